@@ -1,0 +1,27 @@
+// The process's environment, its own path, its signals and its standard streams.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace os {
+
+// The variable's value, or null when it is not set.
+const char* get_env(const char* name);
+
+// The running program's path: argv[0] when it holds "/", else /proc/self/exe.
+std::string program_path(const char* argv0);
+
+// A client that goes away must not end the process.
+void ignore_broken_pipe();
+// Calls `handler` (which must not return) on SIGSEGV, SIGBUS, SIGFPE and SIGILL.
+void on_crash(void (*handler)(int signal));
+// Calls `handler` once after `seconds`; 0 cancels.
+void set_alarm(int64_t seconds, void (*handler)(int signal));
+
+// Raw standard streams: whole writes, reads of up to n bytes (0 at the end).
+int64_t write_stdout(const void* buf, int64_t n);
+int64_t read_stdin(void* buf, int64_t n);
+
+[[noreturn]] void exit_process(int status);
+
+}  // namespace os

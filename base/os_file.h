@@ -1,0 +1,83 @@
+// Files through descriptors: open with share modes, read, write, seek, byte
+// locks, and the operations on names (remove, rename, times, directories).
+//
+// Share modes are whole-file flock locks taken at open; byte-range locks are
+// open-file-description locks, so they belong to the descriptor and conflict
+// between two descriptors of one process, as the programs expect. Every
+// descriptor is close-on-exec unless the caller asks for an inherited one.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+enum class Access { kRead, kWrite, kReadWrite };
+enum class Share { kNone, kRead, kWrite, kReadWrite };
+enum class Create {
+  kMustExist,       // the file must exist
+  kCreateTruncate,  // a new empty file; an existing one is truncated
+  kOpenAlways,      // opened, created when missing, contents kept
+  kCreateNew,       // a new file; an existing one is an error (80)
+};
+
+struct OpenMode {
+  Access access = Access::kRead;
+  Share share = Share::kReadWrite;
+  Create create = Create::kMustExist;
+  bool inherit = false;
+};
+
+enum class Whence { kStart, kCurrent, kEnd };
+
+// Each call returns -1 (or false) on failure and stores the error code in *err
+// (0 on success) when err is given.
+int open_file(std::string_view name, const OpenMode& mode, uint32_t* err);
+bool close_file(int fd, uint32_t* err);
+int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err);
+// Writes all n bytes unless the device refuses; a short count stores 112.
+int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err);
+int64_t seek_file(int fd, int64_t offset, Whence whence, uint32_t* err);
+int64_t file_size(int fd, uint32_t* err);
+bool set_file_size(int fd, int64_t size, uint32_t* err);
+bool flush_file(int fd, uint32_t* err);
+// Byte-range lock without waiting; a conflict is error 33. Length 0 succeeds
+// and locks nothing.
+bool lock_range(int fd, int64_t offset, int64_t length, uint32_t* err);
+bool unlock_range(int fd, int64_t offset, int64_t length, uint32_t* err);
+
+// A file held exclusively by another descriptor cannot be removed (32).
+bool remove_file(std::string_view name, uint32_t* err);
+// Never replaces an existing target, whatever its case (80).
+bool rename_file(std::string_view from, std::string_view to, uint32_t* err);
+bool path_exists(std::string_view name);
+bool is_directory(std::string_view name);
+// Last modification in whole seconds since 1970; 0 when the name cannot be examined.
+int64_t modification_time(std::string_view name);
+bool set_modification_time(std::string_view name, int64_t seconds);
+bool make_directory(std::string_view name, uint32_t* err);
+bool remove_directory(std::string_view name, uint32_t* err);
+bool change_directory(std::string_view name, uint32_t* err);
+std::string current_directory();
+// Bytes free to an unprivileged user on the file system holding `name`; -1 on failure.
+int64_t disk_free(std::string_view name);
+// Makes a new file under `dir` (empty: $TMPDIR or /tmp) named after `prefix`;
+// returns its descriptor, opened read-write, and its name in `name`.
+int make_temp_file(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err);
+// Same device and inode.
+bool same_file(std::string_view a, std::string_view b);
+
+struct DirEntry {
+  std::string name;  // the real name, without directory
+  int64_t size = 0;
+  int64_t mtime = 0;
+  bool directory = false;
+  bool read_only = false;
+  bool hidden = false;
+};
+// The entries of the pattern's directory whose names match its last component
+// (see wildcard_match), sorted in byte order.
+std::vector<DirEntry> list_directory(std::string_view pattern);
+
+}  // namespace os

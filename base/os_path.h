@@ -1,0 +1,27 @@
+// File names as programs give them, mapped onto the Linux file system.
+//
+// Programs and configuration files may write "\" as well as "/" and may start a
+// path with a drive letter; Linux names are case-sensitive while the programs
+// expect the case-insensitive lookup of Windows. Every name that reaches the
+// operating system passes through `resolve_name` first.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// "\" becomes "/", and a drive ("C:") at the very start is dropped.
+std::string native_name(std::string_view name);
+
+// The name as it exists on disk: each component is taken as given when it
+// exists, else the case-insensitive (ASCII) match, the smallest in byte order
+// when several match. Components that do not exist are kept as given, so a
+// file created through the result keeps the case the program wrote.
+// Returns false (and leaves `out` empty) for a name holding a NUL byte.
+bool resolve_name(std::string_view name, std::string& out);
+
+// Case-insensitive (ASCII) match of a name against a pattern with "*" and "?";
+// "*.*" matches every name.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+}  // namespace os

@@ -1,0 +1,33 @@
+// Child programs: started with an argument vector as it is (no quoting), their
+// standard input on /dev/null, waited for and always reaped.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace os {
+
+struct ChildResult {
+  bool started = false;      // false: the program could not be run
+  uint32_t error = 0;        // with started false: why
+  bool signalled = false;    // ended by a signal (or killed at the time-out)
+  bool timed_out = false;
+  int exit_code = 0;         // the exit status, or the signal number
+};
+
+struct SpawnOptions {
+  int64_t timeout_ms = -1;          // -1: wait as long as it takes
+  bool discard_output = false;      // standard output and error to /dev/null
+  bool own_process_group = false;   // so a time-out can end the whole group
+};
+
+// Runs `program` with `argv` (argv[0] is the program's own name) and waits.
+ChildResult run_program(const std::string& program, const std::vector<std::string>& argv,
+                        const SpawnOptions& options = {});
+
+// Replaces the process with `program`; returns only on failure.
+uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv);
+
+bool is_executable(std::string_view name);
+
+}  // namespace os
