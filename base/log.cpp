@@ -1,0 +1,83 @@
+// The log file writer.
+#include "base/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/file.h"
+#include "base/os_env.h"
+#include "base/os_time.h"
+
+namespace {
+
+constexpr uint32_t kLockOffset = 16777215;
+constexpr int kLockTries = 50;
+constexpr int kLockWaitMs = 100;
+constexpr size_t kTextLimit = 99;
+constexpr unsigned kLogMode = 0x3042;  // read and write, shared, open or create
+
+std::string log_file_path;
+
+void stdout_writer(const char* text, size_t length) { os::write_stdout(text, int64_t(length)); }
+
+void (*panic_writer)(const char*, size_t) = stdout_writer;
+
+}  // namespace
+
+void log_set_path(const char* path) { log_file_path = path ? path : ""; }
+
+const char* log_path() { return log_file_path.c_str(); }
+
+void log_set_panic_writer(void (*writer)(const char*, size_t)) {
+  panic_writer = writer ? writer : stdout_writer;
+}
+
+void log_panic(const char* text) {
+  std::string line = "### ZEP INTERNAL ERROR: ";
+  line += text ? text : "";
+  panic_writer(line.data(), line.size());
+}
+
+void log_write(const char* text) {
+  if (!text) text = "";
+  if (log_file_path.empty()) {
+    log_panic(text);
+    return;
+  }
+  File file;
+  if (!file.Open(log_file_path.c_str(), kLogMode)) {
+    log_panic("Could not open LogFile");
+    return;
+  }
+  int tries = 0;
+  while (!file.Lock(kLockOffset, 1)) {
+    if (++tries == kLockTries) {
+      log_panic("Could not lock LogFile");
+      file.Close();
+      return;
+    }
+    os::sleep_ms(kLockWaitMs);
+  }
+  file.SeekEnd();
+  // The text is cut to its limit, and control bytes cannot start a line of their own.
+  std::string body(text, std::min(std::strlen(text), kTextLimit));
+  for (char& c : body)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  os::LocalTime t = os::local_time();
+  char head[64];
+  std::snprintf(head, sizeof head, "[%02u.%02u.%04u %02u:%02u:%02u.%03u] : ", unsigned(t.day), unsigned(t.month),
+                unsigned(t.year), unsigned(t.hour), unsigned(t.minute), unsigned(t.second),
+                unsigned(t.millisecond));
+  std::string line = head + body + "\r\n";
+  if (file.Write(line.data(), int64_t(line.size())) != int64_t(line.size())) log_panic("Error writing to LogFile");
+  if (!file.Unlock(kLockOffset, 1)) {
+    uint32_t code = file.LastError();
+    log_panic("UnlockFile LogFile failed");
+    char msg[40];
+    std::snprintf(msg, sizeof msg, "GetLastError = %u", unsigned(code));
+    log_panic(msg);
+  }
+  file.Close();
+}

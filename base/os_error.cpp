@@ -1,0 +1,52 @@
+// errno translated into the error codes that programs and messages show.
+#include "base/os_error.h"
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+
+#include "base/os_path.h"
+
+namespace os {
+
+namespace {
+
+// True when the directory that would hold `name` does not exist.
+bool directory_missing(const char* name) {
+  std::string native = native_name(name);
+  size_t slash = native.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return false;
+  std::string dir;
+  if (!resolve_name(native.substr(0, slash), dir)) return false;
+  struct stat st;
+  return stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+uint32_t error_from_errno(int err, const char* name) {
+  switch (err) {
+    case 0: return kOk;
+    case ENOENT: return (name && directory_missing(name)) ? kPathNotFound : kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kAccessDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case EBADF: return kInvalidHandle;
+    case ENOMEM: return kNotEnoughMemory;
+    case EEXIST: return kFileExists;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return kDiskFull;
+    case EWOULDBLOCK: return kSharingViolation;
+    case ENAMETOOLONG: return kInvalidName;
+    case ENOTEMPTY: return kDirNotEmpty;
+    case EINVAL: return kInvalidParameter;
+    default: return kAccessDenied;
+  }
+}
+
+}  // namespace os

@@ -1,0 +1,365 @@
+// Files on Linux with the sharing, locking and naming rules that programs expect.
+#include "base/os_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/os_error.h"
+#include "base/os_path.h"
+
+namespace os {
+
+namespace {
+
+bool fail(uint32_t* err, uint32_t code) {
+  if (err) *err = code;
+  return false;
+}
+
+bool fail_errno(uint32_t* err, const std::string& name = std::string()) {
+  int e = errno;
+  return fail(err, error_from_errno(e, name.empty() ? nullptr : name.c_str()));
+}
+
+void ok(uint32_t* err) {
+  if (err) *err = 0;
+}
+
+// The on-disk name, or false (error 123) for a name the system cannot hold.
+bool resolve(std::string_view name, std::string& out, uint32_t* err) {
+  if (name.empty() || !resolve_name(name, out)) return fail(err, kInvalidName);
+  return true;
+}
+
+}  // namespace
+
+int open_file(std::string_view name, const OpenMode& mode, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return -1;
+  int flags = mode.inherit ? 0 : O_CLOEXEC;
+  switch (mode.access) {
+    case Access::kRead: flags |= O_RDONLY; break;
+    case Access::kWrite: flags |= O_WRONLY; break;
+    case Access::kReadWrite: flags |= O_RDWR; break;
+  }
+  switch (mode.create) {
+    case Create::kMustExist: break;
+    case Create::kCreateTruncate:
+    case Create::kOpenAlways: flags |= O_CREAT; break;
+    case Create::kCreateNew: flags |= O_CREAT | O_EXCL; break;
+  }
+  int fd;
+  do fd = ::open(path.c_str(), flags, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    fail_errno(err, path);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fail(err, kAccessDenied);
+    return -1;
+  }
+  // The share mode is a whole-file lock held for the life of the descriptor.
+  int how = (mode.share == Share::kNone ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  int rc;
+  do rc = flock(fd, how);
+  while (rc < 0 && errno == EINTR);
+  if (rc < 0) {
+    int e = errno;
+    ::close(fd);
+    fail(err, e == EWOULDBLOCK ? kSharingViolation : error_from_errno(e));
+    return -1;
+  }
+  // Truncation waits for the lock, so a refused open never empties a file in use.
+  if (mode.create == Create::kCreateTruncate && ftruncate(fd, 0) < 0) {
+    fail_errno(err);
+    ::close(fd);
+    return -1;
+  }
+  ok(err);
+  return fd;
+}
+
+bool close_file(int fd, uint32_t* err) {
+  if (::close(fd) < 0 && errno != EINTR) return fail_errno(err);
+  ok(err);
+  return true;
+}
+
+int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err) {
+  int64_t done = 0;
+  while (done < n) {
+    ssize_t r = ::read(fd, static_cast<char*>(buf) + done, size_t(n - done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      fail_errno(err);
+      return done ? done : -1;
+    }
+    if (r == 0) break;
+    done += r;
+  }
+  ok(err);
+  return done;
+}
+
+int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) {
+  int64_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(fd, static_cast<const char*>(buf) + done, size_t(n - done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      fail_errno(err);
+      return done;
+    }
+    if (w == 0) {
+      fail(err, kDiskFull);
+      return done;
+    }
+    done += w;
+  }
+  ok(err);
+  return done;
+}
+
+int64_t seek_file(int fd, int64_t offset, Whence whence, uint32_t* err) {
+  int w = whence == Whence::kStart ? SEEK_SET : whence == Whence::kCurrent ? SEEK_CUR : SEEK_END;
+  off_t pos = lseek(fd, off_t(offset), w);
+  if (pos < 0) {
+    fail_errno(err);
+    return -1;
+  }
+  ok(err);
+  return pos;
+}
+
+int64_t file_size(int fd, uint32_t* err) {
+  struct stat st;
+  if (fstat(fd, &st) < 0) {
+    fail_errno(err);
+    return -1;
+  }
+  ok(err);
+  return st.st_size;
+}
+
+bool set_file_size(int fd, int64_t size, uint32_t* err) {
+  if (ftruncate(fd, off_t(size)) < 0) return fail_errno(err);
+  ok(err);
+  return true;
+}
+
+bool flush_file(int fd, uint32_t* err) {
+  if (fsync(fd) < 0 && errno != EINVAL) return fail_errno(err);
+  ok(err);
+  return true;
+}
+
+namespace {
+
+bool ofd_lock(int fd, short type, int64_t offset, int64_t length, uint32_t* err) {
+  if (length == 0) {
+    ok(err);
+    return true;
+  }
+  struct flock fl = {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = off_t(offset);
+  fl.l_len = off_t(length);
+  int rc;
+  do rc = fcntl(fd, F_OFD_SETLK, &fl);
+  while (rc < 0 && errno == EINTR);
+  // A descriptor opened for reading alone cannot hold a write lock; its lock
+  // still keeps writers of the range out.
+  if (rc < 0 && errno == EBADF && type == F_WRLCK) {
+    fl.l_type = F_RDLCK;
+    rc = fcntl(fd, F_OFD_SETLK, &fl);
+  }
+  if (rc < 0) {
+    if (errno == EAGAIN || errno == EACCES) return fail(err, kLockViolation);
+    return fail_errno(err);
+  }
+  ok(err);
+  return true;
+}
+
+}  // namespace
+
+bool lock_range(int fd, int64_t offset, int64_t length, uint32_t* err) {
+  return ofd_lock(fd, F_WRLCK, offset, length, err);
+}
+
+bool unlock_range(int fd, int64_t offset, int64_t length, uint32_t* err) {
+  return ofd_lock(fd, F_UNLCK, offset, length, err);
+}
+
+bool remove_file(std::string_view name, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  // A file that another descriptor holds for itself alone stays.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd >= 0) {
+    int rc = flock(fd, LOCK_SH | LOCK_NB);
+    int e = errno;
+    ::close(fd);
+    if (rc < 0 && e == EWOULDBLOCK) return fail(err, kSharingViolation);
+  }
+  if (::unlink(path.c_str()) < 0) return fail_errno(err, path);
+  ok(err);
+  return true;
+}
+
+bool rename_file(std::string_view from, std::string_view to, uint32_t* err) {
+  std::string src, dst;
+  if (!resolve(from, src, err) || !resolve(to, dst, err)) return false;
+  struct stat st;
+  if (lstat(dst.c_str(), &st) == 0) return fail(err, kFileExists);
+  if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) < 0) {
+    if (errno != EINVAL && errno != ENOSYS) return fail_errno(err, src);
+    // File systems without the no-replace rename: a hard link cannot replace either.
+    if (::link(src.c_str(), dst.c_str()) < 0) return fail_errno(err, src);
+    ::unlink(src.c_str());
+  }
+  ok(err);
+  return true;
+}
+
+bool path_exists(std::string_view name) {
+  std::string path;
+  struct stat st;
+  return !name.empty() && resolve_name(name, path) && stat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(std::string_view name) {
+  std::string path;
+  struct stat st;
+  return !name.empty() && resolve_name(name, path) && stat(path.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+
+int64_t modification_time(std::string_view name) {
+  std::string path;
+  struct stat st;
+  if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) < 0) return 0;
+  return st.st_mtime;
+}
+
+bool set_modification_time(std::string_view name, int64_t seconds) {
+  std::string path;
+  if (name.empty() || !resolve_name(name, path)) return false;
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = time_t(seconds);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool make_directory(std::string_view name, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  if (::mkdir(path.c_str(), 0777) < 0) return fail_errno(err, path);
+  ok(err);
+  return true;
+}
+
+bool remove_directory(std::string_view name, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  if (::rmdir(path.c_str()) < 0) return fail_errno(err, path);
+  ok(err);
+  return true;
+}
+
+bool change_directory(std::string_view name, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  if (::chdir(path.c_str()) < 0) return fail_errno(err, path);
+  ok(err);
+  return true;
+}
+
+std::string current_directory() {
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd) return std::string();
+  std::string out(cwd);
+  std::free(cwd);
+  return out;
+}
+
+int64_t disk_free(std::string_view name) {
+  std::string path;
+  if (!resolve_name(name.empty() ? std::string_view(".") : name, path)) return -1;
+  struct statvfs vfs;
+  if (statvfs(path.c_str(), &vfs) < 0) return -1;
+  return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+}
+
+int make_temp_file(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err) {
+  std::string base;
+  if (dir.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    base = (tmp && *tmp) ? tmp : "/tmp";
+  } else if (!resolve(dir, base, err)) {
+    return -1;
+  }
+  if (base.back() != '/') base += '/';
+  std::string pattern = base + std::string(prefix) + "XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    fail_errno(err, pattern);
+    return -1;
+  }
+  name = pattern;
+  ok(err);
+  return fd;
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+  std::string pa, pb;
+  struct stat sa, sb;
+  return resolve_name(a, pa) && resolve_name(b, pb) && stat(pa.c_str(), &sa) == 0 &&
+         stat(pb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::vector<DirEntry> list_directory(std::string_view pattern) {
+  std::vector<DirEntry> out;
+  std::string native = native_name(pattern);
+  size_t slash = native.find_last_of('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
+  std::string mask = slash == std::string::npos ? native : native.substr(slash + 1);
+  std::string real;
+  if (!resolve_name(dir, real)) return out;
+  DIR* d = opendir(real.c_str());
+  if (!d) return out;
+  if (real.back() != '/') real += '/';
+  while (struct dirent* e = readdir(d)) {
+    std::string_view n(e->d_name);
+    if (n == "." || n == ".." || !wildcard_match(mask, n)) continue;
+    DirEntry entry;
+    entry.name.assign(n);
+    struct stat st;
+    if (stat((real + entry.name).c_str(), &st) == 0) {
+      entry.size = st.st_size;
+      entry.mtime = st.st_mtime;
+      entry.directory = S_ISDIR(st.st_mode);
+      entry.read_only = !(st.st_mode & S_IWUSR);
+    }
+    entry.hidden = n.front() == '.';
+    out.push_back(std::move(entry));
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end(), [](const DirEntry& x, const DirEntry& y) { return x.name < y.name; });
+  return out;
+}
+
+}  // namespace os

@@ -1,0 +1,114 @@
+// Program file names mapped onto Linux: separators, drives, case-insensitive lookup.
+#include "base/os_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace os {
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+bool exists(const std::string& name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) == 0;
+}
+
+// The smallest name in `dir` equal to `component` without regard to case.
+bool find_nocase(const std::string& dir, std::string_view component, std::string& found) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  bool any = false;
+  while (struct dirent* e = readdir(d)) {
+    std::string_view name(e->d_name);
+    if (!equal_nocase(name, component)) continue;
+    if (!any || name < found) found.assign(name);
+    any = true;
+  }
+  closedir(d);
+  return any;
+}
+
+}  // namespace
+
+std::string native_name(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    name.remove_prefix(2);
+  std::string out(name);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+bool resolve_name(std::string_view name, std::string& out) {
+  out.clear();
+  if (std::memchr(name.data(), 0, name.size())) return false;
+  std::string native = native_name(name);
+  if (native.empty() || exists(native)) {
+    out = std::move(native);
+    return true;
+  }
+  // Walk the components: keep each that exists as written, else take its
+  // case-insensitive match; once one is missing, the rest are kept as given.
+  size_t pos = 0;
+  bool missing = false;
+  if (native[0] == '/') {
+    out = "/";
+    pos = 1;
+  }
+  while (pos <= native.size()) {
+    size_t end = native.find('/', pos);
+    if (end == std::string::npos) end = native.size();
+    std::string_view component(native.data() + pos, end - pos);
+    if (!component.empty()) {
+      std::string dir = out;
+      if (!out.empty() && out.back() != '/') out += '/';
+      size_t base = out.size();
+      out.append(component);
+      if (!missing && component != "." && component != ".." && !exists(out)) {
+        std::string real;
+        if (find_nocase(dir, component, real))
+          out.replace(base, std::string::npos, real);
+        else
+          missing = true;
+      }
+    }
+    if (end < native.size() && end + 1 == native.size()) out += '/';  // keep a trailing "/"
+    pos = end + 1;
+  }
+  return true;
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;
+  size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || ascii_lower(pattern[p]) == ascii_lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace os

@@ -1,0 +1,133 @@
+// Child programs through posix_spawn, waited for with an optional time-out.
+#include "base/os_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/os_error.h"
+#include "base/os_path.h"
+#include "base/os_time.h"
+
+extern char** environ;
+
+namespace os {
+
+namespace {
+
+std::vector<char*> make_argv(const std::vector<std::string>& argv) {
+  std::vector<char*> out;
+  out.reserve(argv.size() + 1);
+  for (const std::string& a : argv) out.push_back(const_cast<char*>(a.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+// Waits for `pid` up to `timeout_ms` (-1: no limit); true when it ended.
+bool wait_child(pid_t pid, int64_t timeout_ms, int& status) {
+  if (timeout_ms < 0) {
+    while (waitpid(pid, &status, 0) < 0)
+      if (errno != EINTR) return true;
+    return true;
+  }
+  int64_t deadline = monotonic_ms() + timeout_ms;
+  int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) break;
+    int64_t left = deadline - monotonic_ms();
+    if (left <= 0) {
+      if (pidfd >= 0) close(pidfd);
+      return false;
+    }
+    if (pidfd >= 0) {
+      struct pollfd p = {pidfd, POLLIN, 0};
+      poll(&p, 1, int(left > 1000 ? 1000 : left));
+    } else {
+      sleep_ms(left > 5 ? 5 : left);
+    }
+  }
+  if (pidfd >= 0) close(pidfd);
+  return true;
+}
+
+}  // namespace
+
+ChildResult run_program(const std::string& program, const std::vector<std::string>& argv,
+                        const SpawnOptions& options) {
+  ChildResult result;
+  std::string path;
+  if (program.empty() || !resolve_name(program, path)) {
+    result.error = kInvalidName;
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (options.discard_output) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.own_process_group) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attr, 0);
+  }
+  // The child starts with default signal handling, whatever the parent ignores.
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, flags);
+
+  std::vector<char*> args = make_argv(argv);
+  pid_t pid;
+  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    result.error = error_from_errno(rc, path.c_str());
+    return result;
+  }
+  result.started = true;
+  int status = 0;
+  if (!wait_child(pid, options.timeout_ms, status)) {
+    kill(options.own_process_group ? -pid : pid, SIGKILL);
+    wait_child(pid, -1, status);
+    result.timed_out = true;
+  }
+  if (WIFSIGNALED(status)) {
+    result.signalled = true;
+    result.exit_code = WTERMSIG(status);
+  } else {
+    result.exit_code = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv) {
+  std::string path;
+  if (!resolve_name(program, path)) return kInvalidName;
+  std::vector<char*> args = make_argv(argv);
+  execv(path.c_str(), args.data());
+  return error_from_errno(errno, path.c_str());
+}
+
+bool is_executable(std::string_view name) {
+  std::string path;
+  struct stat st;
+  return resolve_name(name, path) && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace os

@@ -1,0 +1,53 @@
+// Process: argument vectors arrive as they are; exit codes, signals, time-outs.
+#include <gtest/gtest.h>
+
+#include "base/os_error.h"
+#include "base/process.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(Process, ArgumentsArriveWithoutQuotes) {
+  TempDir dir;
+  std::string out = dir.file("args.txt");
+  write_file(dir.file("show.sh"), "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT\"\nexit 7\n");
+  chmod(dir.file("show.sh").c_str(), 0755);
+  setenv("OUT", out.c_str(), 1);
+  Process p(dir.file("show.sh").c_str());
+  const char* argv[] = {"show.sh", "C:\\dir with blanks\\page.zep", "-o", "a \"b\"", nullptr};
+  ASSERT_EQ(p.Run(argv), 1);
+  EXPECT_EQ(p.ExitCode(), 7);
+  EXPECT_FALSE(p.Signalled());
+  EXPECT_EQ(read_file(out), "[C:\\dir with blanks\\page.zep]\n[-o]\n[a \"b\"]\n");
+}
+
+TEST(Process, ChildReadsNothingFromStandardInput) {
+  Process p("/bin/sh");
+  const char* argv[] = {"sh", "-c", "read x && exit 1; exit 0", nullptr};
+  ASSERT_EQ(p.Run(argv), 1);
+  EXPECT_EQ(p.ExitCode(), 0);
+}
+
+TEST(Process, MissingProgramIsReported) {
+  TempDir dir;
+  Process p(dir.file("no-such-program").c_str());
+  const char* argv[] = {"no-such-program", nullptr};
+  EXPECT_EQ(p.Run(argv), 0);
+  EXPECT_EQ(p.StartError(), os::kFileNotFound);
+  Process empty;
+  EXPECT_EQ(empty.Run(argv), 0);
+}
+
+TEST(Process, SignalAndTimeOutAreTold) {
+  Process p("/bin/sh");
+  const char* crash[] = {"sh", "-c", "kill -SEGV $$", nullptr};
+  ASSERT_EQ(p.Run(crash), 1);
+  EXPECT_TRUE(p.Signalled());
+  p.SetTimeout(200);
+  const char* slow[] = {"sh", "-c", "sleep 30", nullptr};
+  ASSERT_EQ(p.Run(slow), 1);
+  EXPECT_TRUE(p.TimedOut());
+  EXPECT_TRUE(p.Signalled());
+}
+
+}  // namespace

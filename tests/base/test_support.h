@@ -1,0 +1,97 @@
+// Helpers for tests that work on real files and processes.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A fresh directory, removed with its contents when the test ends.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/zeptestXXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Runs a shell command and returns what it printed.
+inline std::string run_command(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = pclose(p);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+// A Python program holding a lock on `path` until its standard input closes.
+// `how` is "lockf <offset> <length>" or "flock".
+class PythonLockHolder {
+ public:
+  PythonLockHolder(const std::string& path, const std::string& how) {
+    std::string script =
+        "import fcntl,os,sys\n"
+        "f=open(sys.argv[1],'r+b')\n"
+        "a=sys.argv[2:]\n"
+        "if a[0]=='flock': fcntl.flock(f, fcntl.LOCK_EX)\n"
+        "else: fcntl.lockf(f, fcntl.LOCK_EX, int(a[2]), int(a[1]))\n"
+        "print('held', flush=True)\n"
+        "sys.stdin.read()\n";
+    std::string cmd = "/usr/bin/python3 -c \"$PYSCRIPT\" '" + path + "' " + how;
+    setenv("PYSCRIPT", script.c_str(), 1);
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to_child[0], 0);
+      dup2(from_child[1], 1);
+      close(to_child[1]);
+      close(from_child[0]);
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    input_ = to_child[1];
+    char buf[8] = {};
+    ready_ = read(from_child[0], buf, 5) == 5;
+    close(from_child[0]);
+  }
+  ~PythonLockHolder() {
+    if (input_ >= 0) close(input_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  bool ready_ = false;
+};
