@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace {
 

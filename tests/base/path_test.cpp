@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace {
 

@@ -2,22 +2,28 @@
 #pragma once
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// A fresh directory, removed with its contents when the test ends.
+// A fresh directory under /tmp for one test, removed with everything in it.
 class TempDir {
  public:
   TempDir() {
     char tmpl[] = "/tmp/zeptestXXXXXX";
-    path_ = mkdtemp(tmpl);
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
   }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
@@ -80,8 +86,10 @@ class PythonLockHolder {
     close(to_child[0]);
     close(from_child[1]);
     input_ = to_child[1];
-    char buf[8] = {};
-    ready_ = read(from_child[0], buf, 5) == 5;
+    std::string said;
+    char c;
+    while (said.size() < 8 && read(from_child[0], &c, 1) == 1 && c != '\n') said += c;
+    ready_ = said == "held";
     close(from_child[0]);
   }
   ~PythonLockHolder() {
