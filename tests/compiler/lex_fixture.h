@@ -8,6 +8,7 @@
 
 #include "compiler/core/keyword_table.h"
 #include "compiler/core/lexer.h"
+#include "compiler/core/token_stream.h"
 
 namespace lexfix {
 
@@ -64,6 +65,15 @@ inline void start(const std::string& text, int32_t text_size = 30000,
   reads() = 0;
   errors().clear();
   lex_init(read_source, error, statement_word, clause_word, command_word, text_size);
+}
+
+// Starts the lexer and the token stream on `text` as the compiler does, but
+// outside statement start; the line count begins at 1.
+inline void start_stream(const std::string& text, LexErrorFn error = record_error) {
+  start(text, kTokenTextSize, error);
+  lex_stmtstart_off();
+  tok_reset();
+  tok_linecount(LineCount::kFirst);
 }
 
 struct Tok {

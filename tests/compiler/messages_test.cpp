@@ -107,12 +107,7 @@ class MessageSend : public ::testing::Test {
   void TearDown() override { set_compile_context(previous_); }
 
   // Starts the compiler's lexer set-up on `text`, outside statement start.
-  static void start(const std::string& text) {
-    lexfix::start(text, kTokenTextSize, lex_error);
-    lex_stmtstart_off();
-    tok_reset();
-    tok_linecount(LineCount::kFirst);
-  }
+  static void start(const std::string& text) { lexfix::start_stream(text, lex_error); }
 
   // Reads the statement's tokens and returns their texts up to its end.
   static std::string read_statement() {

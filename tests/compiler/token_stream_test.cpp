@@ -11,12 +11,7 @@
 
 namespace {
 
-void start(const std::string& text) {
-  lexfix::start(text, kTokenTextSize);
-  lex_stmtstart_off();
-  tok_reset();
-  tok_linecount(LineCount::kFirst);
-}
+void start(const std::string& text) { lexfix::start_stream(text); }
 
 // The statements of the rest of the source: the texts of their tokens joined
 // by blanks, statements ended by "|", and each statement's closing line.
