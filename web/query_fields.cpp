@@ -4,20 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "base/string.h"
 #include "web/url_form.h"
 
 namespace {
 
 constexpr int kGrowStep = 5;
-
-bool same_ascii_nocase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = (*a >= 'a' && *a <= 'z') ? char(*a - 32) : *a;
-    char y = (*b >= 'a' && *b <= 'z') ? char(*b - 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
 
 std::unique_ptr<char[]> copy_text(const char* bytes, size_t n) {
   std::unique_ptr<char[]> text(new char[n + 1]);
@@ -40,7 +32,9 @@ int QueryFields::SetQuery(const char* query, int length, const char* method) {
   methodSize_ = buffer_.size();
   buffer_.append(query ? query : "", n);
   buffer_.push_back(0);
-  return same_ascii_nocase(method, "POST") || same_ascii_nocase(method, "GET");
+  String known(method);
+  known.ToUpper();
+  return std::strcmp(known.Text(), "POST") == 0 || std::strcmp(known.Text(), "GET") == 0;
 }
 
 int QueryFields::Parse() {
@@ -60,10 +54,10 @@ int QueryFields::Parse() {
 
 void QueryFields::AddField(const char* name, size_t nameLength, const char* value, size_t valueLength) {
   QueryField& field = NewSlot();
-  std::unique_ptr<char[]> upper = copy_text(name, nameLength);
-  for (size_t i = 0; i < nameLength; ++i)
-    if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = char(upper[i] - 32);
-  field.name = Keep(std::move(upper));
+  // Names are upper-cased in ASCII only and never decoded.
+  String upper(name, int(nameLength));
+  upper.ToUpper();
+  field.name = Keep(copy_text(upper.Text(), nameLength));
   std::unique_ptr<char[]> decoded = copy_text(value, valueLength);
   decoded[url_form_decode(decoded.get(), valueLength)] = 0;
   field.value = Keep(std::move(decoded));

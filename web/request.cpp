@@ -58,13 +58,13 @@ int read_post_body(int64_t n, std::unique_ptr<char[]>& body, String& errorText) 
 
 QueryFields& request_fields() { return fields; }
 
-String cgi_page_path() {
+String cgi_path_translated() {
   if (path_translated_given()) return String(env_text("PATH_TRANSLATED"));
   Path script(env_text("SCRIPT_FILENAME"));
   return String(script.ExtIs("zep") ? script.Text() : "");
 }
 
-String cgi_page_name() {
+String cgi_path_info() {
   return String(env_text(path_translated_given() ? "PATH_INFO" : "SCRIPT_NAME"));
 }
 

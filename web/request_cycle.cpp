@@ -83,8 +83,8 @@ int cgi_main(int argc, const char* const* argv) {
   log_trace("Initiating Session...");
 
   WebPageCache cache(config.compiler.Text(), config.cacheDir.Text());
-  String pageName = cgi_page_name();
-  if (!cache.Prepare(cgi_page_path().Text(), pageName.Text()))
+  String pageName = cgi_path_info();
+  if (!cache.Prepare(cgi_path_translated().Text(), pageName.Text()))
     cgi_fatal(kPageFailed, page_failure(cache, pageName).Text());
   // Relative file names in programs resolve the same under every web server.
   os::change_directory(config.dataDir.Text(), nullptr);
