@@ -154,6 +154,11 @@ TEST(Header, SentOnceAndFirst) {
   Response silent = site.run(get_request("standin=silent"));
   EXPECT_EQ(silent.out, kHeader);
   EXPECT_EQ(silent.status, 0);
+
+  // A process that ends without a flush still delivers every byte.
+  Response unflushed = site.run(get_request("standin=unflushed"));
+  EXPECT_EQ(unflushed.out, std::string(kHeader) + "last line\n");
+  EXPECT_EQ(unflushed.status, 0);
 }
 
 TEST(Header, ComesBeforeTheTroubleOfALogThatCannotBeWritten) {

@@ -1,7 +1,8 @@
 // A page run for tests: writes what the host handed over through the host table.
 //
 // The form field STANDIN chooses another ending: "silent" writes nothing,
-// "throw" throws, "segv", "bus", "fpe" and "ill" crash after one line.
+// "unflushed" ends the process after one line without flushing, "throw"
+// throws, "segv", "bus", "fpe" and "ill" crash after one line.
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
@@ -46,6 +47,10 @@ void crash(const std::string& how) {
 
 void orb_run(int count, const char* const* vector) {
   std::string how = mode();
+  if (how == "unflushed") {
+    put("last line\n");
+    os::exit_process(0);
+  }
   if (how != "silent") {
     crash(how);
     const HostTable* table = host_table();
