@@ -1,11 +1,15 @@
 # Build helpers shared by every folder of the tree.
 
-# zep_library(<target> [DEPS <targets>...])
-# A static library of every .cpp in the calling folder; the folder's parent
-# is on the include path, so headers are included as "base/file.h".
+# zep_library(<target> [DEPS <targets>...] [EXCLUDE <files>...])
+# A static library of every .cpp in the calling folder but the excluded ones
+# (a program's main); the folder's parent is on the include path, so headers
+# are included as "base/file.h".
 function(zep_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(name IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
   else()

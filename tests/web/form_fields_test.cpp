@@ -1,0 +1,135 @@
+// Form fields through the real program: GET and POST queries, the request
+// error page and the rules for CONTENT_LENGTH.
+#include <gtest/gtest.h>
+
+#include "server_site.h"
+
+namespace {
+
+const std::string kInvalid = error_fragment("Error R0101 : Invalid Query String");
+
+struct FieldCase {
+  std::string query;
+  std::string fields;  // the report: "fields=N" and one "NAME=value" line each
+};
+
+// The decoding rules, shared by GET and POST.
+const FieldCase kFieldCases[] = {
+    {"", "fields=0\n"},
+    {"name=J%C3%B6rg+M%FCller&x=", "fields=2\nNAME=J\xC3\xB6rg M\xFCller\nX=\n"},
+    {"a+b=1", "fields=1\nA+B=1\n"},
+    {"a%41=%41", "fields=1\nA%41=A\n"},
+    {"a=1&A=2", "fields=2\nA=1\nA=2\n"},
+    {"a=1&", "fields=1\nA=1\n"},
+    {"=5", "fields=1\n=5\n"},
+    {"a=b=c", "fields=1\nA=b=c\n"},
+    {"city=Rio&Name=Ann", "fields=2\nCITY=Rio\nNAME=Ann\n"},
+    {"a=%2B+%2b", "fields=1\nA=+ +\n"},
+    {"a=100%25+sure", "fields=1\nA=100% sure\n"},
+    {"a=%2541", "fields=1\nA=%41\n"},
+    {"a=%e9%E9", "fields=1\nA=\xE9\xE9\n"},
+    {"a=x%4", "fields=1\nA=x%4\n"},
+    {"a=x%", "fields=1\nA=x%\n"},
+    {"a=%&b=%4&c=1", "fields=3\nA=%\nB=%4\nC=1\n"},
+    {"a=%+", "fields=1\nA=% \n"},
+    {"a=%zz", "fields=1\nA=S\n"},
+    {"a=x%00y&b=2", "fields=2\nA=x\nB=2\n"},
+    {"\x87=\x87", "fields=1\n\x87=\x87\n"},
+    {"a=1&b=2&c=3&d=4&e=5&f=6", "fields=6\nA=1\nB=2\nC=3\nD=4\nE=5\nF=6\n"},
+};
+
+Env post_request(const std::string& contentLength) {
+  Env env = {{"REQUEST_METHOD", "POST"}, {"PATH_TRANSLATED", "/www/page.zep"}, {"PATH_INFO", "/page.zep"}};
+  if (contentLength != "<unset>") env.push_back({"CONTENT_LENGTH", contentLength});
+  return env;
+}
+
+RunOptions input(const std::string& bytes) {
+  RunOptions o;
+  o.input = bytes;
+  return o;
+}
+
+TEST(FormFields, GetAndPostDecodeAlike) {
+  ServerSite site;
+  site.config("ZEPDir=" + site.zep() + "\n");
+  for (const FieldCase& c : kFieldCases) {
+    Response get = site.run(get_request(c.query));
+    EXPECT_EQ(reported_fields(get.body()), c.fields) << "GET " << c.query;
+    EXPECT_EQ(get.status, 0);
+    Response post = site.run(post_request(std::to_string(c.query.size())), input(c.query));
+    EXPECT_EQ(reported_fields(post.body()), c.fields) << "POST " << c.query;
+  }
+}
+
+TEST(FormFields, MalformedQueriesGetTheRequestErrorPage) {
+  ServerSite site;
+  for (const char* query : {"a=1&&b=2", "&a=1", "a", "a=1&b", "&"}) {
+    site.clear_log();
+    Response r = site.run(get_request(query));
+    EXPECT_EQ(r.body(), kInvalid) << query;
+    EXPECT_EQ(r.status, 255);
+    std::vector<std::string> lines = site.log_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "<127.0.0.1> : Invalid Query String");
+  }
+}
+
+TEST(FormFields, TheMethodDecidesWhereTheQueryComesFrom) {
+  ServerSite site;
+  Env env = get_request("a=1");
+  env[0].second = "get";
+  EXPECT_EQ(reported_fields(site.run(env).body()), "fields=1\nA=1\n");
+  // Only "POST" in capitals reads the body; "post" is accepted with QUERY_STRING.
+  env[0].second = "post";
+  env.push_back({"CONTENT_LENGTH", "3"});
+  EXPECT_EQ(reported_fields(site.run(env, input("b=2")).body()), "fields=1\nA=1\n");
+  for (const char* method : {"PUT", "HEAD", ""}) {
+    env[0].second = method;
+    EXPECT_EQ(site.run(env).body(), kInvalid) << method;
+  }
+  env.erase(env.begin());
+  Response r = site.run(env);
+  EXPECT_EQ(r.body(), kInvalid);
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST(FormFields, PostReadsExactlyContentLengthBytes) {
+  ServerSite site;
+  EXPECT_EQ(reported_fields(site.run(post_request("3"), input("a=1&b=2")).body()), "fields=1\nA=1\n");
+  EXPECT_EQ(reported_fields(site.run(post_request("0003"), input("a=1&b=2")).body()), "fields=1\nA=1\n");
+  // No length, or an empty one: nothing is read.
+  EXPECT_EQ(reported_fields(site.run(post_request("<unset>"), input("a=1")).body()), "fields=0\n");
+  EXPECT_EQ(reported_fields(site.run(post_request(""), input("a=1")).body()), "fields=0\n");
+  // QUERY_STRING does not count for POST.
+  Env env = post_request("3");
+  env.push_back({"QUERY_STRING", "q=9"});
+  EXPECT_EQ(reported_fields(site.run(env, input("a=1")).body()), "fields=1\nA=1\n");
+}
+
+TEST(FormFields, ContentLengthThatIsNotANumberOrTooLarge) {
+  ServerSite site;
+  for (const char* length : {"abc", "12a", "-1", " 5", "5 ", "+5", "0x10", "16777217", "99999999999999999999999"}) {
+    Response r = site.run(post_request(length), input("a=1"));
+    EXPECT_EQ(r.body(), kInvalid) << length;
+    EXPECT_EQ(r.status, 255);
+  }
+  Response r = site.run(post_request("10"), input("a=1&b=2"));
+  EXPECT_EQ(r.body(), error_fragment("Error R0101 : Failed to retrieve query string (POST: char 7 of 10, err=0)"));
+  EXPECT_EQ(r.status, 255);
+  r = site.run(post_request("16777216"), input("a=1"));
+  EXPECT_EQ(r.body(),
+            error_fragment("Error R0101 : Failed to retrieve query string (POST: char 3 of 16777216, err=0)"));
+  std::vector<std::string> lines = site.log_lines();
+  EXPECT_EQ(lines.back(), "<127.0.0.1> : Failed to retrieve query string (POST: char 3 of 16777216, err=0)");
+}
+
+TEST(FormFields, ABodyAtTheLimitIsRead) {
+  ServerSite site;
+  std::string body = "a=" + std::string(16777216 - 2, 'v');
+  Response r = site.run(post_request("16777216"), input(body));
+  EXPECT_EQ(reported(r.body(), "fields"), "1");
+  EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The host record of the virtual machine.
+#include "vm/host_context.h"
+
+#include "base/log.h"
+#include "base/path.h"
+#include "base/string.h"
+#include "base/text.h"
+
+namespace {
+
+struct HostContext {
+  String modulePath;
+  String entryName;
+  int32_t memoryKB = 0;
+};
+
+HostContext context;
+const HostTable* table = nullptr;
+
+}  // namespace
+
+void host_init(const HostTable* hostTable, int32_t memoryKB, const char* logPath) {
+  table = hostTable;
+  context = HostContext();
+  context.memoryKB = memoryKB;
+  log_set_path(logPath);
+}
+
+int host_setmodule(int count, const char* const* vector) {
+  if (count != 2) {
+    log_write("invalid command line");
+    return 0;
+  }
+  context.modulePath = vector[1];
+  // The same rule names a page's main procedure when it is compiled, so the
+  // name found here is the one the module defines: a.b.zep runs as A.
+  Path module(vector[1]);
+  String name(module.FileName());
+  int dot = name.Find('.');
+  if (dot >= 0) name.SetLength(dot);
+  for (int i = 0; i < name.Length(); ++i) name.SetCharAt(i, char_upper(name.CharAt(i)));
+  context.entryName = name;
+  return 1;
+}
+
+const char* host_entry() { return context.entryName.Text(); }
+
+int32_t host_memkb() { return context.memoryKB; }
+
+const HostTable* host_table() { return table; }
+
+int host_write(const char* bytes, int64_t n) { return table->write(bytes, n); }
+
+void host_flush() { table->flush(); }
+
+void host_header() { table->header(); }
+
+void host_call1() { table->nop(); }

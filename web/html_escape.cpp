@@ -1,0 +1,117 @@
+// HTML escaping and the entity table of code page 860.
+#include "web/html_escape.h"
+
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The entities of the bytes 128 to 175, in byte order; an empty row leaves its
+// byte as it is.
+constexpr std::string_view kEntities[48] = {
+    "&Ccedil;", "&uuml;",   "&eacute;", "&acirc;",  "&atilde;", "&agrave;", "&Aacute;", "&ccedil;",
+    "&ecirc;",  "&Ecirc;",  "&egrave;", "&Iacute;", "&Ocirc;",  "&igrave;", "&Atilde;", "&Acirc;",
+    "&Eacute;", "&Agrave;", "&Egrave;", "&ocirc;",  "&otilde;", "&ograve;", "&Uacute;", "&ugrave;",
+    "&Igrave;", "&Otilde;", "&Uuml;",   "&cent;",   "&pound;",  "&Ugrave;", "",         "&Oacute;",
+    "&aacute;", "&iacute;", "&oacute;", "&uacute;", "&ntilde;", "&Ntilde;", "&ordf;",   "&ordm;",
+    "&iquest;", "&Ograve;", "&not;",    "&frac12;", "&frac14;", "&iexcl;",  "&laquo;",  "&raquo;",
+};
+constexpr unsigned kFirstEntityByte = 128;
+constexpr unsigned kFirstPlainHighByte = 176;
+
+bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The markup characters' entities, or an empty view for any other byte.
+std::string_view markup_entity(unsigned char c) {
+  switch (c) {
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+size_t html_translate(const char* bytes, size_t n, bool raw, char* out) {
+  char* start = out;
+  bool blankWritten = false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    bool blank = c == ' ';
+    if (is_letter(c) || c >= kFirstPlainHighByte) {
+      *out++ = char(c);
+    } else if (!raw && c < 'A') {
+      std::string_view entity = markup_entity(c);
+      if (c == '\n')
+        out = put(out, "<br>");
+      else if (blank && blankWritten)
+        out = put(out, "&nbsp;");
+      else if (!entity.empty())
+        out = put(out, entity);
+      else
+        *out++ = char(c);
+      // A run of blanks is one blank and then one "&nbsp;" for every further blank.
+      blankWritten = blank;
+      continue;
+    } else if (c >= kFirstEntityByte && !kEntities[c - kFirstEntityByte].empty()) {
+      out = put(out, kEntities[c - kFirstEntityByte]);
+    } else {
+      *out++ = char(c);
+    }
+    blankWritten = false;
+  }
+  return size_t(out - start);
+}
+
+void html_escape(const char* bytes, size_t n, String& out) {
+  if (n == 0) {
+    out.Clear();
+    return;
+  }
+  String escaped;
+  char* buffer = escaped.Reserve(int(kHtmlMaxExpansion * n));
+  escaped.Commit(int(html_translate(bytes, n, false, buffer)));
+  out = std::move(escaped);
+}
+
+String html_escape_markup(const char* text) {
+  String out;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    std::string_view entity = markup_entity(static_cast<unsigned char>(*p));
+    if (entity.empty())
+      out.Append(*p);
+    else
+      out.Append(entity.data(), int(entity.size()));
+  }
+  return out;
+}
+
+HtmlString::HtmlString(const char* text) : String(text) { Escape(); }
+
+HtmlString::HtmlString(const char* bytes, int count) : String(bytes, count) { Escape(); }
+
+HtmlString& HtmlString::Assign(const char* text) {
+  String::Assign(text);
+  Escape();
+  return *this;
+}
+
+HtmlString& HtmlString::Assign(const String& text) {
+  String::Assign(text);
+  Escape();
+  return *this;
+}
+
+void HtmlString::Escape() {
+  String escaped;
+  html_escape(Text(), size_t(Length()), escaped);
+  String::operator=(std::move(escaped));
+}

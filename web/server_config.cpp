@@ -1,0 +1,79 @@
+// The runtime's configuration keys, their defaults and their limits.
+#include "web/server_config.h"
+
+#include "base/cfg_file.h"
+#include "base/program_files.h"
+#include "web/html_escape.h"
+
+namespace {
+
+constexpr int32_t kMemoryMinKB = 1500;
+constexpr int32_t kMemoryMaxKB = 10000;
+constexpr int64_t kTimeoutDefault = 300;
+constexpr int64_t kTimeoutMin = 5;
+constexpr int64_t kTimeoutMax = 3600;
+
+CfgFile config;
+
+// The key's text, or `zepDir` with `component` when it is missing or empty.
+Path dir_or_default(const char* key, const Path& zepDir, const char* component) {
+  const char* value = config.GetText(key);
+  if (value && *value) return Path(value);
+  Path dir;
+  dir.Assign(zepDir);
+  dir.Append(component);
+  return dir;
+}
+
+int32_t memory_kb() {
+  int kb = config.GetInt("Memory");
+  if (kb < kMemoryMinKB) return kMemoryMinKB;
+  if (kb > kMemoryMaxKB) return kMemoryMaxKB;
+  return kb;
+}
+
+int64_t timeout_seconds() {
+  const char* value = config.GetText("Timeout");
+  // An empty value counts as a missing one.
+  if (!value || !*value) return kTimeoutDefault;
+  int64_t seconds = config.GetInt("Timeout");
+  if (seconds < 0) return kTimeoutDefault;
+  if (seconds < kTimeoutMin) return kTimeoutMin;
+  if (seconds > kTimeoutMax) return kTimeoutMax;
+  return seconds;
+}
+
+}  // namespace
+
+String config_path(const char* programPath) {
+  std::string path = beside_program(programPath ? programPath : "", ".cfg");
+  return String(path.data(), int(path.size()));
+}
+
+int config_load(const char* fileName, ServerConfig& out, String& operand) {
+  String error;
+  if (!config.Load(fileName, error)) {
+    operand = error + ": " + html_escape_markup(fileName);
+    return 0;
+  }
+  const char* zepDir = config.GetText("ZEPDir");
+  if (!zepDir || !*zepDir) {
+    operand = "ZEPDir not defined";
+    return 0;
+  }
+  out.zepDir.Assign(zepDir);
+  out.logFile = dir_or_default("LogDir", out.zepDir, "log");
+  out.logFile.Append("zepserver.log");
+  out.cacheDir = dir_or_default("CacheDir", out.zepDir, "cache");
+  // The Cache key is accepted and has no effect.
+  out.memoryKB = memory_kb();
+  out.logOn = config.GetBool("Log") != 0;
+  out.timeoutSeconds = timeout_seconds();
+  out.dataDir = dir_or_default("DataDir", out.zepDir, "data");
+  out.compiler.Assign(out.zepDir);
+  out.compiler.Append("bin");
+  out.compiler.Append("zeporb");
+  return 1;
+}
+
+const char* cfg_value(const char* key) { return config.GetText(key); }
