@@ -39,6 +39,7 @@ function(zep_unit_tests target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     ZEP_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     ZEP_TEST_HELPER_DIR="${PROJECT_SOURCE_DIR}/tests/tools"

@@ -3,7 +3,7 @@
 
 #include "base/os_file.h"
 #include "base/os_path.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "base/os_error.h"
 #include "base/process.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

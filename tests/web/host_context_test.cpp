@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../base/test_support.h"
+#include "support/test_support.h"
 #include "base/log.h"
 #include "vm/host_context.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../base/test_support.h"
+#include "support/test_support.h"
 #include "web/html_escape.h"
 
 namespace {

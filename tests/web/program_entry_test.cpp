@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../base/test_support.h"
+#include "support/test_support.h"
 #include "web/request_cycle.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../base/test_support.h"
+#include "support/test_support.h"
 
 inline constexpr char kHeader[] = "Content-Type: text/html\r\n\r\n";
 
