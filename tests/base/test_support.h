@@ -80,8 +80,15 @@ class PythonLockHolder {
     close(to_child[0]);
     close(from_child[1]);
     input_ = to_child[1];
+    // "held\n" may come in more than one piece.
     char buf[8] = {};
-    ready_ = read(from_child[0], buf, 5) == 5;
+    size_t got = 0;
+    while (got < 5) {
+      ssize_t r = read(from_child[0], buf + got, 5 - got);
+      if (r <= 0) break;
+      got += size_t(r);
+    }
+    ready_ = got == 5;
     close(from_child[0]);
   }
   ~PythonLockHolder() {
