@@ -233,72 +233,106 @@ TEST_F(ArenaTest, OffsetsAndPointers) {
   EXPECT_EQ(arena_offset(&outside), kArenaNoOffset);
 }
 
-// The allocator against a plain model of the table (a walk from the first
-// entry, a linear search on release): random traffic must choose the same
-// blocks and leave the same table.
-TEST_F(ArenaTest, AgreesWithAPlainFirstFitModel) {
-  const uint32_t size = 200000;
-  arena_init(size);
+// A plain model of the table: a walk from the first entry and a linear
+// search on release, over one vector of entries.
+class PlainTable {
+ public:
+  explicit PlainTable(uint32_t size) : capacity_(size / 200) { blocks_.push_back({false, 0, size}); }
+
+  int64_t Alloc(uint32_t n) {
+    if (n == 0) n = 1;
+    for (size_t k = 0; k < blocks_.size(); ++k) {
+      if (blocks_[k].used || blocks_[k].size < n) continue;
+      if (blocks_[k].size > n) {
+        if (blocks_.size() == capacity_) return -1;
+        blocks_.insert(blocks_.begin() + k + 1, Block{false, blocks_[k].offset + n, blocks_[k].size - n});
+        blocks_[k].size = n;
+      }
+      blocks_[k].used = true;
+      return blocks_[k].offset;
+    }
+    return -1;
+  }
+
+  void Free(uint32_t offset) {
+    size_t k = 0;
+    while (blocks_[k].offset != offset) ++k;
+    blocks_[k].used = false;
+    if (k > 0 && !blocks_[k - 1].used) {
+      blocks_[k - 1].size += blocks_[k].size;
+      blocks_.erase(blocks_.begin() + k);
+      --k;
+    }
+    if (k + 1 < blocks_.size() && !blocks_[k + 1].used) {
+      blocks_[k].size += blocks_[k + 1].size;
+      blocks_.erase(blocks_.begin() + k + 1);
+    }
+  }
+
+  // The arena's table is entry for entry the same.
+  void ExpectSameAs() const {
+    ASSERT_EQ(arena_block_count(), blocks_.size());
+    uint32_t biggest = 0;
+    for (size_t k = 0; k < blocks_.size(); ++k) {
+      ArenaBlock b = arena_block(uint32_t(k));
+      ASSERT_EQ(bool(b.used), blocks_[k].used) << "entry " << k;
+      ASSERT_EQ(b.offset, blocks_[k].offset) << "entry " << k;
+      ASSERT_EQ(b.size, blocks_[k].size) << "entry " << k;
+      if (!b.used && b.size > biggest) biggest = b.size;
+    }
+    EXPECT_EQ(arena_bigfree(), biggest);
+  }
+
+ private:
   struct Block {
     bool used;
     uint32_t offset, size;
   };
-  std::vector<Block> model{{false, 0, size}};
-  const size_t capacity = size / 200;
-  auto model_alloc = [&](uint32_t n) -> int64_t {
-    if (n == 0) n = 1;
-    for (size_t k = 0; k < model.size(); ++k) {
-      if (model[k].used || model[k].size < n) continue;
-      if (model[k].size > n) {
-        if (model.size() == capacity) return -1;
-        model.insert(model.begin() + k + 1, Block{false, model[k].offset + n, model[k].size - n});
-        model[k].size = n;
-      }
-      model[k].used = true;
-      return model[k].offset;
-    }
-    return -1;
-  };
-  auto model_free = [&](uint32_t offset) {
-    size_t k = 0;
-    while (model[k].offset != offset) ++k;
-    model[k].used = false;
-    if (k > 0 && !model[k - 1].used) {
-      model[k - 1].size += model[k].size;
-      model.erase(model.begin() + k);
-      --k;
-    }
-    if (k + 1 < model.size() && !model[k + 1].used) {
-      model[k].size += model[k + 1].size;
-      model.erase(model.begin() + k + 1);
-    }
-  };
-  std::mt19937 rng(12345);
-  std::vector<void*> held;
-  for (int step = 0; step < 40000; ++step) {
-    if (held.empty() || rng() % 100 < 55) {
-      uint32_t n = rng() % 8 == 0 ? rng() % 5000 : rng() % 200;
-      void* p = arena_alloc(n);
-      int64_t expected = model_alloc(n);
-      ASSERT_EQ(p ? int64_t(arena_offset(p)) : -1, expected) << "step " << step;
-      if (p) held.push_back(p);
-    } else {
+  std::vector<Block> blocks_;
+  size_t capacity_;
+};
+
+// Random traffic must choose the same blocks as the plain model and leave
+// the same table: a small arena whose table fills up, and a large one whose
+// thousands of blocks grow and shrink the table a long way.
+TEST_F(ArenaTest, AgreesWithAPlainFirstFitModel) {
+  struct Run {
+    uint32_t size;
+    int steps;
+    unsigned allocPercent;
+  } const runs[] = {{200000, 40000, 55}, {4000000, 60000, 58}, {4000000, 60000, 52}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(std::to_string(run.size) + " bytes, " + std::to_string(run.allocPercent) + "% allocations");
+    arena_init(run.size);
+    PlainTable model(run.size);
+    std::mt19937 rng(run.size + run.allocPercent);
+    std::vector<void*> held;
+    auto release_one = [&] {
       size_t i = rng() % held.size();
-      model_free(arena_offset(held[i]));
+      model.Free(arena_offset(held[i]));
       arena_release(held[i]);
       held[i] = held.back();
       held.pop_back();
+    };
+    for (int step = 0; step < run.steps; ++step) {
+      if (held.empty() || rng() % 100 < run.allocPercent) {
+        uint32_t n = rng() % 8 == 0 ? rng() % 5000 : rng() % 200;
+        void* p = arena_alloc(n);
+        ASSERT_EQ(p ? int64_t(arena_offset(p)) : -1, model.Alloc(n)) << "step " << step;
+        if (p) held.push_back(p);
+      } else {
+        release_one();
+      }
+      if (step % 5000 == 0) model.ExpectSameAs();
     }
+    model.ExpectSameAs();
+    for (int drained = 0; !held.empty(); ++drained) {
+      release_one();
+      if (drained % 1000 == 0) model.ExpectSameAs();
+    }
+    EXPECT_EQ(layout(), "F" + std::to_string(run.size));
+    arena_done();
   }
-  ASSERT_EQ(arena_block_count(), model.size());
-  for (size_t k = 0; k < model.size(); ++k) {
-    ArenaBlock b = arena_block(uint32_t(k));
-    EXPECT_EQ(bool(b.used), model[k].used);
-    EXPECT_EQ(b.offset, model[k].offset);
-    EXPECT_EQ(b.size, model[k].size);
-  }
-  for (void* p : held) arena_release(p);
-  EXPECT_EQ(layout(), "F200000");
 }
 
 }  // namespace
