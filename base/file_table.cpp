@@ -74,8 +74,8 @@ os::OpenMode parse_mode(const char* letters) {
     }
   }
   os::OpenMode mode;
-  // Neither R nor W: a descriptor must have some access, and reading is the
-  // one that changes nothing.
+  // A create reads and writes. Neither R nor W opens for reading: a
+  // descriptor must have some access, and reading changes nothing.
   if (create || (read && write))
     mode.access = os::Access::kReadWrite;
   else
