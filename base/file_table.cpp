@@ -1,0 +1,191 @@
+// The FileTable: language file handles mapped to descriptors, and the
+// operations on open files and on file names.
+#include "base/file_table.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "base/fault.h"
+#include "base/language_file_search.h"
+#include "base/os_error.h"
+#include "base/os_file.h"
+
+namespace {
+
+constexpr int kLimitExceeded = 2;
+constexpr int kTooManyFiles = 80;
+
+constexpr std::array<int, kFileSlots> empty_slots() {
+  std::array<int, kFileSlots> slots{};
+  slots.fill(-1);
+  return slots;
+}
+
+// The descriptor of each slot, -1 when free, and how many slots were ever taken.
+std::array<int, kFileSlots> slots = empty_slots();
+int highWater = 0;
+
+// The slot of a handle, or -1 for the no-file handle (the caller does
+// nothing); any other handle outside the table raises error 2.
+int slot_of(int handle) {
+  if (handle == kNoFile) return -1;
+  if (handle < kFirstFileHandle || handle >= kFirstFileHandle + kFileSlots)
+    raise_fault(kLimitExceeded, "Invalid Internal Handle");
+  return handle - kFirstFileHandle;
+}
+
+// A slot for a new file, or -1 when every slot is in use.
+int take_slot() {
+  if (highWater < kFileSlots) return highWater++;
+  for (int s = 0; s < kFileSlots; ++s)
+    if (slots[s] == -1) return s;
+  return -1;
+}
+
+// Enters an open descriptor into the table. A full table closes it (and
+// removes the file `created`, when given) before raising error 80, so the
+// error leaves nothing behind.
+int install(int fd, const std::string* created = nullptr) {
+  int slot = take_slot();
+  if (slot < 0) {
+    os::close_file(fd, nullptr);
+    if (created) os::remove_file(*created, nullptr);
+    raise_fault(kTooManyFiles);
+  }
+  slots[slot] = fd;
+  return kFirstFileHandle + slot;
+}
+
+// The result of a failed open: 0 for a file that does not exist, else -1.
+int open_failure(uint32_t err) { return err == os::kFileNotFound ? 0 : -1; }
+
+char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+os::OpenMode parse_mode(const char* letters) {
+  bool create = false, read = false, write = false, shared = false;
+  for (const char* p = letters ? letters : ""; *p; ++p) {
+    switch (upper_ascii(*p)) {
+      case 'C': create = create || p == letters; break;
+      case 'R': read = true; break;
+      case 'W': write = true; break;
+      case 'S': shared = true; break;
+      default: break;
+    }
+  }
+  os::OpenMode mode;
+  // A create reads and writes. Neither R nor W opens for reading: a
+  // descriptor must have some access, and reading changes nothing.
+  if (create || (read && write))
+    mode.access = os::Access::kReadWrite;
+  else
+    mode.access = write ? os::Access::kWrite : os::Access::kRead;
+  mode.share = shared ? os::Share::kReadWrite : os::Share::kNone;
+  mode.create = create ? os::Create::kCreateTruncate : os::Create::kMustExist;
+  return mode;
+}
+
+}  // namespace
+
+int fh_open(const char* name, const char* mode) {
+  uint32_t err = 0;
+  int fd = open_searched(name ? name : "", parse_mode(mode), &err);
+  return fd < 0 ? open_failure(err) : install(fd);
+}
+
+int fh_open_plain(const char* name, const char* mode) {
+  uint32_t err = 0;
+  int fd = os::open_file(name ? name : "", parse_mode(mode), &err);
+  return fd < 0 ? open_failure(err) : install(fd);
+}
+
+int fh_slot() {
+  int slot = take_slot();
+  if (slot < 0) raise_fault(kTooManyFiles);
+  return slot;
+}
+
+uint32_t fh_read(int handle, uint32_t count, void* buffer) {
+  int slot = slot_of(handle);
+  if (slot < 0) return 0;
+  int64_t n = os::read_file(slots[slot], buffer, count, nullptr);
+  return n < 0 ? 0 : uint32_t(n);
+}
+
+uint32_t fh_write(int handle, uint32_t count, const void* buffer) {
+  int slot = slot_of(handle);
+  if (slot < 0) return 0;
+  int64_t n = os::write_file(slots[slot], buffer, count, nullptr);
+  return n < 0 ? 0 : uint32_t(n);
+}
+
+int64_t fh_seek(int handle, int origin, int64_t distance) {
+  int slot = slot_of(handle);
+  if (slot < 0) return 0;
+  os::Whence whence = origin == 1 ? os::Whence::kCurrent : origin == 2 ? os::Whence::kEnd : os::Whence::kStart;
+  return os::seek_file(slots[slot], distance, whence, nullptr);
+}
+
+uint32_t fh_close(int handle) {
+  int slot = slot_of(handle);
+  if (slot < 0) return 0;
+  int fd = slots[slot];
+  slots[slot] = -1;
+  uint32_t err = 0;
+  os::close_file(fd, &err);
+  return err;
+}
+
+int fh_lock(int handle, int mode, uint32_t count) {
+  int slot = slot_of(handle);
+  if (slot < 0) return 0;
+  if (mode != 0 && mode != 1) raise_fault(kLimitExceeded, "Lock_File");
+  int fd = slots[slot];
+  int64_t at = os::seek_file(fd, 0, os::Whence::kCurrent, nullptr);
+  if (at < 0) return -1;
+  bool done = mode == 0 ? os::lock_range(fd, at, count, nullptr) : os::unlock_range(fd, at, count, nullptr);
+  return done ? 0 : -1;
+}
+
+uint32_t fh_delete(const char* name) {
+  uint32_t err = 0;
+  os::remove_file(name ? name : "", &err);
+  return err;
+}
+
+uint32_t fh_erase(const char* name) { return fh_delete(name); }
+
+int fh_rename(const char* oldName, const char* newName) {
+  return os::rename_file(oldName ? oldName : "", newName ? newName : "", nullptr) ? 1 : 0;
+}
+
+int fh_temp(String& name) {
+  name.Clear();
+  std::string path;
+  uint32_t err = 0;
+  int made = os::make_temp_file("", "Orb", path, &err);
+  if (made < 0) return open_failure(err);
+  // Opened again as a "c" open is: read and write, for this process alone.
+  os::OpenMode mode = parse_mode("c");
+  mode.create = os::Create::kMustExist;
+  int fd = os::open_file(path, mode, &err);
+  os::close_file(made, nullptr);
+  if (fd < 0) {
+    os::remove_file(path, nullptr);
+    return open_failure(err);
+  }
+  int handle = install(fd, &path);
+  name.Assign(path.c_str());
+  return handle;
+}
+
+double disk_free(const char* root) {
+  std::string_view where = root ? root : "";
+  // Drives mean nothing here: a drive's root is the file system we work on.
+  if (name_has_drive(where)) {
+    where.remove_prefix(2);
+    if (where == "\\" || where == "/") where = {};
+  }
+  int64_t bytes = os::disk_free(where.empty() ? std::string_view(".") : where);
+  return bytes < 0 ? 0.0 : double(bytes);
+}

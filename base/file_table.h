@@ -1,0 +1,59 @@
+// The language file layer: every file a program opens, addressed by a small
+// handle that the FileTable maps to an operating-system descriptor.
+//
+// The table has 500 slots; the handle of slot s is 1000 + s, so valid handles
+// run from 1000 to 1499. The handle -1 means "no file": every operation
+// accepts it and does nothing. Any other handle outside 1000-1499 raises
+// run-time error 2 "Invalid Internal Handle". Files that a program leaves open
+// stay open until the process ends.
+//
+// Mode letters of the opens (either case, any order): C as the first letter
+// creates (a new empty file, an existing one truncated; read and write); R and
+// W anywhere ask for read and write access; S anywhere shares the file with
+// others for reading and writing, and without S it is this process's alone.
+// Without C the file must exist.
+#pragma once
+#include <cstdint>
+
+#include "base/string.h"
+
+inline constexpr int kNoFile = -1;
+inline constexpr int kFirstFileHandle = 1000;
+inline constexpr int kFileSlots = 500;
+
+// Opens the name under SET DEFAULT, then along SET PATH (see
+// language_file_search.h). The handle; 0 when the file does not exist; -1
+// for any other failure. All slots in use: run-time error 80.
+int fh_open(const char* name, const char* mode);
+// The same with the name exactly as given, without any search.
+int fh_open_plain(const char* name, const char* mode);
+// Takes a slot: new ones while fewer than 500 were ever taken, then the
+// lowest free one; none free raises run-time error 80.
+int fh_slot();
+
+// Bytes transferred; 0 on failure.
+uint32_t fh_read(int handle, uint32_t count, void* buffer);
+uint32_t fh_write(int handle, uint32_t count, const void* buffer);
+// Origin 1 from the current position, 2 from the end, anything else from the
+// start. The new position, or -1 on failure.
+int64_t fh_seek(int handle, int origin, int64_t distance);
+// Frees the slot, then closes the descriptor: 0 or the system's error code.
+uint32_t fh_close(int handle);
+// Mode 0 locks, mode 1 unlocks `count` bytes at the current position: 0 on
+// success, -1 on failure (a conflict with another handle or process). Any
+// other mode raises run-time error 2 "Lock_File".
+int fh_lock(int handle, int mode, uint32_t count);
+
+// 0 or the system's error code.
+uint32_t fh_delete(const char* name);
+uint32_t fh_erase(const char* name);
+// Non-zero when the file was renamed or moved; an existing target is never
+// replaced.
+int fh_rename(const char* oldName, const char* newName);
+// Creates a new empty file named "Orb..." in the temporary directory, puts its
+// full name into `name` and opens it with the mode "c". The handle, 0 or -1.
+int fh_temp(String& name);
+
+// Free bytes of the file system that holds `root`; a drive alone ("C:\")
+// stands for the current directory. 0 when it cannot be queried.
+double disk_free(const char* root);

@@ -1,0 +1,341 @@
+// The FileTable: handles, slots, mode letters, reads and writes, locks, names, temporary files.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "base/file_table.h"
+#include "base/os_error.h"
+#include "support/fault_catcher.h"
+#include "support/test_support.h"
+
+namespace {
+
+int open_descriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// Sets an environment variable for as long as it lives.
+class EnvOverride {
+ public:
+  EnvOverride(const char* name, const std::string& value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvOverride() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
+TEST(FileTable, NoFileHandleIsAcceptedEverywhere) {
+  FaultCatcher catcher;
+  char buf[10];
+  EXPECT_EQ(fh_read(kNoFile, 10, buf), 0u);
+  EXPECT_EQ(fh_write(kNoFile, 10, buf), 0u);
+  EXPECT_EQ(fh_seek(kNoFile, 0, 5), 0);
+  EXPECT_EQ(fh_close(kNoFile), 0u);
+  EXPECT_EQ(fh_lock(kNoFile, 0, 1), 0);
+  EXPECT_EQ(fh_lock(kNoFile, 7, 1), 0);  // the handle is checked before the mode
+}
+
+TEST(FileTable, HandlesOutsideTheTableRaiseError2) {
+  const std::vector<std::pair<const char*, void (*)(int)>> operations = {
+      {"read", [](int h) { char b[10]; fh_read(h, 10, b); }},
+      {"write", [](int h) { fh_write(h, 1, "x"); }},
+      {"seek", [](int h) { fh_seek(h, 0, 0); }},
+      {"close", [](int h) { fh_close(h); }},
+      {"lock", [](int h) { fh_lock(h, 0, 1); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    for (int handle : {999, 1500, 0, -2, 1 << 30}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(handle));
+      RaisedFault f = fault_of([&] { operation(handle); });
+      EXPECT_EQ(f.code, 2);
+      EXPECT_EQ(f.operand, "Invalid Internal Handle");
+    }
+  }
+}
+
+TEST(FileTable, FiveHundredFilesAndNoMore) {
+  struct rlimit limit;
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < 700 && limit.rlim_max >= 700) {
+    limit.rlim_cur = 700;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  TempDir dir;
+  write_file(dir.file("f.txt"), "x");
+  std::vector<int> handles;
+  RaisedFault full = fault_of([&] {
+    for (int i = 0; i <= kFileSlots; ++i) handles.push_back(fh_open_plain(dir.file("f.txt").c_str(), "rs"));
+  });
+  EXPECT_EQ(full.code, 80);
+  EXPECT_EQ(full.operand, "");
+  ASSERT_EQ(handles.size(), size_t(kFileSlots));
+  std::vector<bool> seen(kFileSlots);
+  for (int h : handles) {
+    ASSERT_GE(h, kFirstFileHandle);
+    ASSERT_LT(h, kFirstFileHandle + kFileSlots);
+    EXPECT_FALSE(seen[h - kFirstFileHandle]) << h;
+    seen[h - kFirstFileHandle] = true;
+  }
+  // The refused open leaves no descriptor behind.
+  int before = open_descriptors();
+  EXPECT_EQ(fault_of([&] { fh_open_plain(dir.file("f.txt").c_str(), "rs"); }).code, 80);
+  EXPECT_EQ(fault_of([] { fh_slot(); }).code, 80);
+  String temp;
+  EXPECT_EQ(fault_of([&] { fh_temp(temp); }).code, 80);
+  EXPECT_EQ(open_descriptors(), before);
+  // A missing file is reported before a slot is needed.
+  EXPECT_EQ(fh_open_plain(dir.file("missing").c_str(), "r"), 0);
+
+  EXPECT_EQ(fh_close(1003), 0u);
+  EXPECT_EQ(fh_open_plain(dir.file("f.txt").c_str(), "rs"), 1003);
+  EXPECT_EQ(fault_of([&] { fh_open_plain(dir.file("f.txt").c_str(), "rs"); }).code, 80);
+  EXPECT_EQ(fh_close(1003), 0u);
+  EXPECT_EQ(fh_close(1499), 0u);
+  EXPECT_EQ(fh_slot(), 3);  // the lowest free slot
+  for (int h : handles)
+    if (h != 1003 && h != 1499) {
+      EXPECT_EQ(fh_close(h), 0u);
+    }
+  // A slot already free has no descriptor to close.
+  EXPECT_EQ(fh_close(1003), uint32_t(os::kInvalidHandle));
+}
+
+TEST(FileTable, ModeLetters) {
+  TempDir dir;
+  const std::string name = dir.file("m.txt");
+  struct Case {
+    const char* mode;
+    bool reads, writes;
+  } const cases[] = {
+      {"r", true, false}, {"R", true, false}, {"w", false, true}, {"rw", true, true},
+      {"WR", true, true}, {"sRw", true, true}, {"c", true, true},  {"", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    write_file(name, "abc");
+    int h = fh_open_plain(name.c_str(), c.mode);
+    ASSERT_GE(h, kFirstFileHandle);
+    char buf[4] = {};
+    EXPECT_EQ(fh_read(h, 3, buf) == 3, c.reads && c.mode[0] != 'c');
+    EXPECT_EQ(fh_seek(h, 0, 0), 0);
+    EXPECT_EQ(fh_write(h, 2, "xy") == 2, c.writes);
+    EXPECT_EQ(fh_close(h), 0u);
+  }
+  // C creates only as the first letter; a create empties an existing file.
+  EXPECT_EQ(fh_open_plain(dir.file("new.txt").c_str(), "rc"), 0);
+  EXPECT_FALSE(file_exists(dir.file("new.txt")));
+  int h = fh_open_plain(dir.file("new.txt").c_str(), "C");
+  ASSERT_GE(h, kFirstFileHandle);
+  fh_close(h);
+  EXPECT_TRUE(file_exists(dir.file("new.txt")));
+  write_file(name, "contents");
+  h = fh_open_plain(name.c_str(), "cs");
+  fh_close(h);
+  EXPECT_EQ(read_file(name), "");
+}
+
+TEST(FileTable, SharedAndExclusiveOpens) {
+  TempDir dir;
+  const std::string name = dir.file("s.dbf");
+  write_file(name, "x");
+  int a = fh_open_plain(name.c_str(), "rws");
+  int b = fh_open_plain(name.c_str(), "rs");
+  EXPECT_GE(a, kFirstFileHandle);
+  EXPECT_GE(b, kFirstFileHandle);
+  EXPECT_EQ(fh_open_plain(name.c_str(), "rw"), -1);  // this process alone: refused while shared
+  fh_close(a);
+  fh_close(b);
+  int alone = fh_open_plain(name.c_str(), "r");
+  EXPECT_GE(alone, kFirstFileHandle);
+  EXPECT_EQ(fh_open_plain(name.c_str(), "rs"), -1);
+  fh_close(alone);
+}
+
+TEST(FileTable, MissingFileGivesZeroAndMissingDirectoryMinusOne) {
+  TempDir dir;
+  EXPECT_EQ(fh_open_plain(dir.file("none.dbf").c_str(), "r"), 0);
+  EXPECT_EQ(fh_open(dir.file("none.dbf").c_str(), "rs"), 0);
+  EXPECT_EQ(fh_open_plain(dir.file("nodir/none.dbf").c_str(), "r"), -1);
+  EXPECT_EQ(fh_open(dir.file("nodir/none.dbf").c_str(), "c"), -1);
+  EXPECT_EQ(fh_open_plain("", "r"), -1);
+}
+
+TEST(FileTable, ReadWriteSeek) {
+  TempDir dir;
+  int h = fh_open_plain(dir.file("rw.bin").c_str(), "c");
+  ASSERT_GE(h, kFirstFileHandle);
+  EXPECT_EQ(fh_write(h, 11, "hello world"), 11u);
+  EXPECT_EQ(fh_seek(h, 0, 6), 6);
+  char buf[16] = {};
+  EXPECT_EQ(fh_read(h, 16, buf), 5u);
+  EXPECT_STREQ(buf, "world");
+  EXPECT_EQ(fh_seek(h, 1, -5), 6);
+  EXPECT_EQ(fh_seek(h, 2, -11), 0);
+  EXPECT_EQ(fh_seek(h, 9, 3), 3);  // any other origin counts from the start
+  EXPECT_EQ(fh_seek(h, 0, -1), -1);
+  EXPECT_EQ(fh_seek(h, 0, 5000000000LL), 5000000000LL);
+  EXPECT_EQ(fh_read(h, 4, buf), 0u);
+  EXPECT_EQ(fh_close(h), 0u);
+  EXPECT_EQ(read_file(dir.file("rw.bin")), "hello world");
+}
+
+TEST(FileTable, LocksConflictBetweenHandlesOfOneProcess) {
+  FaultCatcher catcher;
+  TempDir dir;
+  const std::string name = dir.file("t.dbf");
+  write_file(name, "x");
+  int a = fh_open_plain(name.c_str(), "rws");
+  int b = fh_open_plain(name.c_str(), "rws");
+  ASSERT_EQ(fh_seek(a, 0, 1000000005), 1000000005);
+  EXPECT_EQ(fh_lock(a, 0, 1), 0);
+  EXPECT_EQ(fh_seek(a, 1, 0), 1000000005);  // the position stays
+  fh_seek(b, 0, 1000000005);
+  EXPECT_EQ(fh_lock(b, 0, 1), -1);
+  EXPECT_EQ(fh_lock(b, 0, 0), 0);  // a length of 0 locks nothing
+  fh_seek(b, 0, 1000000000);
+  EXPECT_EQ(fh_lock(b, 0, 5), 0);   // the bytes just below
+  EXPECT_EQ(fh_lock(a, 0, 0), 0);
+  fh_seek(b, 0, 1000000001);
+  EXPECT_EQ(fh_lock(b, 0, 1000000000), -1);  // a file lock covers the record lock
+  EXPECT_EQ(fh_lock(a, 1, 1), 0);
+  EXPECT_EQ(fh_lock(b, 0, 1000000000), 0);
+  RaisedFault f = fault_of([&] { fh_lock(a, 2, 1); });
+  EXPECT_EQ(f.code, 2);
+  EXPECT_EQ(f.operand, "Lock_File");
+  fh_close(a);
+  fh_close(b);
+}
+
+// Python tries the lock itself: 0 when it got it, 1 when refused.
+int python_lock_status(const std::string& path, long long offset, long long length) {
+  int status = -1;
+  run_command("/usr/bin/python3 -c 'import fcntl,sys\n"
+              "f=open(sys.argv[1],\"r+b\")\n"
+              "try: fcntl.lockf(f, fcntl.LOCK_EX|fcntl.LOCK_NB, int(sys.argv[3]), int(sys.argv[2]))\n"
+              "except OSError: sys.exit(1)' '" +
+                  path + "' " + std::to_string(offset) + " " + std::to_string(length),
+              &status);
+  return status;
+}
+
+TEST(FileTable, LocksConflictWithAnotherProcess) {
+  TempDir dir;
+  const std::string name = dir.file("t.dbf");
+  write_file(name, "x");
+  int h = fh_open_plain(name.c_str(), "rws");
+  fh_seek(h, 0, 2000000000);
+  ASSERT_EQ(fh_lock(h, 0, 1), 0);
+  EXPECT_EQ(python_lock_status(name, 2000000000, 1), 1);
+  EXPECT_EQ(python_lock_status(name, 2000000001, 1), 0);
+  EXPECT_EQ(fh_lock(h, 1, 1), 0);
+  EXPECT_EQ(python_lock_status(name, 2000000000, 1), 0);
+  {
+    PythonLockHolder holder(name, "lockf 1000000005 1");
+    ASSERT_TRUE(holder.ready());
+    fh_seek(h, 0, 1000000005);
+    EXPECT_EQ(fh_lock(h, 0, 1), -1);
+    EXPECT_EQ(fh_lock(h, 0, 0), 0);
+    fh_seek(h, 0, 1000000004);
+    EXPECT_EQ(fh_lock(h, 0, 1), 0);
+  }
+  fh_seek(h, 0, 1000000005);
+  EXPECT_EQ(fh_lock(h, 0, 1), 0);  // the other process has gone
+  fh_close(h);
+}
+
+TEST(FileTable, DeleteAndRename) {
+  TempDir dir;
+  write_file(dir.file("a.txt"), "a");
+  write_file(dir.file("b.txt"), "b");
+  write_file(dir.file("Other.TXT"), "o");
+  EXPECT_EQ(fh_rename(dir.file("a.txt").c_str(), dir.file("b.txt").c_str()), 0);
+  EXPECT_EQ(fh_rename(dir.file("a.txt").c_str(), dir.file("OTHER.txt").c_str()), 0);
+  EXPECT_EQ(read_file(dir.file("a.txt")), "a");
+  EXPECT_EQ(read_file(dir.file("b.txt")), "b");
+  ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0777), 0);
+  EXPECT_NE(fh_rename(dir.file("a.txt").c_str(), dir.file("sub/c.txt").c_str()), 0);
+  EXPECT_EQ(read_file(dir.file("sub/c.txt")), "a");
+  EXPECT_FALSE(file_exists(dir.file("a.txt")));
+  EXPECT_EQ(fh_rename(dir.file("missing").c_str(), dir.file("x").c_str()), 0);
+
+  EXPECT_EQ(fh_delete(dir.file("b.txt").c_str()), 0u);
+  EXPECT_FALSE(file_exists(dir.file("b.txt")));
+  EXPECT_EQ(fh_erase(dir.file("SUB/C.TXT").c_str()), 0u);
+  EXPECT_FALSE(file_exists(dir.file("sub/c.txt")));
+  EXPECT_EQ(fh_delete(dir.file("b.txt").c_str()), uint32_t(os::kFileNotFound));
+  // A file held for one handle alone stays.
+  int h = fh_open_plain(dir.file("Other.TXT").c_str(), "rw");
+  EXPECT_EQ(fh_delete(dir.file("Other.TXT").c_str()), uint32_t(os::kSharingViolation));
+  fh_close(h);
+}
+
+TEST(FileTable, TemporaryFiles) {
+  TempDir dir;
+  String name, secondName;
+  int h, second;
+  {
+    EnvOverride tmp("TMPDIR", dir.path());
+    h = fh_temp(name);
+    second = fh_temp(secondName);
+  }
+  ASSERT_GE(h, kFirstFileHandle);
+  ASSERT_GE(second, kFirstFileHandle);
+  const std::string path = name.Text();
+  EXPECT_EQ(path.rfind(dir.path() + "/Orb", 0), 0u) << path;
+  EXPECT_STRNE(name.Text(), secondName.Text());
+  EXPECT_TRUE(file_exists(path));
+  EXPECT_EQ(fh_write(h, 3, "abc"), 3u);
+  fh_seek(h, 0, 0);
+  char buf[4] = {};
+  EXPECT_EQ(fh_read(h, 3, buf), 3u);
+  EXPECT_STREQ(buf, "abc");
+  EXPECT_EQ(fh_open_plain(path.c_str(), "rs"), -1);  // opened for this process alone
+  fh_close(h);
+  fh_close(second);
+  EXPECT_EQ(fh_delete(path.c_str()), 0u);
+  EXPECT_EQ(fh_delete(secondName.Text()), 0u);
+}
+
+TEST(FileTable, TemporaryFileInAMissingDirectoryFails) {
+  TempDir dir;
+  EnvOverride tmp("TMPDIR", dir.file("gone"));
+  String name;
+  int h = fh_temp(name);
+  EXPECT_EQ(h, -1);
+  EXPECT_TRUE(name.IsEmpty());
+}
+
+TEST(FileTable, DiskFreeMatchesStatvfs) {
+  TempDir dir;
+  std::string py = run_command("/usr/bin/python3 -c 'import os,sys; s=os.statvfs(sys.argv[1]); "
+                               "print(s.f_bavail*s.f_frsize)' '" + dir.path() + "'");
+  double expected = std::stod(py);
+  double got = disk_free(dir.path().c_str());
+  EXPECT_NEAR(got, expected, expected / 100 + 1e6);
+  EXPECT_GT(disk_free("C:\\"), 0.0);
+  EXPECT_GT(disk_free(""), 0.0);
+  EXPECT_EQ(disk_free(dir.file("no/such").c_str()), 0.0);
+}
+
+}  // namespace
