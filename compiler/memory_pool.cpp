@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/core/core_memory.h"
-
 namespace compiler {
 namespace {
 
@@ -103,6 +101,6 @@ uint32_t pool_largest() {
   return largest / 16;
 }
 
-void pool_attach_core() { core_set_memory(CoreMemory{core_alloc, pool_free}); }
+CoreMemory pool_attach_core() { return core_set_memory(CoreMemory{core_alloc, pool_free}); }
 
 }  // namespace compiler

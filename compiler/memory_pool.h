@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "compiler/core/core_memory.h"
+
 namespace compiler {
 
 inline constexpr uint32_t kPoolSize = 1200000;
@@ -25,7 +27,8 @@ void pool_free(void* p);
 // The largest free block in 16-byte units.
 uint32_t pool_largest();
 
-// Makes the pool the memory of the language core (its hash indexes).
-void pool_attach_core();
+// Makes the pool the memory of the language core (its hash indexes);
+// returns the allocator it replaces.
+CoreMemory pool_attach_core();
 
 }  // namespace compiler

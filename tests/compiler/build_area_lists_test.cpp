@@ -24,10 +24,6 @@ class BuildAreaLists : public ::testing::Test {
   std::vector<uint8_t> buffer_;
 };
 
-std::vector<uint8_t> le(uint32_t v) {
-  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
-
 // Builds a separate object in its own buffer (sharing off, as code blocks
 // are) and gives the build area back.
 std::vector<uint8_t> build_block(std::vector<uint8_t>* buffer, void (*body)()) {
@@ -48,16 +44,7 @@ void block_body() {
   push_text(101, 5, "in block");
   call(501);
   push_text(102, 12, "SHARED");
-  // a[7] as the expression compiler builds it: the slot first, the
-  // constant inserted once the subscripts are compiled.
-  ASSERT_EQ(pb_byte(kLdv), 0);
-  uint32_t slot = pb_codepos();
-  ASSERT_EQ(pb_dword(0), 0);
-  PbCounts at = pb_counts();
-  push_tag(103);
-  uint32_t name = pb_poolname("ARR");
-  uint32_t subscript = 6;
-  ASSERT_EQ(pb_elemref(name, 1, &subscript, slot, at.data_length, at.reloc_count, at.varref_count), 0);
+  element(element_slot(103), "ARR", {6});  // a[7]
   push_const(104, 19, nullptr, 0);
   call(502);
   ASSERT_EQ(pb_srctext("{|| a[7]}", 9), 0);
@@ -83,11 +70,7 @@ TEST_F(BuildAreaLists, ElementReferenceIsInsertedBeforeItsSubscripts) {
   ASSERT_EQ(pb_header(1, "P", "p.prg", 1), 0);
   push_text(1, 4, "before");
   ASSERT_EQ(pb_mark(), 0);
-  ASSERT_EQ(pb_byte(kLdv), 0);
-  uint32_t slot = pb_codepos();
-  ASSERT_EQ(pb_dword(0), 0);
-  PbCounts at = pb_counts();
-  push_tag(2);
+  ElementSlot outer = element_slot(2);
   // The subscripts: a double, a variable, a call, a constant shared with an
   // operand before the slot, a nested element reference.
   double d = 3.0;
@@ -96,18 +79,10 @@ TEST_F(BuildAreaLists, ElementReferenceIsInsertedBeforeItsSubscripts) {
   call(77);
   push_text(5, 4, "before");
   ASSERT_EQ(pb_mark(), 1);
-  ASSERT_EQ(pb_byte(kLdv), 0);
-  uint32_t inner_slot = pb_codepos();
-  ASSERT_EQ(pb_dword(0), 0);
-  PbCounts inner_at = pb_counts();
-  push_tag(6);
+  ElementSlot inner = element_slot(6);
   push_text(7, 12, "J");
-  uint32_t zero = 0;
-  ASSERT_EQ(pb_elemref(pb_poolname("B"), 1, &zero, inner_slot, inner_at.data_length,
-                       inner_at.reloc_count, inner_at.varref_count), 0);
-  uint32_t subs[2] = {0, 4};
-  ASSERT_EQ(pb_elemref(pb_poolname("ARR"), 2, subs, slot, at.data_length, at.reloc_count,
-                       at.varref_count), 0);
+  element(inner, "B", {0});
+  element(outer, "ARR", {0, 4});
   call(78);
   // The argument of the inner element now runs first.
   ASSERT_EQ(pb_reverse(0), 0);
@@ -123,8 +98,8 @@ TEST_F(BuildAreaLists, ElementReferenceIsInsertedBeforeItsSubscripts) {
   EXPECT_EQ(f.ext_indexes, (std::vector<uint32_t>{78, 77}));
   // The element constant sits where the slot was written: before the
   // subscripts' constants; its entries are in place in both lists.
-  uint32_t moved_slot = slot + (pb_codepos() - inner_slot + 1);
-  EXPECT_EQ(o.operand(moved_slot), at.data_length);
+  uint32_t moved_slot = outer.position + (pb_codepos() - inner.position + 1);
+  EXPECT_EQ(o.operand(moved_slot), outer.at.data_length);
   ASSERT_EQ(o.varrefs.size(), 4u);
   std::vector<uint8_t> kinds;
   for (uint32_t v : o.varrefs) kinds.push_back(o.data[v]);
@@ -180,11 +155,7 @@ TEST_F(BuildAreaLists, ABlockBuiltBetweenArgumentsKeepsTheirMarks) {
     block_body();
   });
   EXPECT_EQ(pb_markcount(), 2);
-  ASSERT_EQ(pb_byte(kBlock), 0);
-  uint32_t at = pb_codepos();
-  ASSERT_EQ(pb_dword(0), 0);
-  uint32_t size = pb_inline(block.data(), 'A');
-  ASSERT_EQ(pb_patch(at, le(size).data(), 4), 0);
+  ASSERT_NE(inline_block(block, 'A'), kObjNone);
   ASSERT_EQ(pb_mark(), 2);
   push_text(2, 4, "y");
   ASSERT_EQ(pb_reverse(0), 0);
@@ -301,12 +272,8 @@ TEST_F(BuildAreaLists, InlineBlockGivesItsConstantsToTheEnclosingObject) {
   ASSERT_EQ(pb_header(1, "P", "p.prg", 1), 0);
   push_text(1, 5, "in block");  // the block's text will share this one
   call(500);
-  ASSERT_EQ(pb_byte(kBlock), 0);
-  uint32_t length_at = pb_codepos();
-  ASSERT_EQ(pb_dword(0), 0);
-  uint32_t size = pb_inline(block.data(), 'A');
-  EXPECT_EQ(size, 69 + b.code_length + b.source_length);
-  ASSERT_EQ(pb_patch(length_at, le(size).data(), 4), 0);
+  uint32_t at = inline_block(block, 'A');
+  uint32_t size = 69 + b.code_length + b.source_length;
   push_const(2, 19, nullptr, 0);
   call(503);
   testtools::CodeObjectImage o = read(finish());
@@ -314,7 +281,8 @@ TEST_F(BuildAreaLists, InlineBlockGivesItsConstantsToTheEnclosingObject) {
                                  block_wants()));
   EXPECT_EQ(f.ext_indexes, (std::vector<uint32_t>{500, 501, 502, 503}));
   EXPECT_EQ(f.tags, (std::vector<uint32_t>{1, 101, 102, 103, 104, 2}));
-  std::vector<uint8_t> nested(o.code.begin() + length_at + 4, o.code.begin() + length_at + 4 + size);
+  ASSERT_EQ(o.operand(at - 4), size);
+  std::vector<uint8_t> nested(o.code.begin() + at, o.code.begin() + at + size);
   testtools::CodeObjectImage inner = read(nested);
   EXPECT_TRUE(inner.embedded);
   EXPECT_EQ(inner.size, b.code_length + b.source_length);
@@ -334,17 +302,14 @@ TEST_F(BuildAreaLists, InlineBlockInCallModeKeepsItsOwnDataArea) {
   std::vector<uint8_t> block = build_block(&block_buffer, block_body);
   testtools::CodeObjectImage b = read(block);
   push_text(1, 4, "outside");
-  ASSERT_EQ(pb_byte(kBlock), 0);
-  uint32_t length_at = pb_codepos();
-  ASSERT_EQ(pb_dword(0), 0);
-  uint32_t size = pb_inline(block.data(), 'C');
-  EXPECT_EQ(size, block.size() - 4 * b.externs.size());
-  ASSERT_EQ(pb_patch(length_at, le(size).data(), 4), 0);
+  uint32_t at = inline_block(block, 'C');
+  uint32_t size = uint32_t(block.size() - 4 * b.externs.size());
   call(504);
   testtools::CodeObjectImage o = read(finish());
   Found f = check_object(o, with({{1, want_text(4, "outside")}}, block_wants()));
   EXPECT_EQ(f.ext_indexes, (std::vector<uint32_t>{501, 502, 504}));
-  std::vector<uint8_t> nested(o.code.begin() + length_at + 4, o.code.begin() + length_at + 4 + size);
+  ASSERT_EQ(o.operand(at - 4), size);
+  std::vector<uint8_t> nested(o.code.begin() + at, o.code.begin() + at + size);
   testtools::CodeObjectImage inner = read(nested);
   EXPECT_FALSE(inner.embedded);
   EXPECT_EQ(inner.extern_offset, kObjNone);
@@ -377,20 +342,10 @@ TEST_F(BuildAreaLists, NestedInlineBlocksLinkThroughTheOutermostObject) {
   std::vector<uint8_t> middle_buffer;
   std::vector<uint8_t> middle = build_block(&middle_buffer, [] {
     push_text(201, 4, "middle");
-    ASSERT_EQ(pb_byte(kBlock), 0);
-    uint32_t at = pb_codepos();
-    ASSERT_EQ(pb_dword(0), 0);
-    uint32_t size = pb_inline(inner.data(), 'C');
-    ASSERT_NE(size, 0u);
-    ASSERT_EQ(pb_patch(at, le(size).data(), 4), 0);
+    ASSERT_NE(inline_block(inner, 'C'), kObjNone);
     call(601);
   });
-  ASSERT_EQ(pb_byte(kBlock), 0);
-  uint32_t at = pb_codepos();
-  ASSERT_EQ(pb_dword(0), 0);
-  uint32_t size = pb_inline(middle.data(), 'A');
-  ASSERT_NE(size, 0u);
-  ASSERT_EQ(pb_patch(at, le(size).data(), 4), 0);
+  ASSERT_NE(inline_block(middle, 'A'), kObjNone);
   testtools::CodeObjectImage o = read(finish());
   Found f = check_object(o, with({{201, want_text(4, "middle")}}, block_wants()));
   EXPECT_EQ(f.ext_indexes, (std::vector<uint32_t>{501, 502, 601}));

@@ -87,6 +87,43 @@ inline void call(uint32_t ext) {
   ASSERT_EQ(pb_extref(at), 0);
 }
 
+// An element reference as the expression compiler writes it: LDV with a
+// placeholder operand (tagged), the subscripts' code, then the constant.
+struct ElementSlot {
+  uint32_t position = 0;  // of the placeholder operand
+  PbCounts at;            // taken when the placeholder was written
+};
+
+inline ElementSlot element_slot(uint32_t tag) {
+  ElementSlot slot;
+  EXPECT_EQ(pb_byte(kLdv), 0);
+  slot.position = pb_codepos();
+  EXPECT_EQ(pb_dword(0), 0);
+  slot.at = pb_counts();
+  push_tag(tag);
+  return slot;
+}
+
+inline void element(const ElementSlot& slot, const char* name, std::vector<uint32_t> subscripts) {
+  ASSERT_EQ(pb_elemref(pb_poolname(name), uint32_t(subscripts.size()), subscripts.data(),
+                       slot.position, slot.at.data_length, slot.at.reloc_count,
+                       slot.at.varref_count),
+            0);
+}
+
+// BLOCK with a finished object placed inline; the code position of the
+// object's first byte, kObjNone when it did not fit.
+inline uint32_t inline_block(const std::vector<uint8_t>& object, char mode) {
+  EXPECT_EQ(pb_byte(kBlock), 0);
+  uint32_t length_at = pb_codepos();
+  EXPECT_EQ(pb_dword(0), 0);
+  uint32_t size = pb_inline(object.data(), mode);
+  if (size == 0) return kObjNone;
+  uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+  EXPECT_EQ(pb_patch(length_at, length, 4), 0);
+  return length_at + 4;
+}
+
 // Finishes the build and copies the object out.
 inline std::vector<uint8_t> finish() {
   uint32_t total = pb_finish();

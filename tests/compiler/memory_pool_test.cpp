@@ -91,9 +91,7 @@ TEST_F(MemoryPool, RequestsBeyondThePoolOrTheTableGetNull) {
 }
 
 TEST_F(MemoryPool, HashIndexesTakeTheirSlotsFromThePool) {
-  CoreMemory heap = core_set_memory(CoreMemory{});
-  core_set_memory(heap);
-  pool_attach_core();
+  CoreMemory heap = pool_attach_core();
   int index = hidx_create(100, [](int32_t, int32_t) { return 0; },
                           [](int32_t, const char** k, uint32_t* n) {
                             *k = "";
