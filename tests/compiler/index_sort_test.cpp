@@ -43,7 +43,7 @@ std::string joined(const std::vector<std::string>& v) {
   return s;
 }
 
-TEST(IndexSort, EqualKeysFollowTheSpecifiedSequence) {
+TEST(IndexSort, EqualKeysEndWhereTheMiddlePivotPutsThem) {
   Items t({"2a", "1b", "2c", "0d", "1e"});
   sort_idx(5, compare, swap, set_pivot, &t);
   // Worked by hand: pre-check stops at the first item greater than its
