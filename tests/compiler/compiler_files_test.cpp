@@ -80,9 +80,22 @@ TEST_F(CompilerFiles, StagingFileLeavesNoNameBehind) {
   EXPECT_EQ(fh_close(h), 0);
 }
 
+TEST_F(CompilerFiles, WithoutTheSharedLetterAFileIsThisOpenersAlone) {
+  int alone = fh_open_plain(path("x.orb"), "c");
+  ASSERT_GT(alone, 0);
+  EXPECT_EQ(fh_open_plain(path("x.orb"), "rs"), -1);
+  EXPECT_EQ(fh_close(alone), 0);
+  int shared = fh_open_plain(path("x.orb"), "rs");
+  ASSERT_GT(shared, 0);
+  int again = fh_open_plain(path("x.orb"), "rws");
+  EXPECT_GT(again, 0);
+  EXPECT_EQ(fh_open_plain(path("x.orb"), "rw"), -1);
+  for (int h : {shared, again}) EXPECT_EQ(fh_close(h), 0);
+}
+
 TEST_F(CompilerFiles, ClosedSlotsAreReusedOnceAllWereTaken) {
   std::string name = path("f");
-  int first = fh_open_plain(name, "c");
+  int first = fh_open_plain(name, "cs");
   ASSERT_GT(first, 0);
   int second = fh_open_plain(name, "rs");
   ASSERT_GT(second, first);

@@ -1,6 +1,7 @@
 // Temporary stand-in for the platform layer's file calls, so the compiler's
 // tests link before the real layer joins this branch; dropped at the merge.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,12 @@ int open_file(std::string_view name, const OpenMode& mode, uint32_t* err) {
       }
     }
     set(err, code);
+    return -1;
+  }
+  int lock = mode.share == Share::kNone ? LOCK_EX : LOCK_SH;
+  if (::flock(fd, lock | LOCK_NB) != 0) {
+    ::close(fd);
+    set(err, kSharingViolation);
     return -1;
   }
   set(err, 0);
