@@ -54,6 +54,7 @@ FixedDigits fixed_digits(double x, int decimals);
 // point, "1300"). Writes into out (kFixedTextSize bytes), NUL-terminated, and
 // returns the length; -1 (and nothing written) for an infinity or not-a-number.
 int fixed_text(double x, int decimals, char point, char* out);
+// The same from a writing already made by fixed_digits with these decimals.
 int fixed_text(const FixedDigits& fd, int decimals, char point, char* out);
 
 // ROUND: x rounded by the fixed-point writing, read back as a number (the
