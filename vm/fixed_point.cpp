@@ -150,8 +150,9 @@ Big fraction_big(uint64_t m, int k) {
 // Step 1 with word arithmetic where the number allows it, big integers
 // elsewhere (or everywhere, for `wide`).
 int exact_digits(double x, char out[18], bool wide) {
-  Binary b = split(std::fabs(x));
   DigitSink sink;
+  if (x == 0 || !std::isfinite(x)) return sink.finish(out);
+  Binary b = split(std::fabs(x));
   char d[20];
   if (b.e >= 0) {
     if (!wide && b.e + std::bit_width(b.m) <= 64) {

@@ -67,9 +67,9 @@ double fixed_round(double x, int decimals);
 // out needs 11 bytes; NUL-terminated; returns the length.
 int int_digits(uint32_t value, char* out);
 
-// The first step alone, for |x| finite and nonzero: the first 18 significant
-// digits of the exact expansion, truncated (zeros past its end), into out;
-// returns the decimal-point position as FixedDigits::point. The wide form does
+// The first step alone: the first 18 significant digits of the exact expansion
+// of |x|, truncated (zeros past its end), into out; returns the decimal-point
+// position as FixedDigits::point (zeros and 0 for zero and non-finite x). The wide form does
 // all arithmetic in big integers; it gives the same digits as the word-sized
 // paths of the first, which the tests prove.
 int fixed_exact_digits(double x, char out[18]);
