@@ -41,13 +41,11 @@ class ConvertedText {
   // chunk and the first chunk is loaded back for reading.
   uint32_t finish();
   // Copies up to `size` bytes of text into `destination`; `got` is less than
-  // `size` only at the end of the text. False, or the failure 5006.
+  // `size` only at the end of the text. 0, or 5006 when a chunk cannot be
+  // read back.
   uint32_t read(char* destination, uint32_t size, uint32_t* got);
   // Closes the spill file and gives the buffer back to the pool.
   void release();
-
-  uint32_t buffer_size() const { return size_; }
-  int chunks() const { return chunk_count_; }
 
  private:
   struct Chunk {

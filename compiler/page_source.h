@@ -36,7 +36,8 @@ struct PageConvRecord {
 bool pgconv_file(const std::string& name, PageConvRecord* record);
 // Copies up to `size` bytes of converted text into `destination`; `got` is
 // less than `size` only at the end of the text, 0 after it. True when the
-// spill file could not be read back.
+// spill file could not be read back. The lexer's read callback puts a Ctrl-Z
+// after the bytes when fewer than it asked for came.
 bool pgconv_read(char* destination, uint32_t size, uint32_t* got);
 // Closes the spill file and returns the buffer to the pool.
 void pgconv_release();
