@@ -1,0 +1,286 @@
+// The page-source converter: scan of the source, page-text pieces, code and
+// expression blocks.
+#include "compiler/page_source.h"
+
+#include <vector>
+
+#include "compiler/compiler_files.h"
+
+namespace compiler {
+namespace {
+
+constexpr int kCtrlZ = 26;
+
+// A page-text piece is one "?? HTML {{...}}" statement. Its counter holds the
+// characters written to it, the opening text included; above kPieceLimit the
+// piece is closed and a continuation piece opened, whose counter starts one
+// lower than the first piece's.
+constexpr char kPieceOpenText[] = "?? HTML {{";
+constexpr uint32_t kPieceOpen = 10;
+constexpr uint32_t kPieceReopen = 9;
+constexpr uint32_t kPieceLimit = 500;
+// The longest run of closing braces held back for one statement of their own.
+constexpr uint32_t kBraceRunMax = 492;
+
+constexpr char kOutputPrefix[] = "?? HTML ";
+constexpr uint32_t kOutputPrefixLength = 8;
+
+struct Converter {
+  // Source side.
+  int source = 0;
+  std::string name;
+  std::vector<unsigned char> in;
+  uint32_t in_index = 0;
+  uint32_t in_fill = 0;
+  uint32_t line = 0;
+
+  // Output side; `failure` stops every further write and the scan.
+  ConvertedText text;
+  uint32_t failure = kPageNoFailure;
+
+  // Page text: the counter of the open "{{" literal (0: none) and the closing
+  // braces read but not yet written.
+  uint32_t piece = 0;
+  uint32_t braces = 0;
+};
+
+Converter& conv() {
+  static Converter c;
+  return c;
+}
+
+void write(const char* bytes, uint32_t n) {
+  Converter& v = conv();
+  if (v.failure == kPageNoFailure) v.failure = v.text.put(bytes, n);
+}
+
+void write(const std::string& s) { write(s.data(), uint32_t(s.size())); }
+
+void write_linnum(uint32_t line) { write("$_LINNUM " + std::to_string(line) + "\r\n"); }
+
+// The source name as a string literal of the pragma line. A file name may
+// hold a double quote; the name then goes between the first delimiter it
+// lacks.
+std::string quoted_name(const std::string& name) {
+  if (name.find('"') == std::string::npos) return '"' + name + '"';
+  if (name.find('\'') == std::string::npos) return '\'' + name + '\'';
+  if (name.find(']') == std::string::npos) return '[' + name + ']';
+  return '"' + name + '"';
+}
+
+// Reading the source. A NUL byte reads like the end of the file.
+void refill() {
+  Converter& v = conv();
+  v.in_index = 0;
+  v.in_fill = v.source > 0 ? fh_read(v.source, kPageReadBlock, v.in.data()) : 0;
+}
+
+int peek_byte() {
+  Converter& v = conv();
+  if (v.in_index >= v.in_fill) refill();
+  return v.in_index < v.in_fill ? v.in[v.in_index] : 0;
+}
+
+int get_byte() {
+  int c = peek_byte();
+  if (c != 0 || conv().in_index < conv().in_fill) ++conv().in_index;
+  return c;
+}
+
+// Page text. The lexer ends a "{{" literal at its first "}}", so no literal
+// may hold two closing braces in a row or end in one: a lone brace goes into
+// the literal together with the character after it, and a run of braces, or
+// a brace that ends the text, becomes an output statement of its own between
+// double quotes. Every byte of page text thus comes out as it was written.
+void piece_put(const char* bytes, uint32_t n) {
+  Converter& v = conv();
+  if (v.piece == 0) {
+    write(kPieceOpenText, kPieceOpen);
+    v.piece = kPieceOpen;
+  } else if (v.piece > kPieceLimit) {
+    write("}}\r\n", 4);
+    write(kPieceOpenText, kPieceOpen);
+    v.piece = kPieceReopen;
+  }
+  write(bytes, n);
+  v.piece += n;
+}
+
+void end_literal() {
+  Converter& v = conv();
+  if (v.piece == 0) return;
+  write("}}\r\n", 4);
+  v.piece = 0;
+}
+
+void flush_braces() {
+  Converter& v = conv();
+  if (v.braces == 0) return;
+  end_literal();
+  write(kOutputPrefix, kOutputPrefixLength);
+  write('"' + std::string(v.braces, '}') + "\"\r\n");
+  v.braces = 0;
+}
+
+void page_char(int c) {
+  Converter& v = conv();
+  if (c == '}') {
+    if (++v.braces == kBraceRunMax) flush_braces();
+    return;
+  }
+  if (v.braces == 1) {
+    const char pair[2] = {'}', char(c)};
+    v.braces = 0;
+    piece_put(pair, 2);
+    return;
+  }
+  flush_braces();
+  const char one = char(c);
+  piece_put(&one, 1);
+}
+
+void close_piece() {
+  flush_braces();
+  end_literal();
+}
+
+// A code block (copied through) or an expression block (written as an output
+// statement), after its "<%" or "<%=". It ends at "%>", the end of the file
+// or a Ctrl-Z; every line break in it is written as CR LF and counted, and in
+// an expression a CR is followed by the number of the line after it.
+void block(bool expression) {
+  Converter& v = conv();
+  write_linnum(v.line);
+  uint32_t written = 0;
+  auto out = [&](const char* bytes, uint32_t n) {
+    if (expression && written == 0) {
+      write(kOutputPrefix, kOutputPrefixLength);
+      written = kOutputPrefixLength;
+    }
+    write(bytes, n);
+    written += n;
+  };
+  while (v.failure == kPageNoFailure) {
+    int c = get_byte();
+    if (c == 0 || c == kCtrlZ) break;
+    if (c == '\n') {
+      out("\n", 1);
+      ++v.line;
+    } else if (c == '\r') {
+      if (peek_byte() == '\n') get_byte();
+      out("\r\n", 2);
+      ++v.line;
+      if (expression) write_linnum(v.line);
+    } else if (c == '%' && peek_byte() == '>') {
+      get_byte();
+      break;
+    } else if (c == '%' && peek_byte() == 0) {
+      continue;
+    } else {
+      const char one = char(c);
+      out(&one, 1);
+    }
+  }
+  if (written != 0) write("\r\n", 2);
+}
+
+void scan() {
+  Converter& v = conv();
+  bool end = false;
+  while (!end && v.failure == kPageNoFailure) {
+    int c = get_byte();
+    if (c == 0 || c == kCtrlZ) break;
+    if (c == '\n') {
+      page_char('\n');
+      ++v.line;
+    } else if (c == '\r') {
+      if (peek_byte() == '\n') get_byte();
+      page_char('\r');
+      page_char('\n');
+      ++v.line;
+    } else if (c != '<') {
+      page_char(c);
+    } else if (peek_byte() == 0) {
+      // A "<" that ends the page is dropped.
+      get_byte();
+      end = true;
+    } else if (peek_byte() != '%') {
+      page_char('<');
+    } else {
+      get_byte();
+      close_piece();
+      while (peek_byte() == ' ') get_byte();
+      int next = peek_byte();
+      if (next == 0) {
+        end = true;
+      } else if (next == '=') {
+        get_byte();
+        block(true);
+      } else if (next != '@') {
+        // "<%@" drops the "<%" and reads the rest on as page text.
+        block(false);
+      }
+    }
+  }
+  close_piece();
+}
+
+void start_file() {
+  Converter& v = conv();
+  v.text.release();
+  v.failure = kPageNoFailure;
+  v.name.clear();
+  v.line = 0;
+  v.in.resize(kPageReadBlock);
+  v.in_index = 0;
+  v.in_fill = 0;
+  v.piece = 0;
+  v.braces = 0;
+}
+
+}  // namespace
+
+bool pgconv_file(const std::string& name, PageConvRecord* record) {
+  Converter& v = conv();
+  start_file();
+  record->code = kPageNoFailure;
+  v.failure = v.text.open(record->buffer_size);
+  if (v.failure == kPageNoFailure) {
+    v.source = fh_open_plain(name, "rs");
+    if (v.source <= 0) {
+      v.source = 0;
+      v.failure = kPageOpenFailed;
+      record->failed_name = name.substr(0, kPageNameMax);
+    }
+  }
+  if (v.failure == kPageNoFailure) {
+    v.name = name.substr(0, kPageNameMax);
+    v.line = 1;
+    write("$_SRCNAME ");
+    write(quoted_name(v.name));
+    write("\r\n", 2);
+    write_linnum(1);
+    scan();
+    if (v.failure == kPageNoFailure) v.failure = v.text.finish();
+  }
+  if (v.source > 0) fh_close(v.source);
+  v.source = 0;
+  if (v.failure == kPageNoFailure) return false;
+  record->code = v.failure;
+  record->line = v.line;
+  record->source_name = v.name.c_str();
+  return true;
+}
+
+bool pgconv_read(char* destination, uint32_t size, uint32_t* got) {
+  return conv().text.read(destination, size, got) != kPageNoFailure;
+}
+
+void pgconv_release() {
+  Converter& v = conv();
+  v.text.release();
+  v.piece = 0;
+  v.braces = 0;
+}
+
+}  // namespace compiler
