@@ -24,6 +24,8 @@ struct LoadRow {
   LoadOperand operand;
 };
 
+// An element reference (tag 15) is no load of its own: cg_ldvslot writes its
+// operand and the build area inserts the constant after the subscripts.
 constexpr LoadRow kLoads[] = {
     {1, VmOpcode::LDI_KXRPN, kCgLoadInt, LoadOperand::kImmediate},
     {2, VmOpcode::LDI_KXRPN, kCgLoadInt, LoadOperand::kImmediate},
@@ -39,7 +41,6 @@ constexpr LoadRow kLoads[] = {
     {12, VmOpcode::LDV_KXRPN, kCgLoadRef, LoadOperand::kConstant},
     {13, VmOpcode::LDV_KXRPN, kCgLoadRef, LoadOperand::kConstant},
     {14, VmOpcode::LDV_KXRPN, kCgLoadArray, LoadOperand::kConstant},
-    {15, VmOpcode::LDV_KXRPN, kCgLoadArray, LoadOperand::kConstant},
     {16, VmOpcode::LDV_KXRPN, kCgLoadRef, LoadOperand::kConstant},
     {17, VmOpcode::LDV_KXRPN, kCgLoadRef, LoadOperand::kConstant},
     {19, VmOpcode::LDCB_KXRPN, kCgLoadBlock, LoadOperand::kConstant},
