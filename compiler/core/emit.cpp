@@ -58,8 +58,6 @@ const LoadRow* load_of_peep(uint8_t peep) {
   return nullptr;
 }
 
-uint8_t code_byte(VmOpcode op) { return static_cast<uint8_t>(op); }
-
 int push_constant(uint8_t kind, const void* value, uint32_t length) {
   Emitter& e = cg_emitter();
   e.s.last_position = pb_codepos();

@@ -18,8 +18,6 @@ constexpr uint32_t kDropMaxWords = 63;
 constexpr uint32_t kCmpValueSize = 14;
 constexpr uint32_t kCmpValueTail = 9;  // the bytes after the conditional jump
 
-uint8_t code_byte(VmOpcode op) { return static_cast<uint8_t>(op); }
-
 int32_t jump(uint8_t kind, VmOpcode op, uint32_t target) {
   if (cg_opcode(kind, op) != 0) return -1;
   uint32_t at = pb_codepos();

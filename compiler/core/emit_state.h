@@ -13,6 +13,8 @@ struct Emitter {
 
 Emitter& cg_emitter();
 
+inline uint8_t code_byte(VmOpcode op) { return static_cast<uint8_t>(op); }
+
 // The peephole step for `kind`, then the code byte; the byte's position
 // becomes the last instruction's.
 int cg_opcode(uint8_t kind, VmOpcode op);

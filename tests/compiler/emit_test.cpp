@@ -215,47 +215,46 @@ TEST_F(Emit, LineInstructions) {
                             "15 LINESRC32 70000 @6 src \"page.prg\""}));
 }
 
-// A finished block placed inline: its constants join this object, the
-// length is the inline copy's, and its slot constant follows.
-TEST_F(Emit, CodeBlockIsPlacedInlineWithItsSlot) {
+// A code block built on its own between the states of this build:
+// LDCX_KXRPN "in", a call of G, RET.
+std::vector<uint8_t> nested_block() {
   PbState outer;
   pb_getstate(&outer);
   std::vector<uint8_t> buffer(1069);
-  ASSERT_EQ(pb_carve(buffer.data(), uint32_t(buffer.size()), false), 0);
+  EXPECT_EQ(pb_carve(buffer.data(), uint32_t(buffer.size()), false), 0);
   pb_setkind(kObjBlock);
-  ASSERT_EQ(load_text(5, "in"), 0);
-  ASSERT_EQ(cg_call(ext("G"), 0, 0), 0);
-  ASSERT_EQ(cg_return(), 0);
+  EXPECT_EQ(load_text(5, "in"), 0);
+  EXPECT_EQ(cg_call(ext("G"), 0, 0), 0);
+  EXPECT_EQ(cg_return(), 0);
   std::vector<uint8_t> block = finish();
   pb_setstate(outer);
+  return block;
+}
+
+// A finished block placed inline: its constants join this object, the
+// length is the inline copy's, and its slot constant follows.
+TEST_F(Emit, CodeBlockIsPlacedInlineWithItsSlot) {
+  std::vector<uint8_t> block = nested_block();
   ASSERT_EQ(load_text(5, "out"), 0);
   ASSERT_EQ(cg_codeblock(block.data()), 0);
-  // Block code: 5 + 5 + 2 + 1 bytes after its header.
+  // The copy: its header and 5 + 5 + 2 + 1 code bytes.
   EXPECT_EQ(lines(), (Lines{"0 LDCX_KXRPN @0 text5 \"out\"", "5 BLOCK 82",
                             "  0 LDCX_KXRPN @5 text5 \"in\"", "  5 CALLEXT G", "  10 DROP 0",
                             "  12 RET", "92 PUSHDA @9 block -1", "97 CALLEXT KXSTCODEB",
                             "102 DROP 8"}));
 }
 
-// In the swap call mode the block keeps its own constants.
+// In the swap call mode the block keeps its own constants; its externs
+// still join this object's list.
 TEST_F(Emit, CodeBlockInSwapModeKeepsItsConstants) {
-  PbState outer;
-  pb_getstate(&outer);
-  std::vector<uint8_t> buffer(1069);
-  ASSERT_EQ(pb_carve(buffer.data(), uint32_t(buffer.size()), false), 0);
-  pb_setkind(kObjBlock);
-  ASSERT_EQ(load_text(5, "in"), 0);
-  ASSERT_EQ(cg_return(), 0);
-  std::vector<uint8_t> block = finish();
-  pb_setstate(outer);
+  std::vector<uint8_t> block = nested_block();
   cg_callmode(1);
   ASSERT_EQ(cg_codeblock(block.data()), 0);
-  Lines got = lines();
-  ASSERT_EQ(got.size(), 6u);
-  EXPECT_EQ(got[0], "0 BLOCK " + std::to_string(block.size()));
-  EXPECT_EQ(got[1], "  0 LDCX_KXRPN @0 text5 \"in\"");
-  EXPECT_EQ(got[3], std::to_string(5 + block.size()) + " PUSHDA @0 block -1");
-  EXPECT_EQ(got[4], std::to_string(10 + block.size()) + " CALLEXT KXSTCODEB");
+  uint32_t copy = uint32_t(block.size()) - 4;  // it drops its own extern list
+  auto at = [copy](uint32_t n) { return std::to_string(copy + n); };
+  EXPECT_EQ(lines(), (Lines{"0 BLOCK " + at(0), "  0 LDCX_KXRPN @0 text5 \"in\"", "  5 CALLEXT G",
+                            "  10 DROP 0", "  12 RET", at(5) + " PUSHDA @0 block -1",
+                            at(10) + " CALLEXT KXSTCODEB", at(15) + " DROP 8"}));
 }
 
 // A full code area refuses the instruction; the emitters that return a

@@ -194,9 +194,12 @@ std::string describe_constant(const ObjConstant& c) {
     }
     case 4: return "text4 " + quoted(c.text);
     case 5: return "text5 " + quoted(c.text);
-    case 6: return p[0] == 0 ? "logical .F." : p[0] == 1 ? "logical .T." : "logical " + std::to_string(p[0]);
+    case 6:
+      if (p[0] <= 1) return p[0] == 1 ? "logical .T." : "logical .F.";
+      return "logical " + std::to_string(p[0]);
     case 7: return "date " + quoted(std::string(p.begin(), p.end()));
-    case 8: return "desc " + std::string(1, char(p[0])) + " " + std::to_string(u32_at(p.data() + 1));
+    case 8:
+      return "desc " + std::string(1, char(p[0])) + " " + std::to_string(u32_at(p.data() + 1));
     case 9: return "NIL";
     case 10: return "NULL";
     case 11: case 12: case 13: case 17:
