@@ -1,8 +1,10 @@
 # Set-up, build and test in one command each.
 BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test clean
+.PHONY: all setup configure build test clean fuzz-configure fuzz-build fuzz
 
 all: build
 
@@ -15,8 +17,22 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The unit tests, then the lexer's fuzz target for a short run.
+test: build fuzz-build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure
+
+# The fuzz targets need clang and libFuzzer; only they are built there.
+fuzz-configure: setup
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZEP_FUZZ=ON \
+	  -DZEP_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+fuzz-build: fuzz-configure
+	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz -j $(JOBS)
+
+# A fuzz run on its own, as long as asked: make fuzz FUZZ_SECONDS=3600
+fuzz: fuzz-build
+	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
