@@ -17,10 +17,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The unit tests, then the lexer's fuzz target for a short run.
+# The lexer's fuzz target for a short run, then the whole suite.
 test: build fuzz-build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets need clang and libFuzzer; only they are built there.
 fuzz-configure: setup
