@@ -35,12 +35,6 @@ struct SavedOptions {
 
 CompileContext g_context;
 
-// Nothing in the compiler may raise a run-time error: should base code try,
-// it is an internal error of the compiler.
-[[noreturn]] void compiler_fault(int code, const char* operand) {
-  internal_exit("run-time error " + std::to_string(code) + " " + operand);
-}
-
 // One file through conversion, compiling and emission; true when it failed.
 bool compile_file(CompileContext& ctx, const SavedOptions& saved) {
   run_file_started();
@@ -73,6 +67,10 @@ bool compile_file(CompileContext& ctx, const SavedOptions& saved) {
 }
 
 }  // namespace
+
+void compiler_fault(int code, const char* operand) {
+  internal_exit("run-time error " + std::to_string(code) + " " + operand);
+}
 
 std::string constant_text(const uint8_t* constant) {
   if (constant == nullptr) return {};

@@ -32,6 +32,10 @@ void conv_page(const std::string& name);
 // Gives the module the source's modification time (0 when it cannot be read).
 void copy_mtime(const std::string& source, const std::string& module);
 
+// The run's fault hook: a run-time error raised by base code is an internal
+// error of the compiler.
+[[noreturn]] void compiler_fault(int code, const char* operand);
+
 // The text of a name constant (kind 4: NUL-ended; kind 5: length byte).
 std::string constant_text(const uint8_t* constant);
 
