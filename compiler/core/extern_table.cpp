@@ -2,6 +2,7 @@
 #include "compiler/core/extern_table.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/text.h"
 #include "compiler/core/hash_index.h"
@@ -31,6 +32,16 @@ void key_of(int32_t item, const char** key, uint32_t* length) {
   *length = static_cast<uint32_t>(std::strlen(*key));
 }
 
+// A full table has no room for the copy a lookup through the index needs, yet
+// a name entered before must still be found: a plain search over the names.
+int32_t find_when_full(std::string_view name) {
+  std::string upper(name);
+  str_upper(upper.data());
+  for (uint32_t i = 0; i < g_table.count; ++i)
+    if (upper == name_of(int32_t(i))) return int32_t(i);
+  return -1;
+}
+
 }  // namespace
 
 void ext_init(uint32_t* offsets, uint32_t capacity, uint8_t* pool, uint32_t pool_size) {
@@ -55,7 +66,7 @@ int32_t ext_add(std::string_view name) {
     t.index = hidx_create(t.capacity + t.capacity / 4, compare_names, key_of);
     if (t.index < 0) return -1;
   }
-  if (t.count >= t.capacity || t.used + name.size() + 1 >= t.pool_size) return -1;
+  if (t.count >= t.capacity || t.used + name.size() + 1 >= t.pool_size) return find_when_full(name);
   // The name is written where the next one goes; when it is already in the
   // table the copy is simply not counted.
   char* copy = reinterpret_cast<char*>(t.pool + t.used);

@@ -19,7 +19,7 @@ void ext_init(uint32_t* offsets, uint32_t capacity, uint8_t* pool, uint32_t pool
 void ext_reset();
 
 // The name's extern index, entering it (upper-cased) when it is new; -1 when
-// the table or its pool is full, or its index cannot be made.
+// a new name finds the table or its pool full, or the index cannot be made.
 int32_t ext_add(std::string_view name);
 // The name of an index; the empty text for an index not entered.
 const char* ext_name(uint32_t index);
