@@ -138,6 +138,7 @@ TEST(ModuleWriter, ProcedureLimitAndNamePool) {
     return pb_object();
   };
   compiler::ow_limits(10000, 10240);
+  compiler::ow_settarget(compiler::kTargetWeb);
   std::string path = dir.file("many.orb");
   for (int i = 0; i < 10000; ++i) ASSERT_EQ(compiler::ow_addproc(path, image("P" + std::to_string(i))), 0) << i;
   EXPECT_EQ(compiler::ow_addproc(path, image("ONEMORE")), compiler::kOwTooMany);
