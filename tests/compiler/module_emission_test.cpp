@@ -28,6 +28,12 @@ std::set<std::string> names_in(const std::string& dir) {
   return names;
 }
 
+void touch_time(const std::string& path, time_t when) {
+  write_file(path, "x");
+  struct timespec times[2] = {{when, 0}, {when, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 TEST(ModuleWriter, OneProcedureFollowsTheSizeRule) {
   TempDir dir;
   std::string module = dir.file("page.orbsp");
@@ -262,6 +268,20 @@ TEST(ProcedureEnd, DiscardedStagingAndEmptySourcesLeaveNoModule) {
   compiler::stage_reset();  // the file failed
   ASSERT_TRUE(bench.emit_and_finish());
   EXPECT_FALSE(file_exists(module));
+}
+
+TEST(ModuleEmission, ModuleTakesTheSourcesTime) {
+  TempDir dir;
+  touch_time(dir.file("page.zep"), 1000000000);
+  touch_time(dir.file("page.orbsp"), 1700000000);
+  compiler::copy_mtime(dir.file("page.zep"), dir.file("page.orbsp"));
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("page.orbsp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1000000000);
+  // A source whose time cannot be read gives 0.
+  compiler::copy_mtime(dir.file("missing.zep"), dir.file("page.orbsp"));
+  ASSERT_EQ(stat(dir.file("page.orbsp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 0);
 }
 
 // The run ends in these; standard output is the listing file.

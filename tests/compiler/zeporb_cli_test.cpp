@@ -116,6 +116,8 @@ const CliCase kCases[] = {
      {"a.orbsp", "b.orbsp"}},
     {"a pattern", {"p1.zep", "P2.ZEP", "x.prg"}, {"*.zep", "-oout", "run.out"}, 0, kClean,
      {"out/p1.orbsp", "out/P2.orbsp"}, {"out/x.orbsp"}},
+    {"link names the one module", {}, {"-LINK", "app.x", "run.out"}, 0, kClean, {"app.orb"}, {"app.x", "app.orbsp"}},
+    {"main names the main module", {}, {"-MAIN", "app", "run.out"}, 0, kClean, {}, {"app.orb"}},
     {"a missing file", {}, {"nofile.prg", "-o.", "run.out"}, 2,
      "<<<ZEPORB>>>\r\n\nfile not found: nofile.prg \n\n"},
     {"a missing file without extension", {}, {"nofile", "-o.", "run.out"}, 2,
