@@ -1,5 +1,5 @@
-// The record of one compiler run that the language core reads: option bytes,
-// the message state and the callbacks into the driver.
+// The record of one compiler run: its paths, option bytes, the message state
+// and the callbacks through which the stages reach the driver.
 //
 // One record exists per run; the driver installs it and every stage reaches it
 // through `compile_context()`. The file list and the per-file flags live with
