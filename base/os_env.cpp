@@ -1,12 +1,16 @@
 // Environment, program path, signals and the raw standard streams.
 #include "base/os_env.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/os_error.h"
+#include "base/os_path.h"
 
 namespace os {
 
@@ -30,12 +34,40 @@ void on_crash(void (*handler)(int)) {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
 }
 
+void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }
+
 void set_alarm(int64_t seconds, void (*handler)(int)) {
   struct sigaction sa = {};
   sa.sa_handler = handler ? handler : SIG_DFL;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGALRM, &sa, nullptr);
   alarm(unsigned(seconds > 0 ? seconds : 0));
+}
+
+bool reopen_stdout(std::string_view name, uint32_t* err) {
+  std::string path;
+  if (name.empty() || !resolve_name(name, path)) {
+    if (err) *err = kInvalidName;
+    return false;
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (err) *err = error_from_errno(errno, path.c_str());
+    return false;
+  }
+  if (fd == 1) {
+    ::fcntl(fd, F_SETFD, 0);
+  } else {
+    int rc = ::dup2(fd, 1);
+    int e = errno;
+    ::close(fd);
+    if (rc < 0) {
+      if (err) *err = error_from_errno(e);
+      return false;
+    }
+  }
+  if (err) *err = 0;
+  return true;
 }
 
 int64_t write_stdout(const void* buf, int64_t n) {

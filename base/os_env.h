@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace os {
 
@@ -15,9 +16,14 @@ std::string program_path(const char* argv0);
 void ignore_broken_pipe();
 // Calls `handler` (which must not return) on SIGSEGV, SIGBUS, SIGFPE and SIGILL.
 void on_crash(void (*handler)(int signal));
+// A write past the file-size limit fails with a short count instead of
+// ending the process, so a writer can report it.
+void ignore_file_size_signal();
 // Calls `handler` once after `seconds`; 0 cancels.
 void set_alarm(int64_t seconds, void (*handler)(int signal));
 
+// Standard output goes to the named file from now on, created or truncated.
+bool reopen_stdout(std::string_view name, uint32_t* err);
 // Raw standard streams: whole writes, reads of up to n bytes (0 at the end).
 int64_t write_stdout(const void* buf, int64_t n);
 int64_t read_stdin(void* buf, int64_t n);

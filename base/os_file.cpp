@@ -235,6 +235,17 @@ bool rename_file(std::string_view from, std::string_view to, uint32_t* err) {
   return true;
 }
 
+bool replace_file(std::string_view from, std::string_view to, uint32_t* err) {
+  std::string src, dst;
+  if (!resolve(from, src, err) || !resolve(to, dst, err)) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  if (::chmod(src.c_str(), 0666 & ~mask) < 0) return fail_errno(err, src);
+  if (::rename(src.c_str(), dst.c_str()) < 0) return fail_errno(err, src);
+  ok(err);
+  return true;
+}
+
 bool path_exists(std::string_view name) {
   std::string path;
   struct stat st;

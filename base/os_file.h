@@ -51,6 +51,11 @@ bool unlock_range(int fd, int64_t offset, int64_t length, uint32_t* err);
 bool remove_file(std::string_view name, uint32_t* err);
 // Never replaces an existing target, whatever its case (80).
 bool rename_file(std::string_view from, std::string_view to, uint32_t* err);
+// Puts a finished file in place in one step: `from` takes the name `to`,
+// replacing the file of that name (found in any case). Readers that hold the
+// old file open keep reading it. The file gets the permissions of a newly
+// created file (0666 less the umask), as temporary files are made private.
+bool replace_file(std::string_view from, std::string_view to, uint32_t* err);
 bool path_exists(std::string_view name);
 bool is_directory(std::string_view name);
 // Last modification in whole seconds since 1970; 0 when the name cannot be examined.

@@ -121,4 +121,18 @@ int fh_tempname(std::string* name) {
   return keep(fd);
 }
 
+int fh_create_in(std::string_view dir, std::string_view prefix, std::string* name) {
+  std::string made;
+  uint32_t err = 0;
+  int fd = os::make_temp_file(dir.empty() ? std::string_view(".") : dir, prefix, made, &err);
+  if (fd < 0) return -1;
+  int handle = keep(fd);
+  if (handle < 0) {
+    os::remove_file(made, nullptr);
+    return -1;
+  }
+  if (name != nullptr) *name = made;
+  return handle;
+}
+
 }  // namespace compiler

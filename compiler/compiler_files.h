@@ -40,4 +40,11 @@ uint32_t fh_delete(std::string_view name);
 // closing the handle releases it. -1 on failure.
 int fh_tempname(std::string* name);
 
+// A new empty file in the directory `dir` ("" or "." the current one) whose
+// name begins with `prefix`, opened for reading and writing by this process
+// alone; its name goes to `name`. The file stays until the caller renames or
+// deletes it, so a finished file can be put in place in one step. -1 on
+// failure.
+int fh_create_in(std::string_view dir, std::string_view prefix, std::string* name);
+
 }  // namespace compiler

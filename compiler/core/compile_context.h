@@ -1,9 +1,9 @@
-// The record of one compiler run that the language core reads: option bytes,
-// the message state and the callbacks into the driver.
+// The record of one compiler run: its paths, option bytes, the message state
+// and the callbacks through which the stages reach the driver.
 //
 // One record exists per run; the driver installs it and every stage reaches it
-// through `compile_context()`. The driver's own fields (paths, file list,
-// output names) live with the driver.
+// through `compile_context()`. The file list and the per-file flags live with
+// the driver.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,7 +13,46 @@
 
 using EchoCallback = void (*)(const char* text);
 
+// What the statement compiler tells the driver through the event callback.
+enum CompileEventCode : uint8_t {
+  kEventProcedure = 1,      // a PROCEDURE header: name, flags
+  kEventFunction = 2,       // a FUNCTION header: name, flags
+  kEventDoCall = 3,         // DO calls a routine by name: constant = the name
+  kEventEndOfSource = 4,    // the converted source has ended
+  kEventMainProcedure = 5,  // the implicit main procedure begins: name
+  kEventTemplateItem = 6,   // a TPT EXCEPT item: item_kind, constant
+  kEventLineInfo = 7,       // a statement's line instruction: name = source name
+  kEventProcedureInfo = 8,  // a code object is started
+  kEventDoRoutine = 9,      // DO asks for its routine: name_buffer receives it
+};
+
+struct CompileEvent {
+  uint8_t code = 0;
+  const char* name = nullptr;
+  uint8_t flags = 0;
+  // A name as a text constant: kind 4 (NUL-ended) or kind 5 (length byte),
+  // the kind byte first.
+  const uint8_t* constant = nullptr;
+  uint32_t item_kind = 0;
+  uint32_t* line = nullptr;            // events 1, 2, 5, 7, 8 and 4
+  std::string* name_buffer = nullptr;  // events 4 and 9
+};
+
+// True: for events 1 and 2 the definition is refused; for event 4 the file
+// is done (false: another source was opened, its procedure's name in the
+// name buffer).
+using EventCallback = bool (*)(CompileEvent& event);
+
 struct CompileContext {
+  // Paths: the file being compiled, the object path (derived, never
+  // written), where the module goes, and the main module's name for pragmas.
+  std::string source_path;
+  std::string object_path;
+  std::string module_path;
+  std::string main_path;
+  bool module_named = false;  // the module path is fixed for the rest of the run
+  bool main_named = false;
+  std::string output_directory;  // "" or the text of -O
   bool fatal_seen = false;  // a class 'F' message was sent; later messages of the file are dropped
   uint8_t default_procedure_flags = 0;  // bit 0 SWAP, bit 1 native code
   uint8_t procedure_flags = 0;
@@ -33,6 +72,7 @@ struct CompileContext {
   uint32_t work_buffer_size = 307200;
   LexReadFn read = nullptr;
   MessageCallback message = nullptr;
+  EventCallback event = nullptr;
   EchoCallback echo = nullptr;
 };
 
