@@ -51,6 +51,10 @@ bool unlock_range(int fd, int64_t offset, int64_t length, uint32_t* err);
 bool remove_file(std::string_view name, uint32_t* err);
 // Never replaces an existing target, whatever its case (80).
 bool rename_file(std::string_view from, std::string_view to, uint32_t* err);
+// Puts `from` in the place of `to` in one step, replacing a file that is
+// there: every moment, `to` names either the old file or the new one, and a
+// reader that has the old one open keeps reading it.
+bool replace_file(std::string_view from, std::string_view to, uint32_t* err);
 bool path_exists(std::string_view name);
 bool is_directory(std::string_view name);
 // Last modification in whole seconds since 1970; 0 when the name cannot be examined.
@@ -65,6 +69,19 @@ int64_t disk_free(std::string_view name);
 // Makes a new file under `dir` (empty: $TMPDIR or /tmp) named after `prefix`;
 // returns its descriptor, opened read-write, and its name in `name`.
 int make_temp_file(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err);
+// Makes a new directory under `dir` named after `prefix`, readable and
+// writable by this user alone; returns its name in `name`.
+bool make_temp_directory(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err);
+// Removes a directory and everything below it; symbolic links are removed,
+// never followed.
+bool remove_tree(std::string_view name, uint32_t* err);
+
+// Opens `name` (created when missing) and takes an exclusive whole-file lock
+// on it, waiting while another descriptor holds it, at most `timeout_ms`
+// (-1: as long as it takes). Returns the descriptor; closing it lets the lock
+// go. A wait that runs out fails with 33.
+int open_locked(std::string_view name, int64_t timeout_ms, uint32_t* err);
+
 // Same device and inode.
 bool same_file(std::string_view a, std::string_view b);
 
