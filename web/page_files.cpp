@@ -28,7 +28,12 @@ Path page_file_in(const char* dir, const char* source, const char* ext) {
   return file;
 }
 
-PageFiles::PageFiles(const char* cacheDir) : cacheDir_(cacheDir ? cacheDir : "") {}
+PageFiles::PageFiles(const char* cacheDir) : cacheDir_(cacheDir ? cacheDir : "") {
+  // The separator at its end would be a second one before the source's path.
+  int n = cacheDir_.Length();
+  while (n > 1 && is_slash(cacheDir_.Text()[n - 1])) --n;
+  cacheDir_ = Path(cacheDir_.Text(), n);
+}
 
 int PageFiles::Locate(const Path& path) {
   if (!path.ExtIs("zep") || climbs(path.Text())) return 0;

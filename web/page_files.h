@@ -18,6 +18,7 @@ Path page_file_in(const char* dir, const char* source, const char* ext);
 
 class PageFiles {
  public:
+  // A separator at the end of `cacheDir` is dropped.
   explicit PageFiles(const char* cacheDir);
 
   // Takes `path` as the page source: 1 when it is a page (the extension "zep"
