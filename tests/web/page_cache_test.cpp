@@ -21,15 +21,6 @@ namespace {
 
 constexpr char kMarker[] = "<<<ZEPORB>>>\r\n";
 
-int64_t mtime(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? int64_t(st.st_mtime) : -1;
-}
-
-void touch(const std::string& path, int64_t seconds) {
-  run_command("touch -d @" + std::to_string(seconds) + " '" + path + "'");
-}
-
 // A directory with a cache, the fake compiler as bin/zeporb and page sources below www.
 class PageSite {
  public:
@@ -70,12 +61,12 @@ class PageSite {
     return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
   }
   // The hidden entries beside the modules: work directories of rebuilds.
-  std::vector<std::string> hidden_entries() const {
-    std::vector<std::string> names;
-    if (!std::filesystem::exists(module_dir())) return names;
-    for (const auto& e : std::filesystem::directory_iterator(module_dir()))
-      if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename().string());
-    return names;
+  std::vector<std::string> hidden_entries() const { return dot_entries(module_dir()); }
+  // A directory for a compile run to write into.
+  std::string work_dir() const {
+    std::string work = dir_.file("work");
+    std::filesystem::create_directories(work);
+    return work;
   }
 
   struct Prepared {
@@ -129,7 +120,7 @@ TEST(PageFiles, ModulePathBelowTheCacheWithoutTheDrive) {
 TEST(PageFiles, APageHasTheExtensionZepInAnyCaseAndExists) {
   PageSite site;
   for (const char* name : {"list.ZeP", "list.htm", "list.zep.bak", "zep", "other.zep"}) site.write_page(name, "x");
-  touch(site.page("list.ZeP"), 1500000000);
+  touch_time(site.page("list.ZeP"), 1500000000);
   PageFiles files(site.cache().c_str());
   ASSERT_EQ(files.Locate(Path(site.page("list.ZeP").c_str())), 1);
   EXPECT_EQ(files.SourceTime(), 1500000000);
@@ -147,10 +138,10 @@ TEST(PageCache, RebuiltExactlyWhenTheTimesDiffer) {
   PageSite site;
   std::string source = site.write_page("list.zep", "page");
   int64_t t = 1600000000;
-  touch(source, t);
+  touch_time(source, t);
   ASSERT_EQ(site.prepare("list.zep").result, 1);
   EXPECT_EQ(site.runs(), 1u);
-  EXPECT_EQ(mtime(site.module("list.zep")), t);
+  EXPECT_EQ(file_mtime(site.module("list.zep")), t);
   EXPECT_EQ(read_file(site.module("list.zep")), "module:" + std::to_string(t) + ":end");
   ASSERT_EQ(site.prepare("list.zep").result, 1);
   EXPECT_EQ(site.runs(), 1u);
@@ -168,16 +159,16 @@ TEST(PageCache, RebuiltExactlyWhenTheTimesDiffer) {
   };
   size_t runs = 1;
   for (const Step& s : steps) {
-    touch(s.source ? source : site.module("list.zep"), s.time);
+    touch_time(s.source ? source : site.module("list.zep"), s.time);
     ASSERT_EQ(site.prepare("list.zep").result, 1) << s.what;
     EXPECT_EQ(site.runs(), ++runs) << s.what;
-    EXPECT_EQ(mtime(site.module("list.zep")), mtime(source)) << s.what;
+    EXPECT_EQ(file_mtime(site.module("list.zep")), file_mtime(source)) << s.what;
     ASSERT_EQ(site.prepare("list.zep").result, 1) << s.what;
     EXPECT_EQ(site.runs(), runs) << s.what << ": current now";
   }
   // A compiler that does not give the module its source's time rebuilds every time.
   write_file(source, "page fake:own-time");
-  touch(source, t + 7);
+  touch_time(source, t + 7);
   ASSERT_EQ(site.prepare("list.zep").result, 1);
   ASSERT_EQ(site.prepare("list.zep").result, 1);
   EXPECT_EQ(site.runs(), runs + 2);
@@ -226,8 +217,7 @@ TEST(PageCompiler, TheListingDecides) {
     }
     if (what == "a message in a short last block") site.listing_body("list.zep", blanks(256) + "x\r\n");
 
-    std::string work = site.file("work");
-    std::filesystem::create_directory(work);
+    std::string work = site.work_dir();
     PageCompiler compiler(site.compiler().c_str());
     EXPECT_EQ(compiler.Compile(source.c_str(), work.c_str()), c.result) << what;
     EXPECT_EQ(std::string(compiler.ErrorText()), expected) << what;
@@ -251,8 +241,7 @@ TEST(PageCompiler, StartedWithItsThreeArgumentsAsTheyAre) {
 TEST(PageCompiler, MissingOrUnrunnableCompiler) {
   PageSite site;
   std::string source = site.write_page("list.zep", "page");
-  std::string work = site.file("work");
-  std::filesystem::create_directory(work);
+  std::string work = site.work_dir();
   // The listing of an earlier run is not looked at.
   write_file(work + "/list.out", "stale");
   PageCompiler missing(site.file("bin/none").c_str());
@@ -274,8 +263,7 @@ TEST(PageCompiler, MissingOrUnrunnableCompiler) {
 TEST(PageCompiler, ACompilerStillRunningAtTheBoundIsKilled) {
   PageSite site;
   std::string source = site.write_page("list.zep", "fake:hang");
-  std::string work = site.file("work");
-  std::filesystem::create_directory(work);
+  std::string work = site.work_dir();
   PageCompiler compiler(site.compiler().c_str());
   compiler.SetTimeout(300);
   auto start = std::chrono::steady_clock::now();
@@ -287,13 +275,13 @@ TEST(PageCompiler, ACompilerStillRunningAtTheBoundIsKilled) {
 TEST(PageCache, AFailedCompileLeavesNoModuleAndKeepsOnlyAListingItCouldNotJudge) {
   PageSite site;
   std::string source = site.write_page("list.zep", "page");
-  touch(source, 1600000000);
+  touch_time(source, 1600000000);
   ASSERT_EQ(site.prepare("list.zep").result, 1);
   ASSERT_TRUE(file_exists(site.module("list.zep")));
 
   // Messages: the module of the older source goes, the listing too.
   site.listing_body("list.zep", "list.zep(1) : error: <x> & \"y\"\n");
-  touch(source, 1600000001);
+  touch_time(source, 1600000001);
   PageSite::Prepared p = site.prepare("list.zep");
   EXPECT_EQ(p.result, 0);
   EXPECT_EQ(p.cache->ErrorKind(), WebPageCache::kCompileFailed);
@@ -323,7 +311,7 @@ TEST(PageCache, AFailedCompileLeavesNoModuleAndKeepsOnlyAListingItCouldNotJudge)
 
   // A crashed compiler leaves no work directory behind either.
   write_file(source, "fake:crash");
-  touch(source, 1600000010);
+  touch_time(source, 1600000010);
   p = site.prepare("list.zep");
   EXPECT_EQ(p.result, 0);
   EXPECT_STREQ(p.cache->ErrorText(), "Error running module ZEPOrb");
@@ -336,7 +324,7 @@ TEST(PageCache, ACleanCompileWithoutAModuleLeavesNone) {
   std::string source = site.write_page("list.zep", "page");
   ASSERT_EQ(site.prepare("list.zep").result, 1);
   write_file(source, "fake:no-module");
-  touch(source, 1600000000);
+  touch_time(source, 1600000000);
   PageSite::Prepared p = site.prepare("list.zep");
   EXPECT_EQ(p.result, 1);
   EXPECT_STREQ(p.cache->ModulePath(), site.module("list.zep").c_str());
@@ -402,11 +390,11 @@ TEST(PageCache, LeftoversOfAnInterruptedRebuildAreCleared) {
 TEST(PageCache, AReaderOfTheOldModuleKeepsReadingIt) {
   PageSite site;
   std::string source = site.write_page("list.zep", "page");
-  touch(source, 1600000000);
+  touch_time(source, 1600000000);
   ASSERT_EQ(site.prepare("list.zep").result, 1);
   File old;
   ASSERT_EQ(old.Open(site.module("list.zep").c_str(), 64), 1);
-  touch(source, 1600000005);
+  touch_time(source, 1600000005);
   ASSERT_EQ(site.prepare("list.zep").result, 1);
   char bytes[64] = {};
   EXPECT_EQ(old.Read(bytes, sizeof bytes - 1), 21);

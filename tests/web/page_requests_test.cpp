@@ -15,26 +15,9 @@ namespace {
 
 std::string fatal_page(const std::string& line) { return error_fragment("FATAL ERROR " + line); }
 
-int64_t mtime(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? int64_t(st.st_mtime) : -1;
-}
-
-void touch(const std::string& path, int64_t seconds) {
-  run_command("touch -d @" + std::to_string(seconds) + " '" + path + "'");
-}
-
 bool rebuilt(const ServerSite& site) {
   std::vector<std::string> lines = site.log_lines();
   return std::find(lines.begin(), lines.end(), "<127.0.0.1> : Updating Cache...") != lines.end();
-}
-
-// The entries beside a module whose names start with ".".
-std::vector<std::string> hidden_entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename().string());
-  return names;
 }
 
 TEST(PageRequests, RebuiltExactlyWhenTheTimesDiffer) {
@@ -42,7 +25,7 @@ TEST(PageRequests, RebuiltExactlyWhenTheTimesDiffer) {
   std::string source = site.page();
   std::string module = site.module(source);
   int64_t t = 1600000000;
-  touch(source, t);
+  touch_time(source, t);
   struct Step {
     const char* what;
     std::string touched;  // empty: nothing changes
@@ -60,12 +43,12 @@ TEST(PageRequests, RebuiltExactlyWhenTheTimesDiffer) {
       {"current again", "", 0, false},
   };
   for (const Step& s : steps) {
-    if (!s.touched.empty()) touch(s.touched, s.time);
+    if (!s.touched.empty()) touch_time(s.touched, s.time);
     site.clear_log();
     Response r = site.run(site.get_request(""));
     EXPECT_EQ(r.status, 0) << s.what;
     EXPECT_EQ(rebuilt(site), s.rebuilt) << s.what;
-    EXPECT_EQ(mtime(module), mtime(source)) << s.what;
+    EXPECT_EQ(file_mtime(module), file_mtime(source)) << s.what;
     EXPECT_EQ(reported(r.body(), "module"), module) << s.what;
   }
 }
@@ -80,7 +63,7 @@ TEST(PageRequests, TheModuleDirectoriesAreMadeAndNothingElseIsLeft) {
   EXPECT_TRUE(std::filesystem::is_directory(dir));
   EXPECT_EQ(reported(r.body(), "module"), dir + "/list.orbsp");
   EXPECT_FALSE(file_exists(dir + "/list.out"));
-  EXPECT_TRUE(hidden_entries(dir).empty());
+  EXPECT_TRUE(dot_entries(dir).empty());
 }
 
 TEST(PageRequests, TheCompilerWritesIntoAPrivateDirectoryBesideTheModule) {
@@ -169,12 +152,12 @@ TEST(PageRequests, TwentyAtOnceForOneStalePage) {
   ServerSite site;
   std::string source = site.page();
   write_file(source, "fake:sleep=0.2");
-  touch(source, 1600000000);
+  touch_time(source, 1600000000);
   run_together(site, 1600000000, 0);
   // Again with the old module in place.
-  touch(source, 1600000001);
+  touch_time(source, 1600000001);
   run_together(site, 1600000001, 1);
-  EXPECT_TRUE(hidden_entries(site.zep() + "/cache" + site.file("www")).empty());
+  EXPECT_TRUE(dot_entries(site.zep() + "/cache" + site.file("www")).empty());
 }
 
 }  // namespace
