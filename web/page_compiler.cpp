@@ -43,6 +43,9 @@ int PageCompiler::Compile(const char* source, const char* moduleDir) {
   const char* argv[] = {compiler_.Text(), source, output.Text(), listing.Text(), nullptr};
   Process process(compiler_.Text());
   process.SetTimeout(timeoutMs_);
+  // What the compiler prints before its listing takes over its standard
+  // output must not enter the response.
+  process.SetQuiet(true);
   if (!process.Run(argv)) {
     errorText_.Append(kCompilerNotStarted);
     return 0;

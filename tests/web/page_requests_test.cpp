@@ -80,6 +80,15 @@ TEST(PageRequests, TheCompilerWritesIntoAPrivateDirectoryBesideTheModule) {
   EXPECT_TRUE(file_exists(dir + "/page.lock"));
 }
 
+TEST(PageRequests, NothingTheCompilerPrintsReachesTheResponse) {
+  ServerSite site;
+  write_file(site.page(), "fake:chatter");
+  Response r = site.run(site.get_request(""));
+  EXPECT_EQ(r.out.find(kHeader), 0u) << r.out;
+  EXPECT_EQ(r.out.find("chatter"), std::string::npos) << r.out;
+  EXPECT_EQ(reported(r.body(), "module_bytes").substr(0, 7), "module:");
+}
+
 TEST(PageRequests, FailuresAreFatalFiveWithEscapedTexts) {
   struct Case {
     const char* what;
