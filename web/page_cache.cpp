@@ -106,8 +106,8 @@ int WebPageCache::CompileLocked() {
   Path built = page_file_in(work.Text(), files_.Source().Text(), "orbsp");
   uint32_t err = 0;
   if (compiled && built.Exists() && os::replace_file(built.Text(), files_.Module().Text(), &err)) return 1;
-  // The module in place came from another version of the source: once the
-  // compiler has run, none but the one it built may be run.
+  // The module in place came from another version of the source: after a
+  // rebuild, none but the module it built may be run.
   os::remove_file(files_.Module().Text(), nullptr);
   if (err) return Fail(kCompileFailed, kCompilerNoListing, os::error_text(err).c_str());
   if (!compiled) return Fail(kCompileFailed, compiler.ErrorText());

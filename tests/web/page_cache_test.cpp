@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr char kMarker[] = "<<<ZEPORB>>>\r\n";
-
 // A directory with a cache, the fake compiler as bin/zeporb and page sources below www.
 class PageSite {
  public:

@@ -6,8 +6,6 @@
 
 namespace {
 
-const char kAborted[] = "<127.0.0.1> : Session Aborted.";
-
 std::string fatal_page(const std::string& line) { return error_fragment("FATAL ERROR " + line); }
 
 std::vector<std::string> traced(std::vector<std::string> texts) {
