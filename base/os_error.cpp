@@ -2,6 +2,7 @@
 #include "base/os_error.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -22,7 +23,39 @@ bool directory_missing(const char* name) {
   return stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
+struct CodeErrno {
+  uint32_t code;
+  int err;
+};
+
+// The errno that each code stands for when its text is wanted.
+constexpr CodeErrno kCodeErrnos[] = {
+    {kOk, 0},
+    {kFileNotFound, ENOENT},
+    {kPathNotFound, ENOENT},
+    {kTooManyOpenFiles, EMFILE},
+    {kAccessDenied, EACCES},
+    {kInvalidHandle, EBADF},
+    {kNotEnoughMemory, ENOMEM},
+    {kSharingViolation, EWOULDBLOCK},
+    {kLockViolation, EWOULDBLOCK},
+    {kFileExists, EEXIST},
+    {kInvalidParameter, EINVAL},
+    {kDiskFull, ENOSPC},
+    {kInvalidName, EINVAL},
+    {kDirNotEmpty, ENOTEMPTY},
+};
+
 }  // namespace
+
+std::string error_text(uint32_t code) {
+  int err = -1;
+  for (const CodeErrno& row : kCodeErrnos)
+    if (row.code == code) err = row.err;
+  char buffer[256];
+  // The GNU strerror_r, which may return a static text instead of filling the buffer.
+  return std::string(strerror_r(err, buffer, sizeof buffer));
+}
 
 uint32_t error_from_errno(int err, const char* name) {
   switch (err) {

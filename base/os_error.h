@@ -5,6 +5,7 @@
 // platform layer translates errno into these once, here.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace os {
 
@@ -28,5 +29,10 @@ enum ErrorCode : uint32_t {
 // The code for an errno value; `name` (when given) lets ENOENT tell a missing
 // file (2) from a missing directory (3).
 uint32_t error_from_errno(int err, const char* name = nullptr);
+
+// The C library's text (strerror) for the failure a code stands for:
+// "No such file or directory" for 2; the text of an unknown error for a code
+// that stands for none.
+std::string error_text(uint32_t code);
 
 }  // namespace os

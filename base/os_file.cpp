@@ -15,6 +15,7 @@
 
 #include "base/os_error.h"
 #include "base/os_path.h"
+#include "base/os_time.h"
 
 namespace os {
 
@@ -331,6 +332,81 @@ int make_temp_file(std::string_view dir, std::string_view prefix, std::string& n
     return -1;
   }
   name = pattern;
+  ok(err);
+  return fd;
+}
+
+bool make_temp_directory(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err) {
+  std::string base;
+  if (!resolve(dir, base, err)) return false;
+  if (base.back() != '/') base += '/';
+  std::string pattern = base + std::string(prefix) + "XXXXXX";
+  if (!mkdtemp(pattern.data())) return fail_errno(err, pattern);
+  name = pattern;
+  ok(err);
+  return true;
+}
+
+namespace {
+
+// Removes `path` (a name as the system has it) and, for a directory, what it holds.
+bool remove_native_tree(const std::string& path, uint32_t* err) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) < 0) return fail_errno(err, path);
+  if (!S_ISDIR(st.st_mode)) {
+    if (::unlink(path.c_str()) < 0) return fail_errno(err, path);
+    return true;
+  }
+  DIR* d = opendir(path.c_str());
+  if (!d) return fail_errno(err, path);
+  bool all = true;
+  while (struct dirent* e = readdir(d)) {
+    std::string_view n(e->d_name);
+    if (n == "." || n == "..") continue;
+    all = remove_native_tree(path + "/" + std::string(n), err) && all;
+  }
+  closedir(d);
+  if (::rmdir(path.c_str()) < 0) return fail_errno(err, path);
+  return all;
+}
+
+}  // namespace
+
+bool remove_tree(std::string_view name, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  if (!remove_native_tree(path, err)) return false;
+  ok(err);
+  return true;
+}
+
+int open_locked(std::string_view name, int64_t timeout_ms, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return -1;
+  int fd;
+  do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    fail_errno(err, path);
+    return -1;
+  }
+  // flock has no bounded wait: try again after short, growing pauses.
+  int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
+  int64_t pause = 2;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    int e = errno;
+    if (e == EINTR) continue;
+    if (e != EWOULDBLOCK || (deadline >= 0 && monotonic_ms() >= deadline)) {
+      ::close(fd);
+      fail(err, e == EWOULDBLOCK ? kLockViolation : error_from_errno(e));
+      return -1;
+    }
+    int64_t wait = pause;
+    if (deadline >= 0 && deadline - monotonic_ms() < wait) wait = deadline - monotonic_ms();
+    if (wait > 0) sleep_ms(wait);
+    if (pause < 50) pause *= 2;
+  }
   ok(err);
   return fd;
 }

@@ -52,8 +52,9 @@ bool remove_file(std::string_view name, uint32_t* err);
 // Never replaces an existing target, whatever its case (80).
 bool rename_file(std::string_view from, std::string_view to, uint32_t* err);
 // Puts a finished file in place in one step: `from` takes the name `to`,
-// replacing the file of that name (found in any case). Readers that hold the
-// old file open keep reading it. The file gets the permissions of a newly
+// replacing the file of that name (found in any case). Every moment, `to`
+// names either the old file or the new one, and readers that hold the old
+// file open keep reading it. The file gets the permissions of a newly
 // created file (0666 less the umask), as temporary files are made private.
 bool replace_file(std::string_view from, std::string_view to, uint32_t* err);
 bool path_exists(std::string_view name);
@@ -70,6 +71,19 @@ int64_t disk_free(std::string_view name);
 // Makes a new file under `dir` (empty: $TMPDIR or /tmp) named after `prefix`;
 // returns its descriptor, opened read-write, and its name in `name`.
 int make_temp_file(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err);
+// Makes a new directory under `dir` named after `prefix`, readable and
+// writable by this user alone; returns its name in `name`.
+bool make_temp_directory(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err);
+// Removes a directory and everything below it; symbolic links are removed,
+// never followed.
+bool remove_tree(std::string_view name, uint32_t* err);
+
+// Opens `name` (created when missing) and takes an exclusive whole-file lock
+// on it, waiting while another descriptor holds it, at most `timeout_ms`
+// (-1: as long as it takes). Returns the descriptor; closing it lets the lock
+// go. A wait that runs out fails with 33.
+int open_locked(std::string_view name, int64_t timeout_ms, uint32_t* err);
+
 // Same device and inode.
 bool same_file(std::string_view a, std::string_view b);
 

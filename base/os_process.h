@@ -18,6 +18,7 @@ struct ChildResult {
 struct SpawnOptions {
   int64_t timeout_ms = -1;          // -1: wait as long as it takes
   bool discard_output = false;      // standard output and error to /dev/null
+  bool discard_stdout = false;      // standard output alone to /dev/null
   bool own_process_group = false;   // so a time-out can end the whole group
 };
 

@@ -26,6 +26,7 @@ int Process::Run(const char* const* argv) {
   os::SpawnOptions options;
   options.timeout_ms = timeoutMs_;
   options.own_process_group = timeoutMs_ >= 0;
+  options.discard_stdout = quiet_;
   os::ChildResult r = os::run_program(program_.Text(), args, options);
   if (!r.started) {
     startError_ = r.error;

@@ -22,6 +22,9 @@ class Process {
 
   // Bounds the next runs: a child still running after `ms` is killed (-1: no bound).
   void SetTimeout(int64_t ms) { timeoutMs_ = ms; }
+  // The next runs' standard output goes to /dev/null, so nothing a child
+  // prints can reach ours (a response, say); its standard error stays.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
 
   int ExitCode() const { return exitCode_; }
   // The last child ended by a signal, or was killed at the time-out.
@@ -35,6 +38,7 @@ class Process {
   int exitCode_ = 0;
   Path program_;
   int64_t timeoutMs_ = -1;
+  bool quiet_ = false;
   bool signalled_ = false;
   bool timedOut_ = false;
   uint32_t startError_ = 0;

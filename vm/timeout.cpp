@@ -18,3 +18,8 @@ void tmo_start(int64_t limit) {
 int64_t tmo_limit() { return limitSeconds; }
 
 int64_t tmo_elapsed() { return (os::monotonic_ms() - startMs) / 1000; }
+
+int64_t tmo_remaining_ms() {
+  int64_t left = limitSeconds * 1000 - (os::monotonic_ms() - startMs);
+  return left > 0 ? left : 0;
+}

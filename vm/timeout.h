@@ -12,3 +12,5 @@ void tmo_start(int64_t limitSeconds);
 int64_t tmo_limit();
 // Whole seconds since tmo_start.
 int64_t tmo_elapsed();
+// Milliseconds left until the limit; 0 once it has passed.
+int64_t tmo_remaining_ms();

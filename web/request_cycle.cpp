@@ -43,8 +43,8 @@ int run_guarded(int argc, const char* const* argv) {
 
 // The operand of the fatal error of a page that could not be prepared: a
 // compiler's messages keep their line breaks, any other text is shown as it is.
-String page_failure(const WebPageCache& cache, const String& pageName) {
-  String operand = html_escape_markup(pageName.Text());
+String page_failure(const WebPageCache& cache) {
+  String operand = html_escape_markup(cache.PathInfo());
   if (cache.ErrorKind() == WebPageCache::kCompileFailed) {
     operand.Append(":");
     operand.Append(HtmlString(cache.ErrorText()));
@@ -83,9 +83,8 @@ int cgi_main(int argc, const char* const* argv) {
   log_trace("Initiating Session...");
 
   WebPageCache cache(config.compiler.Text(), config.cacheDir.Text());
-  String pageName = cgi_path_info();
-  if (!cache.Prepare(cgi_path_translated().Text(), pageName.Text()))
-    cgi_fatal(kPageFailed, page_failure(cache, pageName).Text());
+  if (!cache.Prepare(cgi_path_translated().Text(), cgi_path_info().Text()))
+    cgi_fatal(kPageFailed, page_failure(cache).Text());
   // Relative file names in programs resolve the same under every web server.
   os::change_directory(config.dataDir.Text(), nullptr);
 

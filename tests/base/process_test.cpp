@@ -28,6 +28,29 @@ TEST(Process, ChildReadsNothingFromStandardInput) {
   EXPECT_EQ(p.ExitCode(), 0);
 }
 
+TEST(Process, AQuietChildPrintsNothingIntoOurOutput) {
+  TempDir dir;
+  std::string out = dir.file("out.txt");
+  std::string err = dir.file("err.txt");
+  write_file(dir.file("show.sh"), "#!/bin/sh\necho to-output\necho to-error >&2\n");
+  chmod(dir.file("show.sh").c_str(), 0755);
+  // Run from a child whose own output and error are files, to see what arrives there.
+  pid_t pid = fork();
+  if (pid == 0) {
+    freopen(out.c_str(), "w", stdout);
+    freopen(err.c_str(), "w", stderr);
+    Process p(dir.file("show.sh").c_str());
+    p.SetQuiet(true);
+    const char* argv[] = {"show.sh", nullptr};
+    _exit(p.Run(argv) == 1 ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(out), "");
+  EXPECT_EQ(read_file(err), "to-error\n");
+}
+
 TEST(Process, MissingProgramIsReported) {
   TempDir dir;
   Process p(dir.file("no-such-program").c_str());

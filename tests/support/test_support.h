@@ -1,5 +1,6 @@
 // Helpers for tests that work on real files and processes.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,6 +46,21 @@ inline std::string read_file(const std::string& path) {
 
 inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The modification time in whole seconds, or -1 when the file cannot be examined.
+inline int64_t file_mtime(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? int64_t(st.st_mtime) : -1;
+}
+
+// The names in a directory that start with "." (none for a missing directory).
+inline std::vector<std::string> dot_entries(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename().string());
+  return names;
+}
+
 // Runs a shell command and returns what it printed.
 inline std::string run_command(const std::string& command, int* status = nullptr) {
   std::string out;
@@ -55,6 +72,11 @@ inline std::string run_command(const std::string& command, int* status = nullptr
   int rc = pclose(p);
   if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   return out;
+}
+
+// Sets a file's times to `seconds` since 1970 with touch -d.
+inline void touch_time(const std::string& path, int64_t seconds) {
+  run_command("touch -d @" + std::to_string(seconds) + " '" + path + "'");
 }
 
 // A Python program holding a lock on `path` until its standard input closes.

@@ -38,8 +38,8 @@ const FieldCase kFieldCases[] = {
     {"a=1&b=2&c=3&d=4&e=5&f=6", "fields=6\nA=1\nB=2\nC=3\nD=4\nE=5\nF=6\n"},
 };
 
-Env post_request(const std::string& contentLength) {
-  Env env = {{"REQUEST_METHOD", "POST"}, {"PATH_TRANSLATED", "/www/page.zep"}, {"PATH_INFO", "/page.zep"}};
+Env post_request(const ServerSite& site, const std::string& contentLength) {
+  Env env = {{"REQUEST_METHOD", "POST"}, {"PATH_TRANSLATED", site.page()}, {"PATH_INFO", "/page.zep"}};
   if (contentLength != "<unset>") env.push_back({"CONTENT_LENGTH", contentLength});
   return env;
 }
@@ -54,19 +54,20 @@ TEST(FormFields, GetAndPostDecodeAlike) {
   ServerSite site;
   site.config("ZEPDir=" + site.zep() + "\n");
   for (const FieldCase& c : kFieldCases) {
-    Response get = site.run(get_request(c.query));
+    Response get = site.run(site.get_request(c.query));
     EXPECT_EQ(reported_fields(get.body()), c.fields) << "GET " << c.query;
     EXPECT_EQ(get.status, 0);
-    Response post = site.run(post_request(std::to_string(c.query.size())), input(c.query));
+    Response post = site.run(post_request(site, std::to_string(c.query.size())), input(c.query));
     EXPECT_EQ(reported_fields(post.body()), c.fields) << "POST " << c.query;
   }
 }
 
 TEST(FormFields, MalformedQueriesGetTheRequestErrorPage) {
   ServerSite site;
+  site.run(site.get_request(""));
   for (const char* query : {"a=1&&b=2", "&a=1", "a", "a=1&b", "&"}) {
     site.clear_log();
-    Response r = site.run(get_request(query));
+    Response r = site.run(site.get_request(query));
     EXPECT_EQ(r.body(), kInvalid) << query;
     EXPECT_EQ(r.status, 255);
     std::vector<std::string> lines = site.log_lines();
@@ -77,7 +78,7 @@ TEST(FormFields, MalformedQueriesGetTheRequestErrorPage) {
 
 TEST(FormFields, TheMethodDecidesWhereTheQueryComesFrom) {
   ServerSite site;
-  Env env = get_request("a=1");
+  Env env = site.get_request("a=1");
   env[0].second = "get";
   EXPECT_EQ(reported_fields(site.run(env).body()), "fields=1\nA=1\n");
   // Only "POST" in capitals reads the body; "post" is accepted with QUERY_STRING.
@@ -96,13 +97,13 @@ TEST(FormFields, TheMethodDecidesWhereTheQueryComesFrom) {
 
 TEST(FormFields, PostReadsExactlyContentLengthBytes) {
   ServerSite site;
-  EXPECT_EQ(reported_fields(site.run(post_request("3"), input("a=1&b=2")).body()), "fields=1\nA=1\n");
-  EXPECT_EQ(reported_fields(site.run(post_request("0003"), input("a=1&b=2")).body()), "fields=1\nA=1\n");
+  EXPECT_EQ(reported_fields(site.run(post_request(site, "3"), input("a=1&b=2")).body()), "fields=1\nA=1\n");
+  EXPECT_EQ(reported_fields(site.run(post_request(site, "0003"), input("a=1&b=2")).body()), "fields=1\nA=1\n");
   // No length, or an empty one: nothing is read.
-  EXPECT_EQ(reported_fields(site.run(post_request("<unset>"), input("a=1")).body()), "fields=0\n");
-  EXPECT_EQ(reported_fields(site.run(post_request(""), input("a=1")).body()), "fields=0\n");
+  EXPECT_EQ(reported_fields(site.run(post_request(site, "<unset>"), input("a=1")).body()), "fields=0\n");
+  EXPECT_EQ(reported_fields(site.run(post_request(site, ""), input("a=1")).body()), "fields=0\n");
   // QUERY_STRING does not count for POST.
-  Env env = post_request("3");
+  Env env = post_request(site, "3");
   env.push_back({"QUERY_STRING", "q=9"});
   EXPECT_EQ(reported_fields(site.run(env, input("a=1")).body()), "fields=1\nA=1\n");
 }
@@ -110,14 +111,14 @@ TEST(FormFields, PostReadsExactlyContentLengthBytes) {
 TEST(FormFields, ContentLengthThatIsNotANumberOrTooLarge) {
   ServerSite site;
   for (const char* length : {"abc", "12a", "-1", " 5", "5 ", "+5", "0x10", "16777217", "99999999999999999999999"}) {
-    Response r = site.run(post_request(length), input("a=1"));
+    Response r = site.run(post_request(site, length), input("a=1"));
     EXPECT_EQ(r.body(), kInvalid) << length;
     EXPECT_EQ(r.status, 255);
   }
-  Response r = site.run(post_request("10"), input("a=1&b=2"));
+  Response r = site.run(post_request(site, "10"), input("a=1&b=2"));
   EXPECT_EQ(r.body(), error_fragment("Error R0101 : Failed to retrieve query string (POST: char 7 of 10, err=0)"));
   EXPECT_EQ(r.status, 255);
-  r = site.run(post_request("16777216"), input("a=1"));
+  r = site.run(post_request(site, "16777216"), input("a=1"));
   EXPECT_EQ(r.body(),
             error_fragment("Error R0101 : Failed to retrieve query string (POST: char 3 of 16777216, err=0)"));
   std::vector<std::string> lines = site.log_lines();
@@ -127,7 +128,7 @@ TEST(FormFields, ContentLengthThatIsNotANumberOrTooLarge) {
 TEST(FormFields, ABodyAtTheLimitIsRead) {
   ServerSite site;
   std::string body = "a=" + std::string(16777216 - 2, 'v');
-  Response r = site.run(post_request("16777216"), input(body));
+  Response r = site.run(post_request(site, "16777216"), input(body));
   EXPECT_EQ(reported(r.body(), "fields"), "1");
   EXPECT_EQ(r.status, 0);
 }

@@ -1,5 +1,6 @@
 // A site for running the real zepserver: a directory holding a copy of the
-// program, its configuration beside it and a ZEPDir tree, and a driver that
+// program, its configuration beside it, a ZEPDir tree with the fake page
+// compiler as its bin/zeporb, a page source www/page.zep, and a driver that
 // starts the program with a prepared environment and standard input.
 #pragma once
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -54,8 +56,10 @@ class ServerSite {
     program_ = bin_ + "/" + name;
     std::filesystem::copy_file(ZEPSERVER, program_);
     zep_ = dir_.file("zep");
-    for (const char* sub : {"log", "data", "cache"}) std::filesystem::create_directories(zep_ + "/" + sub);
+    for (const char* sub : {"log", "data", "cache", "bin"}) std::filesystem::create_directories(zep_ + "/" + sub);
+    std::filesystem::copy_file(ZEP_TEST_SOURCE_DIR "/fake_zeporb", compiler());
     config("ZEPDir=" + zep_ + "\r\nLog=On\r\n");
+    write_page("page.zep", "page\n");
   }
 
   // Writes the configuration beside the program under `name`.
@@ -64,14 +68,42 @@ class ServerSite {
   }
   void remove_config(const std::string& name = "zepserver.cfg") { std::filesystem::remove(bin_ + "/" + name); }
 
+  // A page source below the site's www directory, its directories made.
+  std::string write_page(const std::string& name, const std::string& text) const {
+    std::string path = page(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    write_file(path, text);
+    return path;
+  }
+  std::string page(const std::string& name = "page.zep") const { return dir_.file("www/" + name); }
+  // The module of the page source at `path` in the default cache directory.
+  std::string module(const std::string& path) const {
+    return zep_ + "/cache" + path.substr(0, path.rfind('.')) + ".orbsp";
+  }
+  std::string compiler() const { return zep_ + "/bin/zeporb"; }
+  // The fake compiler's runs, one line of "[argument]"s each.
+  std::vector<std::string> compiler_runs() const {
+    std::vector<std::string> runs;
+    std::istringstream in(read_file(compiler() + ".runs"));
+    for (std::string line; std::getline(in, line);) runs.push_back(line);
+    return runs;
+  }
+
+  // A GET request for the site's page www/page.zep.
+  Env get_request(const std::string& query) const {
+    return {{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", query}, {"PATH_TRANSLATED", page()}, {"PATH_INFO", "/page.zep"}};
+  }
+
   const std::string& zep() const { return zep_; }
   const std::string& program() const { return program_; }
   std::string file(const std::string& name) const { return dir_.file(name); }
   std::string log_file() const { return zep_ + "/log/zepserver.log"; }
 
+  // Runs may go on at the same time from several threads.
   Response run(const Env& env, const RunOptions& options = {}) const {
-    std::string inputFile = dir_.file("stdin.bytes");
-    std::string outputFile = dir_.file("stdout.bytes");
+    std::string count = std::to_string(runs_++);
+    std::string inputFile = dir_.file("stdin." + count);
+    std::string outputFile = dir_.file("stdout." + count);
     write_file(inputFile, options.input);
     std::vector<std::string> envText;
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
@@ -128,6 +160,7 @@ class ServerSite {
   std::string bin_;
   std::string program_;
   std::string zep_;
+  mutable std::atomic<int> runs_{0};
 };
 
 // The value of one "key=value" line of the stand-in run's report.
@@ -144,12 +177,4 @@ inline std::string reported(const std::string& body, const std::string& key) {
 inline std::string reported_fields(const std::string& body) {
   size_t at = body.find("\nfields=");
   return at == std::string::npos ? "<no fields>" : body.substr(at + 1);
-}
-
-// A GET request for the page /www/page.zep.
-inline Env get_request(const std::string& query) {
-  return {{"REQUEST_METHOD", "GET"},
-          {"QUERY_STRING", query},
-          {"PATH_TRANSLATED", "/www/page.zep"},
-          {"PATH_INFO", "/page.zep"}};
 }

@@ -1,4 +1,5 @@
-// A page run for tests: writes what the host handed over through the host table.
+// A page run for tests: writes what the host handed over through the host table,
+// and the page module's bytes as a loader would find them.
 //
 // The form field STANDIN chooses another ending: "silent" writes nothing,
 // "unflushed" ends the process after one line without flushing, "throw"
@@ -8,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/file.h"
 #include "base/log.h"
 #include "base/os_env.h"
 #include "base/os_file.h"
-#include "standin_record.h"
 #include "vm/host_context.h"
 #include "vm/run.h"
 #include "vm/timeout.h"
@@ -22,6 +23,15 @@ namespace {
 void put(const std::string& text) { host_write(text.data(), int64_t(text.size())); }
 
 void line(const char* key, const std::string& value) { put(std::string(key) + "=" + value + "\n"); }
+
+// The whole module file, or "<missing>" when it cannot be opened.
+std::string module_bytes(const char* path) {
+  File module;
+  if (!module.Open(path, 64)) return "<missing>";
+  std::string bytes(size_t(module.Size()), '\0');
+  bytes.resize(size_t(module.Read(bytes.data(), int64_t(bytes.size()))));
+  return bytes;
+}
 
 const char* mode() {
   const HostTable* table = host_table();
@@ -61,8 +71,7 @@ void orb_run(int count, const char* const* vector) {
     line("memory", std::to_string(host_memkb()));
     line("timeout", std::to_string(tmo_limit()));
     line("log", log_path());
-    line("compiler", standin_record().compiler);
-    line("cache", standin_record().cacheDir);
+    line("module_bytes", module_bytes(vector[1]));
     line("cwd", os::current_directory());
     line("fields", std::to_string(table->field_count()));
     for (int i = 0; i < table->field_count(); ++i) line(table->fields()[i].name, table->fields()[i].value);

@@ -1,0 +1,172 @@
+// The page cache through the real zepserver and the fake compiler: rebuilds
+// seen in the log, the module's directories, the compiler's arguments,
+// failures as fatal error 5, the time-out, and many requests for one stale page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "server_site.h"
+
+namespace {
+
+std::string fatal_page(const std::string& line) { return error_fragment("FATAL ERROR " + line); }
+
+bool rebuilt(const ServerSite& site) {
+  std::vector<std::string> lines = site.log_lines();
+  return std::find(lines.begin(), lines.end(), "<127.0.0.1> : Updating Cache...") != lines.end();
+}
+
+TEST(PageRequests, RebuiltExactlyWhenTheTimesDiffer) {
+  ServerSite site;
+  std::string source = site.page();
+  std::string module = site.module(source);
+  int64_t t = 1600000000;
+  touch_time(source, t);
+  struct Step {
+    const char* what;
+    std::string touched;  // empty: nothing changes
+    int64_t time;
+    bool rebuilt;
+  };
+  const Step steps[] = {
+      {"no module yet", "", 0, true},
+      {"nothing changed", "", 0, false},
+      {"source one second newer", source, t + 1, true},
+      {"nothing changed since", "", 0, false},
+      {"source one second older", source, t, true},
+      {"module one second newer", module, t + 1, true},
+      {"module one second older", module, t - 1, true},
+      {"current again", "", 0, false},
+  };
+  for (const Step& s : steps) {
+    if (!s.touched.empty()) touch_time(s.touched, s.time);
+    site.clear_log();
+    Response r = site.run(site.get_request(""));
+    EXPECT_EQ(r.status, 0) << s.what;
+    EXPECT_EQ(rebuilt(site), s.rebuilt) << s.what;
+    EXPECT_EQ(file_mtime(module), file_mtime(source)) << s.what;
+    EXPECT_EQ(reported(r.body(), "module"), module) << s.what;
+  }
+}
+
+TEST(PageRequests, TheModuleDirectoriesAreMadeAndNothingElseIsLeft) {
+  ServerSite site;
+  std::string source = site.write_page("shop/orders/list.zep", "page");
+  Env env = {{"REQUEST_METHOD", "GET"}, {"PATH_TRANSLATED", source}, {"PATH_INFO", "/shop/orders/list.zep"}};
+  Response r = site.run(env);
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::string dir = site.zep() + "/cache" + site.page("shop/orders");
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  EXPECT_EQ(reported(r.body(), "module"), dir + "/list.orbsp");
+  EXPECT_FALSE(file_exists(dir + "/list.out"));
+  EXPECT_TRUE(dot_entries(dir).empty());
+}
+
+TEST(PageRequests, TheCompilerWritesIntoAPrivateDirectoryBesideTheModule) {
+  ServerSite site;
+  site.run(site.get_request(""));
+  ASSERT_EQ(site.compiler_runs().size(), 1u);
+  std::string dir = site.zep() + "/cache" + site.file("www");
+  std::regex run("\\[" + site.compiler() + "\\]\\[" + site.page() + "\\]\\[-o(" + dir +
+                 "/\\.page\\.orbsp\\.[A-Za-z0-9]{6})\\]\\[(.*)\\]");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(site.compiler_runs()[0], m, run)) << site.compiler_runs()[0];
+  EXPECT_EQ(m[2].str(), m[1].str() + "/page.out");
+  EXPECT_FALSE(file_exists(m[1].str()));
+  EXPECT_TRUE(file_exists(dir + "/page.lock"));
+}
+
+TEST(PageRequests, NothingTheCompilerPrintsReachesTheResponse) {
+  ServerSite site;
+  write_file(site.page(), "fake:chatter");
+  Response r = site.run(site.get_request(""));
+  EXPECT_EQ(r.out.find(kHeader), 0u) << r.out;
+  EXPECT_EQ(r.out.find("chatter"), std::string::npos) << r.out;
+  EXPECT_EQ(reported(r.body(), "module_bytes").substr(0, 7), "module:");
+}
+
+TEST(PageRequests, FailuresAreFatalFiveWithEscapedTexts) {
+  struct Case {
+    const char* what;
+    std::string source;  // the page's text; empty: no page
+    std::string listing; // what the compiler writes after the marker
+    std::string operand;
+  };
+  std::string missing = std::string("Module ZEPOrb did not execute properly") + std::strerror(ENOENT);
+  const Case cases[] = {
+      {"compiler missing", "page", "", ":Could not locate or access module ZEPOrb"},
+      {"compiler not executable", "page", "", ":Could not execute module ZEPOrb"},
+      {"compiler killed by a signal", "fake:crash", "", ":Error running module ZEPOrb"},
+      {"no marker", "fake:no-marker", "", ":Error running module ZEPOrb"},
+      {"no listing", "fake:no-listing", "", ":" + missing},
+      {"messages", "page", "p<a>.zep(2) : error: \"x\" & y\r\np<a>.zep(3) : warning\r\n",
+       ":p&lt;a&gt;.zep(2) : error: &quot;x&quot; &amp; y\r<br>p&lt;a&gt;.zep(3) : warning\r<br>"},
+      {"page missing", "", "", " (Could not locate file)"},
+  };
+  for (const Case& c : cases) {
+    ServerSite site;
+    std::string what = c.what;
+    std::string page = site.page("p<a>.zep");
+    if (!c.source.empty()) site.write_page("p<a>.zep", c.source);
+    if (!c.listing.empty()) write_file(page + ".listing", c.listing);
+    if (what == "compiler missing") std::filesystem::remove(site.compiler());
+    if (what == "compiler not executable") chmod(site.compiler().c_str(), 0644);
+    Env env = {{"REQUEST_METHOD", "GET"}, {"PATH_TRANSLATED", page}, {"PATH_INFO", "/p<a>.zep"}};
+    Response r = site.run(env);
+    std::string operand = "/p&lt;a&gt;.zep" + c.operand;
+    EXPECT_EQ(r.body(), fatal_page("F005 : Processing Page " + operand)) << what;
+    EXPECT_EQ(r.status, 255) << what;
+    std::vector<std::string> lines = site.log_lines();
+    ASSERT_GE(lines.size(), 2u) << what;
+    std::string logged = ("<127.0.0.1> : FATAL Error: Processing Page " + operand).substr(0, 99);
+    std::replace(logged.begin(), logged.end(), '\r', '?');
+    EXPECT_EQ(lines[lines.size() - 2], logged) << what;
+    EXPECT_FALSE(file_exists(site.module(page))) << what;
+  }
+}
+
+TEST(PageRequests, TheCompileIsBoundedByTheSessionTimeOut) {
+  ServerSite site;
+  site.config("ZEPDir=" + site.zep() + "\nTimeout=5\nLog=On\n");
+  write_file(site.page(), "fake:hang");
+  auto start = std::chrono::steady_clock::now();
+  Response r = site.run(site.get_request(""));
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.body(), fatal_page("F005 : Processing Page /page.zep:Error running module ZEPOrb"));
+  EXPECT_GE(took, std::chrono::milliseconds(4500));
+  EXPECT_LT(took, std::chrono::seconds(20));
+}
+
+// Every request of a batch at once; each must see the whole module of the
+// source's time, and the compiler must run once.
+void run_together(const ServerSite& site, int64_t time, size_t runsBefore) {
+  constexpr int kRequests = 20;
+  std::vector<Response> responses(kRequests);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRequests; ++i)
+    threads.emplace_back([&site, &responses, i] { responses[size_t(i)] = site.run(site.get_request("")); });
+  for (std::thread& t : threads) t.join();
+  for (const Response& r : responses) {
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(reported(r.body(), "module_bytes"), "module:" + std::to_string(time) + ":end") << r.out;
+  }
+  EXPECT_EQ(site.compiler_runs().size(), runsBefore + 1);
+}
+
+TEST(PageRequests, TwentyAtOnceForOneStalePage) {
+  ServerSite site;
+  std::string source = site.page();
+  write_file(source, "fake:sleep=0.2");
+  touch_time(source, 1600000000);
+  run_together(site, 1600000000, 0);
+  // Again with the old module in place.
+  touch_time(source, 1600000001);
+  run_together(site, 1600000001, 1);
+  EXPECT_TRUE(dot_entries(site.zep() + "/cache" + site.file("www")).empty());
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The page cache: the page located, its module tested and rebuilt under the page's lock.
+#include "web/page_cache.h"
+
+#include <string>
+#include <vector>
+
+#include "base/file_lock.h"
+#include "base/os_error.h"
+#include "base/os_file.h"
+#include "base/private_dir.h"
+#include "vm/timeout.h"
+#include "web/page_compiler.h"
+#include "web/trace.h"
+
+namespace {
+
+constexpr char kNotFound[] = "Could not locate file";
+constexpr char kNoDirectory[] = "Cannot Create Directory: ";
+// The unique part that a private directory adds to its prefix.
+constexpr size_t kUniqueChars = 6;
+
+bool is_slash(char c) { return c == '/' || c == '\\'; }
+
+// Work directories of the page that a process ended in the middle of a
+// rebuild left behind; the page's lock is held, so no one else uses them.
+void remove_leftovers(const String& moduleDir, const String& prefix) {
+  Path all(moduleDir.Text());
+  all.Append("*");
+  std::string start(prefix.Text());
+  for (const os::DirEntry& entry : os::list_directory(all.Text())) {
+    if (!entry.directory || entry.name.size() != start.size() + kUniqueChars) continue;
+    if (entry.name.compare(0, start.size(), start) != 0) continue;
+    Path dir(moduleDir.Text());
+    dir.Append(entry.name.c_str());
+    os::remove_tree(dir.Text(), nullptr);
+  }
+}
+
+// A listing that could not be judged is kept beside the module for a look
+// at what went wrong; any older one is out of date after this run.
+void place_listing(const Path& kept, const Path& place) {
+  if (kept.IsEmpty() || !os::replace_file(kept.Text(), place.Text(), nullptr))
+    os::remove_file(place.Text(), nullptr);
+}
+
+}  // namespace
+
+WebPageCache::WebPageCache(const char* compiler, const char* cacheDir) : compiler_(compiler), files_(cacheDir) {}
+
+WebPageCache::~WebPageCache() = default;
+
+int WebPageCache::Prepare(const char* sourcePath, const char* pathInfo) {
+  pathInfo_ = pathInfo;
+  log_trace2("Loading Page...", sourcePath);
+  if (!files_.Locate(Path(sourcePath ? sourcePath : ""))) return Fail(kSourceNotFound, kNotFound);
+  if (!files_.IsCurrent()) {
+    log_trace("Updating Cache...");
+    if (!Rebuild()) return 0;
+  }
+  errorKind_ = kNoError;
+  return 1;
+}
+
+int WebPageCache::Rebuild() {
+  if (!MakeDirs()) return 0;
+  FileLock lock;
+  if (!lock.Acquire(files_.LockFile().Text(), tmo_remaining_ms())) {
+    // The wait ran out: another request's compile outlasted this session.
+    if (lock.LastError() == os::kLockViolation) return Fail(kCompileFailed, kCompilerBadRun);
+    return Fail(kCompileFailed, kCompilerNoListing, os::error_text(lock.LastError()).c_str());
+  }
+  // The request that held the lock before may have built the module, and the
+  // source may have changed while this one waited.
+  if (!files_.Locate(files_.Source())) return Fail(kSourceNotFound, kNotFound);
+  if (files_.IsCurrent()) return 1;
+  return CompileLocked();
+}
+
+int WebPageCache::MakeDirs() {
+  Path source(files_.Source());
+  String dir(source.DirNoDrive());
+  for (int end = 1; end <= dir.Length(); ++end) {
+    if (end < dir.Length() && !is_slash(dir.CharAt(end))) continue;
+    Path below(dir.Text(), end);
+    below.Prefix(files_.CacheDir().Text());
+    if (os::is_directory(below.Text())) continue;
+    // Another request may make the same directory at the same moment.
+    if (!os::make_directory(below.Text(), nullptr) && !os::is_directory(below.Text()))
+      return Fail(kNoError, kNoDirectory, below.Text());
+  }
+  return 1;
+}
+
+int WebPageCache::CompileLocked() {
+  String moduleDir = files_.ModuleDir();
+  String prefix = files_.WorkPrefix();
+  remove_leftovers(moduleDir, prefix);
+  PrivateDir work;
+  if (!work.Create(moduleDir.Text(), prefix.Text()))
+    return Fail(kCompileFailed, kCompilerNoListing, os::error_text(work.LastError()).c_str());
+
+  PageCompiler compiler(compiler_.Text());
+  compiler.SetTimeout(tmo_remaining_ms());
+  int compiled = compiler.Compile(files_.Source().Text(), work.Text());
+  place_listing(compiler.KeptListing(), files_.Listing());
+  Path built = page_file_in(work.Text(), files_.Source().Text(), "orbsp");
+  uint32_t err = 0;
+  if (compiled && built.Exists() && os::replace_file(built.Text(), files_.Module().Text(), &err)) return 1;
+  // The module in place came from another version of the source: after a
+  // rebuild, none but the module it built may be run.
+  os::remove_file(files_.Module().Text(), nullptr);
+  if (err) return Fail(kCompileFailed, kCompilerNoListing, os::error_text(err).c_str());
+  if (!compiled) return Fail(kCompileFailed, compiler.ErrorText());
+  return 1;
+}
+
+int WebPageCache::Fail(int kind, const char* text, const char* more) {
+  errorKind_ = kind;
+  errorText_.Append(text);
+  errorText_.Append(more);
+  return 0;
+}

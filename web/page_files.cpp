@@ -1,0 +1,81 @@
+// PageFiles: the naming rules of the page cache and the currency test.
+#include "web/page_files.h"
+
+#include "base/file.h"
+
+namespace {
+
+bool is_slash(char c) { return c == '/' || c == '\\'; }
+
+// A ".." component would put the module outside the cache directory.
+bool climbs(const char* text) {
+  for (const char* p = text; *p;) {
+    const char* end = p;
+    while (*end && !is_slash(*end)) ++end;
+    if (end - p == 2 && p[0] == '.' && p[1] == '.') return true;
+    p = *end ? end + 1 : end;
+  }
+  return false;
+}
+
+}  // namespace
+
+Path page_file_in(const char* dir, const char* source, const char* ext) {
+  Path from(source);
+  Path file(dir);
+  file.Append(from.FileName());
+  file.SetExt(ext);
+  return file;
+}
+
+PageFiles::PageFiles(const char* cacheDir) : cacheDir_(cacheDir ? cacheDir : "") {
+  // The separator at its end would be a second one before the source's path.
+  int n = cacheDir_.Length();
+  while (n > 1 && is_slash(cacheDir_.Text()[n - 1])) --n;
+  cacheDir_ = Path(cacheDir_.Text(), n);
+}
+
+int PageFiles::Locate(const Path& path) {
+  if (!path.ExtIs("zep") || climbs(path.Text())) return 0;
+  source_.Assign(path);
+  MakeModulePath(source_.Text());
+  if (!source_.Exists()) return 0;
+  sourceTime_ = File::ModTime(source_.Text());
+  return 1;
+}
+
+int PageFiles::IsCurrent() const {
+  return module_.Exists() && File::ModTime(module_.Text()) == sourceTime_ ? 1 : 0;
+}
+
+void PageFiles::MakeModulePath(const char* source) {
+  module_.Assign(source);
+  module_.SetExt("orbsp");
+  module_.Prefix(cacheDir_.Text());
+}
+
+String PageFiles::ModuleDir() const {
+  Path module(module_);
+  return String(module.Directory());
+}
+
+// The module is named after the source, so its name with ".out" is the listing's.
+Path PageFiles::Listing() const {
+  Path listing(module_);
+  listing.SetExt("out");
+  return listing;
+}
+
+Path PageFiles::LockFile() const {
+  Path lock(module_);
+  lock.SetExt("lock");
+  return lock;
+}
+
+String PageFiles::WorkPrefix() const {
+  Path module(module_);
+  String prefix(".");
+  prefix.Append(module.FileName());
+  prefix.Append(".");
+  return prefix;
+}
