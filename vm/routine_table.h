@@ -34,7 +34,8 @@ RoutineTableEntry rtn_entry(int row);
 bool rtn_stopgap(int row);
 
 // Callables: the rows, then the registered ones. Registering gives the
-// index (kObjNone-like all bits set when the room is used up).
+// routine's index (the same index again for a routine registered before),
+// or all bits set when the room is used up.
 uint32_t rtn_register(VmRoutine routine);
 VmRoutine rtn_callable(uint32_t index);
 uint32_t rtn_callable_count();

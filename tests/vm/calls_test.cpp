@@ -17,11 +17,7 @@ using Op = VmOpcode;
 
 class Calls : public VmTest {};
 
-std::vector<VmWord> seen;
-VmWord record(const VmWord* words) {
-  seen.assign(words, words + 8);
-  return 0;
-}
+std::vector<VmWord>& seen = recorded();
 
 // The text of the ValueItem or stack item an argument word points at.
 std::string text_of(VmWord word) {
@@ -83,9 +79,7 @@ TEST_F(Calls, ArgumentStackOverflowAndUnderflow) {
               vstk_push(0);  // the 376th word above the base
             }),
             "ERROR R0002: [internal]: VStack Overflow");
-  vstk_reset();
-  page().clear();
-  rt_install();
+  NextRun();
   Assembler a;
   a.imm(Op::PUSHW, 1);
   a.u8(Op::DROP, 8);
@@ -153,9 +147,7 @@ TEST_F(Calls, FiftyFirstNestedSwapCallOverflows) {
               vecall_push(&slot);
             }),
             "ERROR R0002: [internal]: VECALL OVERFLOW");
-  vstk_reset();
-  page().clear();
-  rt_install();
+  NextRun();
   EXPECT_EQ(Ends([] { vecall_pop(); }), "ERROR R0002: [internal]: VECALL UNDERFLOW");
 }
 
@@ -167,8 +159,7 @@ TEST_F(Calls, StopGapRowRaisesItsError) {
   a.op(Op::RET);
   EXPECT_EQ(RunEnds(link(a)), "ERROR R0002: [internal]: SOUNDEX");
 
-  page().clear();
-  rt_install();
+  NextRun();
   Assembler b;
   b.op(Op::ADD_KXRPN);
   b.op(Op::RET);

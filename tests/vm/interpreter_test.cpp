@@ -18,13 +18,6 @@ using Op = VmOpcode;
 
 class Interpreter : public VmTest {};
 
-// What the recorder routine saw: the words it was called with.
-std::vector<VmWord> recorded;
-VmWord record(const VmWord* words) {
-  recorded.assign(words, words + 8);
-  return 0;
-}
-
 // Records the top of the value stack as text, then pops it.
 std::vector<std::string> marks;
 VmWord mark(const VmWord*) {
@@ -181,9 +174,7 @@ TEST_F(Interpreter, ValueStackOverflowAndUnderflow) {
   EXPECT_EQ(RunEnds(link(a)), "ERROR R0103: overflow exp evaluation");
   EXPECT_EQ(rpn_height(), 50);
 
-  rpn_reset();
-  page().clear();
-  rt_install();
+  NextRun();
   Assembler b;
   b.imm(Op::LDI_KXRPN, 1);
   b.call("POP_KXRPN");
@@ -204,8 +195,7 @@ TEST_F(Interpreter, ReservedAndInvalidCodesTrap) {
       {200, "ERROR R0002: [internal]: INVALID INSTRUCTION [PSDCOD]"},
   };
   for (const Case& c : cases) {
-    page().clear();
-    rt_install();
+    NextRun();
     Assembler a;
     a.raw(c.code);
     a.op(Op::RET);
@@ -264,7 +254,7 @@ TEST_F(Interpreter, BlockPushesTheAddressOfItsBytesAndStepsOverThem) {
   a.op(Op::RET);
   uint8_t* object = link(a);
   ASSERT_TRUE(Runs(object));
-  EXPECT_EQ(recorded[0], item_word(object + kObjHeaderSize + at));
+  EXPECT_EQ(recorded()[0], item_word(object + kObjHeaderSize + at));
   EXPECT_EQ(vstk_height(), kArgBase);
 }
 
@@ -294,9 +284,7 @@ TEST_F(Interpreter, ModuleCallsNeedRunMode) {
   EXPECT_EQ(RunEnds(object), "ERROR R0002: [internal]: RUNPSD");
   EXPECT_TRUE(called.empty());
 
-  vstk_reset();
-  page().clear();
-  rt_install();
+  NextRun();
   vm_set_runmode(kRunMode);
   ASSERT_TRUE(Runs(object));
   EXPECT_EQ(called, std::vector<uint32_t>{17});
@@ -305,7 +293,7 @@ TEST_F(Interpreter, ModuleCallsNeedRunMode) {
 TEST_F(Interpreter, DeferredCallRunsOnceAsResolutionThenAsTheRewrittenCall) {
   static int resolutions;
   resolutions = 0;
-  recorded.clear();
+  recorded().clear();
   register_routine("RECORD", record);
   static uint32_t target;
   target = test_routines()["RECORD"];
@@ -328,8 +316,8 @@ TEST_F(Interpreter, DeferredCallRunsOnceAsResolutionThenAsTheRewrittenCall) {
   le_put32(code + 6, 0);
   ASSERT_TRUE(Runs(object));
   EXPECT_EQ(resolutions, 1);
-  ASSERT_FALSE(recorded.empty());
-  EXPECT_EQ(recorded[0], 0x1234);
+  ASSERT_FALSE(recorded().empty());
+  EXPECT_EQ(recorded()[0], 0x1234);
   EXPECT_EQ(vstk_height(), kArgBase);
 }
 
@@ -343,9 +331,9 @@ TEST_F(Interpreter, PushesSignExtendImmediatesAndAddDataAreaConstants) {
   a.u8(Op::DROP, 12);
   a.op(Op::RET);
   ASSERT_TRUE(Runs(link(a)));
-  EXPECT_EQ(recorded[0], 7);
-  EXPECT_EQ(recorded[1], kAbsent);
-  const uint8_t* text = word_item(recorded[2]);
+  EXPECT_EQ(recorded()[0], 7);
+  EXPECT_EQ(recorded()[1], kAbsent);
+  const uint8_t* text = word_item(recorded()[2]);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text[0], kTagText);
   EXPECT_STREQ(reinterpret_cast<const char*>(text + 1), "abc");

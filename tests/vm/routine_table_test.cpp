@@ -87,8 +87,7 @@ TEST_F(RoutineTable, RowsStillOnStopGapsAreListed) {
 TEST_F(RoutineTable, AStopGapNamesItsRoutine) {
   VmWord words[5] = {};
   for (const char* name : {"SOUNDEX", "CMD_USE", "_ABS", "TORPN_TMPARR"}) {
-    page().clear();
-    rt_install();
+    NextRun();
     EXPECT_EQ(Ends([&] { rtn_find(name)(words); }), std::string("ERROR R0002: [internal]: ") + name);
   }
 }
@@ -129,8 +128,7 @@ TEST_F(RoutineTable, NameArgumentsAreUpperCasedFirst) {
 
   uint8_t unknown[] = {kTagCounted, 5, 'n', 'o', 'w', 'a', 'y'};
   EXPECT_EQ(Ends([&] { rtn_descarg(unknown); }), "ERROR R0049: procedure/function not found: noway");
-  page().clear();
-  rt_install();
+  NextRun();
   std::vector<uint8_t> tooLong(1, kTagText);
   tooLong.insert(tooLong.end(), 251, 'A');
   tooLong.push_back(0);

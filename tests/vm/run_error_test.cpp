@@ -87,8 +87,7 @@ TEST_F(RunError, BlockLeavesOutWhatIsNotKnown) {
       {70000, "", "   LIB.PRG interrupted [DATE, TIME]", "   line(70000)"},
   };
   for (const Case& c : cases) {
-    page().clear();
-    rt_install();
+    NextRun();
     linfo_set(c.line, "lib.prg", 0);
     vm_set_procname(c.proc);
     Ends([] { rt_error(2); });
@@ -103,8 +102,7 @@ TEST_F(RunError, CodesSelectTheirTextByTheLowByte) {
   EXPECT_STREQ(rt_errtext(84), "old index file format: Rebuild it.");
   EXPECT_STREQ(rt_errtext(62), "insufficent memory to execute");
   EXPECT_EQ(Ends([] { rt_error(250); }), "ERROR R0250: [internal]");
-  page().clear();
-  rt_install();
+  NextRun();
   EXPECT_EQ(Ends([] { rt_error(256 + 22); }), "ERROR R0022: all work areas are in use");
   int rows = 0;
   for (const ErrorEntry* e = rt_errtable(); e->text != nullptr; ++e) ++rows;
@@ -239,8 +237,7 @@ TEST_F(Offered, FalseFromUserErrorEndsTheRunQuietly) {
 TEST_F(Offered, TrueOrANumberLetsTheBlockBeWritten) {
   for (int a : {1, 2}) {
     answer = a;
-    page().clear();
-    rt_install();
+    NextRun();
     shutdowns = 0;
     EXPECT_EQ(Ends([] { rt_error_text(7, "X"); }), "ERROR R0007: variable not defined: X") << a;
     EXPECT_EQ(shutdowns, 1);
@@ -255,8 +252,7 @@ TEST_F(Offered, InternalErrorsAndRunsBeforeTheLibraryLoadedAreNotOffered) {
   answer = 0;
   EXPECT_EQ(Ends([] { rt_error(104); }), "ERROR R0104: underflow exp evaluation");
   EXPECT_EQ(offer.calls, 0);
-  page().clear();
-  rt_install();
+  NextRun();
   vm_set_running(false);
   EXPECT_EQ(Ends([] { rt_error(7); }), "ERROR R0007: variable not defined");
   EXPECT_EQ(offer.calls, 0);
@@ -297,8 +293,7 @@ TEST_F(Offered, AnErrorWhileTheBlockIsWrittenEndsTheSessionAtOnce) {
 
 TEST_F(RunError, FaultsOfBaseCodeBecomeRunTimeErrors) {
   EXPECT_EQ(Ends([] { raise_fault(80); }), "ERROR R0080: too many files");
-  page().clear();
-  rt_install();
+  NextRun();
   EXPECT_EQ(Ends([] { raise_fault(96, "FMBUF"); }), "ERROR R0096: memory allocation error: FMBUF");
 }
 

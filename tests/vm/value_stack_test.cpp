@@ -21,9 +21,7 @@ TEST_F(ValueStack, FiftyItemsThenOverflowAndUnderflow) {
   for (int i = 0; i < kStackItems; ++i) stk_pushint(uint16_t(i));
   EXPECT_EQ(rpn_height(), 50);
   EXPECT_EQ(Ends([] { stk_pushint(1); }), "ERROR R0103: overflow exp evaluation");
-  rpn_reset();
-  page().clear();
-  rt_install();
+  NextRun();
   EXPECT_EQ(Ends([] { rpn_pop(); }), "ERROR R0104: underflow exp evaluation");
 }
 

@@ -7,6 +7,7 @@
 
 #include <csetjmp>
 #include <string>
+#include <vector>
 
 #include "base/arena.h"
 #include "base/os_env.h"
@@ -60,6 +61,16 @@ inline int& ending() {
   std::longjmp(end_of_run(), 1);
 }
 
+// A routine that keeps the first eight words it was called with.
+inline std::vector<VmWord>& recorded() {
+  static std::vector<VmWord> words;
+  return words;
+}
+inline VmWord record(const VmWord* words) {
+  recorded().assign(words, words + 8);
+  return 0;
+}
+
 class VmTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,6 +100,15 @@ class VmTest : public ::testing::Test {
     text_store_close();
     host_init(nullptr, 0, "");
     arena_close();
+  }
+
+  // A fresh start after a run that ended: empty page and stacks, error state 0.
+  void NextRun() {
+    page().clear();
+    ending() = 0;
+    rpn_reset();
+    vstk_reset();
+    rt_install();
   }
 
   // Runs the body until it returns (true) or the run ends (false).
