@@ -93,4 +93,6 @@ int64_t read_stdin(void* buf, int64_t n) {
 
 void exit_process(int status) { std::exit(status); }
 
+void exit_now(int status) { _exit(status); }
+
 }  // namespace os

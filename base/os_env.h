@@ -29,5 +29,7 @@ int64_t write_stdout(const void* buf, int64_t n);
 int64_t read_stdin(void* buf, int64_t n);
 
 [[noreturn]] void exit_process(int status);
+// Ends the process at once: no exit handlers, no flushing of buffered streams.
+[[noreturn]] void exit_now(int status);
 
 }  // namespace os

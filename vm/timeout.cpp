@@ -1,18 +1,37 @@
-// The session's time-out clock.
+// The session's time-out clock, the line check and the watchdog.
 #include "vm/timeout.h"
 
+#include "base/os_env.h"
 #include "base/os_time.h"
+#include "vm/run_error.h"
 
 namespace {
 
+constexpr const char* kTimedOut = "Session Timed Out";
+// A line check reads the clock once in this many calls.
+constexpr uint32_t kCheckEvery = 1001;
+// Once the watchdog has fired, the block and the end of the session get
+// this long before the process is ended without them.
+constexpr int64_t kLastGraceSeconds = 5;
+
 int64_t startMs = 0;
 int64_t limitSeconds = 0;
+uint32_t counter = 0;
+bool busy = false;
+
+[[noreturn]] void hard_stop(int) { os::exit_now(0); }
+
+[[noreturn]] void watchdog_fired(int) {
+  os::set_alarm(kLastGraceSeconds, hard_stop);
+  rt_interrupted_now(kTimedOut);
+}
 
 }  // namespace
 
 void tmo_start(int64_t limit) {
   startMs = os::monotonic_ms();
   limitSeconds = limit;
+  tmo_watchdog(limit + kWatchdogGraceSeconds);
 }
 
 int64_t tmo_limit() { return limitSeconds; }
@@ -22,4 +41,22 @@ int64_t tmo_elapsed() { return (os::monotonic_ms() - startMs) / 1000; }
 int64_t tmo_remaining_ms() {
   int64_t left = limitSeconds * 1000 - (os::monotonic_ms() - startMs);
   return left > 0 ? left : 0;
+}
+
+void tmo_check() {
+  if (busy) return;
+  if (++counter < kCheckEvery) return;
+  counter = 0;
+  busy = true;
+  if (tmo_elapsed() > limitSeconds) rt_error_text(kErrInterrupted, kTimedOut);
+  busy = false;
+}
+
+void tmo_reset() {
+  counter = 0;
+  busy = false;
+}
+
+void tmo_watchdog(int64_t seconds) {
+  os::set_alarm(seconds > 0 ? seconds : 0, seconds > 0 ? watchdog_fired : nullptr);
 }

@@ -4,9 +4,17 @@
 // compiling the page takes counts against the session's limit. Elapsed time
 // is measured on the monotonic clock: changes of the time of day and local
 // midnight do not move it.
+//
+// The line instructions check the clock on every 1001st line. So that a
+// program stuck where no line instruction runs cannot escape the limit, a
+// watchdog armed with the clock ends the process a grace period after the
+// limit, writing the error-95 block when it can.
 #pragma once
 #include <cstdint>
 
+inline constexpr int64_t kWatchdogGraceSeconds = 30;
+
+// Starts the clock and arms the watchdog at the limit plus the grace period.
 void tmo_start(int64_t limitSeconds);
 // The limit given to tmo_start, in seconds.
 int64_t tmo_limit();
@@ -14,3 +22,13 @@ int64_t tmo_limit();
 int64_t tmo_elapsed();
 // Milliseconds left until the limit; 0 once it has passed.
 int64_t tmo_remaining_ms();
+
+// The check of a line instruction: on every 1001st call, run-time error 95
+// "Session Timed Out" once more than the limit has passed. The check is
+// suspended while the error it raised is being handled.
+void tmo_check();
+// The line-check counter and busy flag back to their start.
+void tmo_reset();
+
+// Arms the watchdog to fire after `seconds` (0 disarms).
+void tmo_watchdog(int64_t seconds);

@@ -27,17 +27,6 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// The markup characters' entities, or an empty view for any other byte.
-std::string_view markup_entity(unsigned char c) {
-  switch (c) {
-    case '"': return "&quot;";
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return {};
-  }
-}
-
 }  // namespace
 
 size_t html_translate(const char* bytes, size_t n, bool raw, char* out) {
@@ -80,18 +69,6 @@ void html_escape(const char* bytes, size_t n, String& out) {
   char* buffer = escaped.Reserve(int(kHtmlMaxExpansion * n));
   escaped.Commit(int(html_translate(bytes, n, false, buffer)));
   out = std::move(escaped);
-}
-
-String html_escape_markup(const char* text) {
-  String out;
-  for (const char* p = text ? text : ""; *p; ++p) {
-    std::string_view entity = markup_entity(static_cast<unsigned char>(*p));
-    if (entity.empty())
-      out.Append(*p);
-    else
-      out.Append(entity.data(), int(entity.size()));
-  }
-  return out;
 }
 
 HtmlString::HtmlString(const char* text) : String(text) { Escape(); }

@@ -4,10 +4,11 @@
 // HtmlString: markup characters become entities, line ends become "<br>",
 // runs of blanks keep their width, and the accented letters of code page 860
 // become their named entities. The markup escaping serves texts from the
-// request and file names placed into the host's own error pages.
+// request and file names placed into the host's own error pages (base/html_markup.h).
 #pragma once
 #include <cstddef>
 
+#include "base/html_markup.h"
 #include "base/string.h"
 
 // No byte grows to more than this many bytes.
@@ -20,9 +21,6 @@ size_t html_translate(const char* bytes, size_t n, bool raw, char* out);
 
 // The full escaping (raw off) of `n` bytes into `out`.
 void html_escape(const char* bytes, size_t n, String& out);
-
-// Only & < > and the double quote become entities; every other byte stays.
-String html_escape_markup(const char* text);
 
 // A String whose text is escaped (raw off) whenever it is set; an empty text
 // stays empty.

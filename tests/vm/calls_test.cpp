@@ -1,0 +1,246 @@
+// Calls: the words a routine receives, the CallFlags word, the argument-stack
+// limits, the swap-mode trampoline and the calls through pointer values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/vm/assemble.h"
+#include "tests/vm/vm_fixture.h"
+#include "vm/pointer_calls.h"
+#include "vm/stack_results.h"
+
+namespace {
+
+using namespace vmtest;
+using Op = VmOpcode;
+
+class Calls : public VmTest {};
+
+std::vector<VmWord>& seen = recorded();
+
+// The text of the ValueItem or stack item an argument word points at.
+std::string text_of(VmWord word) {
+  const char* chars = nullptr;
+  uint32_t length = 0;
+  if (!value_text(word_item(word), &chars, &length)) return "?";
+  return std::string(chars, length);
+}
+
+std::vector<std::string> texts;
+VmWord record_texts(const VmWord* words) {
+  record(words);
+  texts = {text_of(words[1]), text_of(words[3])};
+  return 0;
+}
+
+TEST_F(Calls, ArgumentsArriveInSourceOrderAfterTheCallFlagsWord) {
+  register_routine("RECORD", record_texts);
+  // RECORD("one", 42 as an immediate, "three"): the last argument's code
+  // runs first, the first argument ends nearest the top, CallFlags last.
+  Assembler a;
+  a.text(Op::LDCX_KXRPN, "three");
+  a.op(Op::TOSTK_KXRPN);
+  a.imm(Op::PUSHW, 42);
+  a.pushtext("one");
+  a.imm(Op::PUSHW, 3 | (1u << 9));
+  a.call("RECORD");
+  a.u8(Op::DROP, 16);
+  a.u8(Op::POPSTK_KXRPN, 1);
+  a.op(Op::RET);
+  ASSERT_TRUE(Runs(link(a)));
+  EXPECT_EQ(callflags_count(seen[0]), 3u);
+  EXPECT_FALSE(callflags_immediate(seen[0], 0));
+  EXPECT_TRUE(callflags_immediate(seen[0], 1));
+  EXPECT_FALSE(callflags_immediate(seen[0], 2));
+  EXPECT_EQ(texts, (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(seen[2], 42);
+  EXPECT_EQ(vstk_height(), kArgBase);
+  EXPECT_EQ(tmpitem_count(), 0);
+  EXPECT_EQ(rpn_height(), 0);
+}
+
+TEST_F(Calls, ACallWithoutArgumentsStillReadsWordsFromTheTop) {
+  vstk_push(11);
+  vstk_push(22);
+  vstk_call(record);
+  EXPECT_EQ(seen[0], 22);
+  EXPECT_EQ(seen[1], 11);
+  vstk_pop(8);
+  // Below the base the words read as 0 and never fault.
+  vstk_call(record);
+  EXPECT_EQ(vstk_height(), kArgBase);
+}
+
+TEST_F(Calls, ArgumentStackOverflowAndUnderflow) {
+  EXPECT_EQ(Ends([] {
+              for (int i = 0; i < kArgWords - kArgBase; ++i) vstk_push(i);
+              EXPECT_EQ(vstk_height(), kArgWords);
+              vstk_push(0);  // the 376th word above the base
+            }),
+            "ERROR R0002: [internal]: VStack Overflow");
+  NextRun();
+  Assembler a;
+  a.imm(Op::PUSHW, 1);
+  a.u8(Op::DROP, 8);
+  a.op(Op::RET);
+  EXPECT_EQ(RunEnds(link(a)), "ERROR R0002: [internal]: VStack Underflow");
+}
+
+TEST_F(Calls, BridgesHandOnFiveToTwentyFiveWords) {
+  std::vector<VmWord> list(30);
+  for (int i = 0; i < 30; ++i) list[size_t(i)] = 100 + i;
+  static int reached;
+  VmRoutine deepest = [](const VmWord* w) -> VmWord {
+    reached = 0;
+    while (reached < 25 && w[reached + 1] != 0) ++reached;
+    return 0;
+  };
+  struct Case {
+    int count, words;
+  } cases[] = {{0, 5}, {5, 5}, {6, 10}, {10, 10}, {11, 15}, {20, 20}, {21, 25}, {30, 25}};
+  for (const Case& c : cases) {
+    call_argv(deepest, c.count, 1, list.data());
+    EXPECT_EQ(reached, c.words) << c.count;
+  }
+  call_argv(record, 2, 77, list.data());
+  EXPECT_EQ(seen[0], 77);
+  EXPECT_EQ(seen[1], 100);
+  api_callv(record, 2, list.data());
+  EXPECT_EQ(seen[0], 100);
+}
+
+TEST_F(Calls, DescriptorCallsNameARoutineOrFail) {
+  register_routine("RECORD", record);
+  uint8_t desc[5];
+  desc_fill(desc, kDescBuiltin, test_routines()["RECORD"]);
+  VmWord words[4] = {2, 10, 20, item_word(desc)};
+  call_desc(words);
+  EXPECT_EQ(seen[0], 2);
+  EXPECT_EQ(seen[1], 10);
+  EXPECT_EQ(seen[2], 20);
+
+  desc_fill(desc, 'X', 0);
+  EXPECT_EQ(Ends([&] { call_desc(words); }), "ERROR R0002: [internal]: EXECFN");
+}
+
+TEST_F(Calls, SwapModeCallRecordsTheCallerAndDropsItsTwoWords) {
+  register_routine("RECORD", record);
+  Assembler a;
+  a.imm(Op::PUSHW, 5);
+  a.imm(Op::PUSHW, 1);  // CallFlags: one argument
+  a.ext(Op::PUSHRTN, "RECORD");
+  a.ext(Op::CALLV, "KXPSDVECALL");
+  a.u8(Op::DROP, 8);
+  a.op(Op::RET);
+  ASSERT_TRUE(Runs(link(a)));
+  EXPECT_EQ(seen[0], 1);
+  EXPECT_EQ(seen[1], 5);
+  EXPECT_EQ(vstk_height(), kArgBase);
+  EXPECT_EQ(vecall_height(), 0);
+}
+
+TEST_F(Calls, FiftyFirstNestedSwapCallOverflows) {
+  EXPECT_EQ(Ends([] {
+              VmWord slot = 0;
+              for (int i = 0; i < kCallReturns; ++i) vecall_push(&slot);
+              vecall_push(&slot);
+            }),
+            "ERROR R0002: [internal]: VECALL OVERFLOW");
+  NextRun();
+  EXPECT_EQ(Ends([] { vecall_pop(); }), "ERROR R0002: [internal]: VECALL UNDERFLOW");
+}
+
+TEST_F(Calls, StopGapRowRaisesItsError) {
+  Assembler a;
+  a.imm(Op::PUSHW, 0);
+  a.call("SOUNDEX");
+  a.u8(Op::DROP, 4);
+  a.op(Op::RET);
+  EXPECT_EQ(RunEnds(link(a)), "ERROR R0002: [internal]: SOUNDEX");
+
+  NextRun();
+  Assembler b;
+  b.op(Op::ADD_KXRPN);
+  b.op(Op::RET);
+  EXPECT_EQ(RunEnds(link(b)), "ERROR R0002: [internal]: ADD_KXRPN");
+}
+
+// A routine that leaves `count` results.
+int resultsToLeave;
+VmWord leaves(const VmWord*) {
+  for (int i = 0; i < resultsToLeave; ++i) stk_pushint(uint16_t(10 + i));
+  return 0;
+}
+
+TEST_F(Calls, CallThroughAPointerLeavesExactlyOneResult) {
+  register_routine("LEAVES", leaves);
+  uint8_t pointer[6] = {kTagPointer};
+  desc_fill(pointer + 1, kDescBuiltin, test_routines()["LEAVES"]);
+  for (int n : {0, 1, 3}) {
+    resultsToLeave = n;
+    VmWord words[3] = {1, item_word(pointer), 0};
+    ASSERT_TRUE(Completes([&] { rtn_find("CALL")(words); })) << n;
+    ASSERT_EQ(rpn_height(), 1) << n;
+    StackItem* top = rpn_top();
+    if (n == 0) {
+      EXPECT_EQ(top->kind, kItemLogical);
+      EXPECT_EQ(top->logical, 0);
+    } else {
+      EXPECT_EQ(top->kind, kItemNumber);
+      EXPECT_EQ(top->number.integer, 10 + n - 1);
+    }
+    rpn_pop();
+  }
+  // The pointer's routine gets the remaining arguments after a CallFlags
+  // word one less, its immediate marks moved down with them.
+  register_routine("RECORD", record);
+  desc_fill(pointer + 1, kDescBuiltin, test_routines()["RECORD"]);
+  VmWord words[4] = {3 | (1 << 10), item_word(pointer), 55, 66};
+  ASSERT_TRUE(Completes([&] { call_pointer(words); }));
+  EXPECT_EQ(callflags_count(seen[0]), 2u);
+  EXPECT_FALSE(callflags_immediate(seen[0], 0));
+  EXPECT_TRUE(callflags_immediate(seen[0], 1));
+  EXPECT_EQ(seen[1], 55);
+  EXPECT_EQ(seen[2], 66);
+
+  uint8_t number[3] = {kTagWord, 1, 0};
+  VmWord bad[2] = {1, item_word(number)};
+  EXPECT_EQ(Ends([&] { call_pointer(bad); }), "ERROR R0028: invalid parameter type: 1");
+}
+
+TEST_F(Calls, ForeignCallTakesOnlyCallableDescriptorsAndLeavesOneResult) {
+  register_routine("LEAVES", leaves);
+  register_routine("RECORD", record);
+  for (int n : {0, 2}) {
+    resultsToLeave = n;
+    Assembler a;
+    a.imm(Op::PUSHW, 9);
+    a.imm(Op::PUSHW, 1);
+    a.ext(Op::PUSHDESC, "LEAVES");
+    a.call("KXCALLAPI");
+    a.u8(Op::DROP, 12);
+    a.op(Op::RET);
+    ASSERT_TRUE(Runs(link(a))) << n;
+    ASSERT_EQ(rpn_height(), 1) << n;
+    EXPECT_EQ(rpn_top()->kind, n == 0 ? kItemLogical : kItemNumber) << n;
+    rpn_pop();
+  }
+  // The function gets the argument words only; the list form one word, the list.
+  VmWord words[4] = {0, 2, 31, 32};
+  uint8_t desc[5];
+  desc_fill(desc, kDescBuiltin, test_routines()["RECORD"]);
+  words[0] = item_word(desc);
+  ASSERT_TRUE(Completes([&] { kxcallapi(words); }));
+  EXPECT_EQ(seen[0], 31);
+  EXPECT_EQ(seen[1], 32);
+  rpn_pop();
+  ASSERT_TRUE(Completes([&] { kxcallapi_list(words); }));
+  EXPECT_EQ(seen[0], item_word(words + 2));
+  rpn_pop();
+
+  desc_fill(desc, kDescModule, 0);
+  EXPECT_EQ(Ends([&] { kxcallapi(words); }), "ERROR R0002: [internal]: EXECFN");
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The routine table: lookups by exact name, descriptors, the attached
+// handlers and the rows still on their stop-gaps.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/vm/vm_fixture.h"
+
+namespace {
+
+using namespace vmtest;
+
+class RoutineTable : public VmTest {};
+
+// Every routine not built yet, once per name. A row that gets its handler
+// must leave this list in the same change.
+const std::vector<std::string> kStillOnStopGaps = {
+    "ASC2EBC", "_ABS", "ARRAYCONT", "ACOPY", "ACOPY_", "MCOPY", "ADEL", "MDEL", "ADIR",
+    "ADIR_", "MDIR", "MFIELDS", "AFIELDS", "AFIELDS_", "AFILL", "AINS", "MINS", "_ALIAS",
+    "_DBF", "INDEXALIAS", "ALLTRIM", "AMPM", "CMD_APPNDFRM", "AREDIM", "ARRAYLEN", "ALEN",
+    "ADIM", "ASCAN", "ASC", "ASORT", "MSORT", "AXCHG", "ARRAYSTORE", "ATTRIB", "CMD_AVERAGE",
+    "CMD_SUM", "BIN2F", "BIN2I", "BIN2L", "BIN2W", "KVN_CLRKEYB", "BOF", "ASCIICOR",
+    "DECODCOR", "CDOW", "CDOW_", "CD", "CHR", "CMD_CLEAR", "CMONTH", "CMONTH_", "CMD_COPYF",
+    "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT", "CMD_COPYFILE", "CMD_CREATE", "CTOD",
+    "CMD_TYPE", "CURDIR", "_DATE", "DAY", "DAYS", "CMD_QUIT", "DBFILTER", "DBRELATION",
+    "DBRSELECT", "INDEXFOR", "INDEXKEY", "ADECLARE", "CMD_DELETE", "_DELETED", "CMD_DELEFILE",
+    "_FERROR", "_DESCEND", "DIFFERENCE", "CMD_DIR", "DISKSPACE", "DMY", "CMD_DOX", "ADDRESS",
+    "DOW", "DTOC", "DTOS", "EBC2ASC", "ELAPTIME", "EMPTY", "EOF", "CMD_ERASE", "EVAL",
+    "EVALCOMP", "EVALEXEC", "EVALUATE", "CMD_EXEC", "KXEXEPSD", "STNAM_KXMAC", "EXEC_KXMAC",
+    "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT", "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD",
+    "FIELDNAME", "_FILE", "MEMOLINE", "MLCOUNT", "MLPOS", "_FOPEN", "FOUND", "FPATH",
+    "_FREADSTR", "_FREAD", "SETCOLOR", "_FSEEK", "_SET", "_FWRITE", "KVN_GETAREAX", "AINIT",
+    "MINIT", "KVN_STFIELD", "GETE", "_GETENV", "HARDCR", "HEADER", "I2BIN", "INDEXORD",
+    "INITCAP", "KXINITCONST", "_INT", "ISALPHA", "ISCOLOR", "ISCOLOUR", "ISFUNC", "ISLOWER",
+    "PRINSTATUS", "ISUPPER", "ISNULL", "UNNULL", "CMD_JOIN", "L2BIN", "CMD_LOCAL",
+    "CMD_STATIC", "_LEFT", "LEN", "LENNUM", "_LIKE", "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE",
+    "CMD_CONTINUE", "KLOG10", "KLOG", "LOWER", "CMD_LPRI", "CMDO_LPRI", "LASTREC", "RECCOUNT",
+    "LTRIM", "LUPDATE", "KVN_EXPNDSTRMC", "MD", "MDY", "_MEMORY", "_MEMORY_", "CMD_APPBLNK",
+    "CMD_CLOSE", "CMD_ZAP", "CMD_COMMIT", "CMD_GOTO", "CMD_REPL_X", "CMD_REPL_S", "CMD_SEEK",
+    "CMD_SELECT", "CMD_STFLTR", "CMD_STREL", "CMD_SKIP", "CMD_UNLOCK", "CMD_USE",
+    "KVN_PSHTMPSEL", "KVN_POPTMPSEL", "FLOCK", "RLOCK", "_SEEK", "KVN_REPLACE", "KVN_LOCK",
+    "KVN_SYNCKNX", "LOCK", "CMD_PARAM", "CMD_PRIVATE", "CMD_PUBLIC", "OPEN_FASE", "CLOSE_FASE",
+    "PCOUNT", "CMD_INDEXON", "CMD_INDUSE", "CMD_STIND", "CMD_STORD", "KVN_PRN_FLUSHALL",
+    "KVN_RETURN", "_RETU", "ASSGNL_KXRPN", "ASSGNR_KXRPN", "ADD_KXRPN", "SUB_KXRPN",
+    "MUL_KXRPN", "DIV_KXRPN", "EXP_KXRPN", "REM_KXRPN", "NEG_KXRPN", "UNV_KXRPN",
+    "PRINCL_KXRPN", "PRINCR_KXRPN", "PRDECL_KXRPN", "PRDECR_KXRPN", "PSINCL_KXRPN",
+    "PSINCR_KXRPN", "PSDECL_KXRPN", "PSDECR_KXRPN", "CPADD_KXRPN", "CPSUB_KXRPN",
+    "CPMUL_KXRPN", "CPDIV_KXRPN", "CPEXP_KXRPN", "CPREM_KXRPN", "CPUNV_KXRPN", "CMP_KXRPN",
+    "CMPDOL_KXRPN", "CMPID_KXRPN", "CMPZR_KXRPN", "STNDX_KXRPN", "EXPNDMC_KXRPN",
+    "EXPNDSTRMC_KXRPN", "ALLOC_ARR", "MOD10", "MOD11", "MOD", "MONTH", "MEMOREAD", "MEMOTRAN",
+    "MEMOWRIT", "NETERR", "NETNAME", "NETWORK", "OS", "KXEXESWP", "CMD_PACK", "CMD_PACK_",
+    "PAD", "CMD_STPIC", "PROGNAME", "CMD_PRIN", "CMDO_PRIN", "_PRIVATE", "PROCLINE",
+    "PROCNAME", "_PUBLIC", "_RAND", "RAT", "_RAW", "RD", "CMD_RECALL", "RECNO", "_RELEASE",
+    "CMD_CLEMEM", "CMD_RELEASE", "CMD_RENAME", "_REPLACE", "REPLICATE", "CMD_RESTS",
+    "CMD_RESTS_", "CMD_RESTORE", "CMD_RESTORE_", "READEXIT", "_RIGHT", "CMD_REINDEX", "ROUND",
+    "RECSIZE", "RTRIM", "TRIM", "CMD_RUN", "CMD_SAVES", "CMD_SAVES_", "CMD_SAVE", "SECONDS",
+    "SCROLL", "SECS", "_SELECT_", "CMD_SET", "CMD_SETPRE", "SIGN", "SOUNDEX", "CMD_SORT",
+    "SPACE", "KSQRT", "CMD_STALT", "CMD_STCOR", "CMD_STCRS", "CMD_STCUR", "CMD_STDAT",
+    "CMD_STDAT_", "CMD_STDEC", "CMD_STEPOCH", "CMD_STDEF", "CMD_STDEL", "CMD_STDEV",
+    "CMD_STDLM", "CMD_STHOR", "CMD_STMES", "CMD_STMRG", "CMD_STMRK", "STOD", "CMD_STORE",
+    "_STORE", "CMD_STPAT", "SETPRC", "CMD_STPRN", "CMD_STPTO", "STRTRAN", "STR", "STRZERO",
+    "CMD_COPYSTRUX", "CMD_CREATEF", "CMD_CREATEX", "CMD_STSCO", "CMD_STSEP", "STUFF",
+    "CMD_STVOI", "MID", "SUBSTR", "CMD_STTPC", "TERMLOG", "KTERMNAME", "TERMWRITE", "_TIME",
+    "KTIME", "TONE", "CMD_TOTAL", "TRANSFORM", "CMD_TRAN", "TSTRING", "_TYPE", "VTYPE",
+    "_TYPE_", "UNIQUEVIOL", "CMD_UPDATE", "UPPER", "USED", "VAL", "W2BIN", "YEAR", "_MIN",
+    "_MAX", "GETSWAP_OVKLDR", "WIPEVAR", "WIPEBLOCK", "STREXPAND", "PRM_CODEB", "KXSTCODEB",
+    "CREAT_TMPARR", "APPEND_TMPARR", "EXPANDHTML", "TRANSLATEHTML", "LOADOEDLL", "FREEOEDLL",
+    "CMD_STDBTYPE", "DBTYPE", "CMD_STORBLIB", "ZEPFIELDCOUNT", "ZEPFIELDNAME", "ZEPFIELDVALUE",
+    "ZEPCONFIGVAR", "ZEPENCODE", "ZEPDECODE", "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR",
+    "MINUTE", "SEC", "TORPN_TMPARR",
+};
+
+TEST_F(RoutineTable, RowsStillOnStopGapsAreListed) {
+  std::vector<std::string> found;
+  std::set<std::string> names;
+  for (int row = 0; row < kRoutineCount; ++row) {
+    RoutineTableEntry e = rtn_entry(row);
+    ASSERT_NE(e.handler, nullptr) << e.name;
+    if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
+  }
+  EXPECT_EQ(found, kStillOnStopGaps);
+  EXPECT_EQ(found.size(), 385u);
+}
+
+TEST_F(RoutineTable, AStopGapNamesItsRoutine) {
+  VmWord words[5] = {};
+  for (const char* name : {"SOUNDEX", "CMD_USE", "_ABS", "TORPN_TMPARR"}) {
+    NextRun();
+    EXPECT_EQ(Ends([&] { rtn_find(name)(words); }), std::string("ERROR R0002: [internal]: ") + name);
+  }
+}
+
+TEST_F(RoutineTable, LookupIsByExactName) {
+  EXPECT_NE(rtn_find("GTLINFO_KXLINFO "), nullptr);
+  EXPECT_EQ(rtn_find("GTLINFO_KXLINFO"), nullptr);
+  EXPECT_EQ(rtn_find("pop_kxrpn"), nullptr);
+  EXPECT_EQ(rtn_find("POP_KXRPN "), nullptr);
+  EXPECT_EQ(rtn_find(""), nullptr);
+  EXPECT_EQ(rtn_findrow("ASC2EBC"), 0);
+  EXPECT_EQ(rtn_findrow("TORPN_TMPARR"), kRoutineCount - 1);
+  // Both rows of a name given twice have one handler; the lookup finds the first.
+  for (const char* name : {"CMD_DOX", "KVN_GETAREAX"}) {
+    std::vector<int> rows;
+    for (int row = 0; row < kRoutineCount; ++row)
+      if (std::string(rtn_entry(row).name) == name) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 2u) << name;
+    EXPECT_EQ(rtn_entry(rows[0]).handler, rtn_entry(rows[1]).handler) << name;
+    EXPECT_EQ(rtn_findrow(name), rows[0]) << name;
+  }
+  // Without the hash index the sorted list answers the same.
+  for (int row = 0; row < kRoutineCount; ++row) {
+    const char* name = rtn_entry(row).name;
+    int hashed = rtn_findrow(name);
+    rtn_hashfree();
+    EXPECT_EQ(rtn_findrow(name), hashed) << name;
+    ASSERT_EQ(rtn_hashinit(), 0);
+  }
+}
+
+TEST_F(RoutineTable, NameArgumentsAreUpperCasedFirst) {
+  uint8_t text[] = {kTagText, 'p', 'o', 'p', '_', 'k', 'x', 'r', 'p', 'n', 0};
+  const uint8_t* desc = nullptr;
+  ASSERT_TRUE(Completes([&] { desc = rtn_descarg(text); }));
+  EXPECT_EQ(desc_kind(desc), kDescBuiltin);
+  EXPECT_EQ(int(desc_value(desc)), rtn_findrow("POP_KXRPN"));
+
+  uint8_t unknown[] = {kTagCounted, 5, 'n', 'o', 'w', 'a', 'y'};
+  EXPECT_EQ(Ends([&] { rtn_descarg(unknown); }), "ERROR R0049: procedure/function not found: noway");
+  NextRun();
+  std::vector<uint8_t> tooLong(1, kTagText);
+  tooLong.insert(tooLong.end(), 251, 'A');
+  tooLong.push_back(0);
+  EXPECT_EQ(Ends([&] { rtn_descarg(tooLong.data()); }).substr(0, 37), "ERROR R0004: invalid parameter type: ");
+}
+
+TEST_F(RoutineTable, BuiltInsComeBeforeModuleRoutines) {
+  VmLinkHooks hooks = {};
+  hooks.find = [](const char* name) -> int32_t { return std::string(name) == "MYPROC" || std::string(name) == "LEN" ? 7 : -1; };
+  vm_set_link_hooks(hooks);
+  EXPECT_EQ(rtn_desc("MYPROC"), nullptr);  // outside run mode
+  vm_set_runmode(kRunMode);
+  const uint8_t* desc = rtn_desc("MYPROC");
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc_kind(desc), kDescModule);
+  EXPECT_EQ(desc_value(desc), 7u);
+  desc = rtn_desc("LEN");
+  EXPECT_EQ(desc_kind(desc), kDescBuiltin);
+  EXPECT_EQ(int(desc_value(desc)), rtn_findrow("LEN"));
+  EXPECT_EQ(rtn_desc("NOTHING"), nullptr);
+}
+
+TEST_F(RoutineTable, EveryDescriptorIsTheOneSharedRecord) {
+  const uint8_t* first = rtn_mkdesc(kDescBuiltin, 3);
+  const uint8_t* second = rtn_mkdesc(kDescModule, 9);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(desc_kind(first), kDescModule);
+  EXPECT_EQ(desc_value(first), 9u);
+}
+
+TEST_F(RoutineTable, RegisteredCallablesFollowTheRows) {
+  VmRoutine mine = [](const VmWord*) -> VmWord { return 5; };
+  uint32_t index = rtn_register(mine);
+  EXPECT_GE(index, uint32_t(kRoutineCount));
+  EXPECT_EQ(rtn_register(mine), index);
+  EXPECT_EQ(rtn_callable(index), mine);
+  EXPECT_EQ(rtn_callable(rtn_callable_count()), nullptr);
+  EXPECT_EQ(rtn_callable(uint32_t(rtn_findrow("CALL"))), rtn_find("CALL"));
+}
+
+}  // namespace

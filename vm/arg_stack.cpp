@@ -1,0 +1,148 @@
+// The argument stack, the call bridges and the call-return records.
+#include "vm/arg_stack.h"
+
+#include <cstring>
+
+#include "base/arena.h"
+#include "vm/routine_table.h"
+#include "vm/run_error.h"
+#include "vm/run_state.h"
+#include "vm/value.h"
+
+namespace {
+
+// Zeroed words past the base, so a routine may read its whole parameter
+// block (up to 90 words, and the two a trampoline skips) at any height.
+constexpr int kGuardWords = 100;
+
+struct CallReturn {
+  uint8_t kind;  // 'P': a call from compiled code
+  VmWord* slot;  // the calling interpreter's code-pointer variable
+  VmWord result;
+};
+
+struct ArgStack {
+  // Word h of the stack (h = 0 the bottom) is words[kArgWords - 1 - h].
+  VmWord words[kArgWords + kGuardWords];
+  int height;
+  CallReturn returns[kCallReturns];
+  int returnCount;
+};
+
+ArgStack* as = nullptr;
+
+ArgStack& stack() {
+  if (as == nullptr) vstk_open();
+  return *as;
+}
+
+// The number of list words a bridge hands on for a count.
+int list_words(VmWord count) {
+  uint32_t n = callflags_count(count);
+  if (n <= 5) return 5;
+  if (n <= 10) return 10;
+  if (n <= 15) return 15;
+  if (n <= 20) return 20;
+  return 25;
+}
+
+}  // namespace
+
+void vstk_open() {
+  as = static_cast<ArgStack*>(vm_alloc(1, sizeof(ArgStack)));
+  if (as == nullptr) rt_error(kErrNoMemory);
+  std::memset(as->words, 0, sizeof as->words);
+  vstk_reset();
+}
+
+void vstk_close() { as = nullptr; }
+
+void vstk_reset() {
+  stack().height = kArgBase;
+  stack().returnCount = 0;
+}
+
+void vstk_push(VmWord word) {
+  ArgStack& s = stack();
+  if (s.height >= kArgWords) rt_error_text(kErrInternal, "VStack Overflow");
+  s.words[kArgWords - 1 - s.height] = word;
+  ++s.height;
+}
+
+void vstk_pop(uint32_t bytes) {
+  ArgStack& s = stack();
+  int n = int(bytes / 4);
+  if (n > s.height - kArgBase) rt_error_text(kErrInternal, "VStack Underflow");
+  s.height -= n;
+}
+
+int vstk_height() { return stack().height; }
+
+const VmWord* vstk_top() {
+  ArgStack& s = stack();
+  return &s.words[kArgWords - s.height];
+}
+
+VmWord call_argv(VmRoutine routine, VmWord count, VmWord first, const VmWord* words) {
+  VmWord block[26];
+  block[0] = first;
+  int n = list_words(count);
+  for (int i = 0; i < n; ++i) block[1 + i] = words[i];
+  for (int i = n; i < 25; ++i) block[1 + i] = 0;
+  return routine(block);
+}
+
+VmWord api_callv(VmRoutine routine, VmWord count, const VmWord* words) {
+  VmWord block[25];
+  int n = list_words(count);
+  for (int i = 0; i < n; ++i) block[i] = words[i];
+  for (int i = n; i < 25; ++i) block[i] = 0;
+  return routine(block);
+}
+
+VmRoutine desc_routine(const uint8_t* desc) {
+  if (desc != nullptr && item_word(desc) != kAbsent) {
+    if (desc_kind(desc) == kDescBuiltin) {
+      VmRoutine routine = rtn_callable(desc_value(desc));
+      if (routine != nullptr) return routine;
+    } else if (desc_kind(desc) == kDescModule) {
+      return vm_module_routine(desc_value(desc));
+    }
+  }
+  rt_error_text(kErrInternal, "EXECFN");
+}
+
+VmWord call_desc(const VmWord* words) {
+  uint32_t count = callflags_count(words[0]);
+  VmRoutine routine = desc_routine(reinterpret_cast<const uint8_t*>(words[count + 1]));
+  return call_argv(routine, words[0], words[0], words + 1);
+}
+
+void vecall_push(VmWord* codePointerSlot) {
+  ArgStack& s = stack();
+  if (s.returnCount >= kCallReturns) rt_error_text(kErrInternal, "VECALL OVERFLOW");
+  s.returns[s.returnCount++] = {'P', codePointerSlot, 0};
+}
+
+// Routines never move while they run, so the caller's code pointer stays
+// valid and popping the record is all there is to do.
+VmWord vecall_pop() {
+  ArgStack& s = stack();
+  if (s.returnCount == 0) rt_error_text(kErrInternal, "VECALL UNDERFLOW");
+  return s.returns[--s.returnCount].result;
+}
+
+int vecall_height() { return stack().returnCount; }
+
+VmWord kxpsdvecall(const VmWord* words) {
+  // words: the code-pointer slot (pushed by CALLV), the routine (PUSHRTN),
+  // then the call's own CallFlags word and arguments.
+  vecall_push(reinterpret_cast<VmWord*>(words[0]));
+  VmRoutine routine = rtn_callable(uint32_t(words[1]));
+  if (routine == nullptr) rt_error_text(kErrInternal, "EXECFN");
+  routine(words + 2);
+  vstk_pop(8);
+  return vecall_pop();
+}
+
+VmWord kxreavecall(const VmWord*) { rt_error_text(kErrInternal, "Dummy"); }

@@ -1,0 +1,58 @@
+// The argument stack: the words of calls, and the bridges that call routines by descriptor or word list.
+//
+// Compiled code pushes a call's words (argument pointers, immediates, the
+// CallFlags word) and then calls a routine, which receives a pointer to the
+// topmost word. The stack grows downward in memory, so that pointer reads
+// the last word pushed first and the earlier ones after it; 25 words lie below
+// the base and are never arguments, and further zeroed words beyond them let
+// a routine read up to 90 words however few were pushed. The words stay until
+// compiled code drops them. The stack lives in the arena.
+#pragma once
+#include <cstdint>
+
+#include "vm/call_convention.h"
+
+inline constexpr int kArgWords = 400;
+inline constexpr int kArgBase = 25;
+inline constexpr int kCallReturns = 50;
+
+// Takes the stack from the arena (error 97 when it cannot) and resets it.
+void vstk_open();
+void vstk_close();
+// Height back to the base, no call-return records.
+void vstk_reset();
+
+// At height 400: run-time error 2 "VStack Overflow".
+void vstk_push(VmWord word);
+// Removes bytes / 4 words; more than lie above the base: run-time error 2
+// "VStack Underflow".
+void vstk_pop(uint32_t bytes);
+int vstk_height();
+// The topmost word; the routine's view of its arguments.
+const VmWord* vstk_top();
+
+// Calls the routine with the words on the stack.
+inline VmWord vstk_call(VmRoutine routine) { return routine(vstk_top()); }
+
+// Calls with `first` as the first word, then 5, 10, 15, 20 or 25 words of
+// the list by the low byte of count.
+VmWord call_argv(VmRoutine routine, VmWord count, VmWord first, const VmWord* words);
+// Calls with the words of the list only.
+VmWord api_callv(VmRoutine routine, VmWord count, const VmWord* words);
+// (CallFlags, arguments..., descriptor): calls the routine that the
+// descriptor after the counted arguments names, with the CallFlags word and
+// the arguments; a descriptor that names no callable: run-time error 2
+// "EXECFN".
+VmWord call_desc(const VmWord* words);
+// The routine a 5-byte call descriptor names ('D' a callable of the routine
+// table, 'I' a loaded module routine); run-time error 2 "EXECFN" for any other.
+VmRoutine desc_routine(const uint8_t* desc);
+
+// The call-return records of the swap call mode.
+void vecall_push(VmWord* codePointerSlot);
+VmWord vecall_pop();
+int vecall_height();
+
+// Routine-table forms.
+VmWord kxpsdvecall(const VmWord* words);
+VmWord kxreavecall(const VmWord* words);

@@ -1,0 +1,24 @@
+// The interpreter: runs the one-byte instruction codes of a code object until its RET.
+//
+// One loop over the codes of the shared instruction table. Operands are read
+// unaligned from the code stream; a code object is validated before it first
+// runs, so the loop does not check them again. The interpreter is re-entered
+// whenever a called routine runs other code; each run has its own code
+// pointer and data-area base, while the condition byte, the line record and
+// the stacks are shared.
+#pragma once
+#include <cstdint>
+
+#include "compiler/core/opcodes.h"
+
+// The condition byte, written by the compare operations and read by the
+// conditional jumps: kCondEqual and kCondLess.
+uint8_t vm_condition();
+void vm_setcondition(uint8_t condition);
+
+// Runs from `code` until RET; doff operands are offsets from `dataBase`.
+void vm_interp(const uint8_t* code, const uint8_t* dataBase);
+// vm_interp of the object's code (after its 69-byte header) with its data
+// area: its own when it has one, else the one bound to it when it was
+// registered.
+void vm_runcode(const uint8_t* object);

@@ -1,0 +1,212 @@
+// The routine table: handlers attached to the shared routine names, stop-gaps, callables and lookups.
+#include "vm/routine_table.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "base/text.h"
+#include "compiler/core/hash_index.h"
+#include "vm/arg_stack.h"
+#include "vm/line_info.h"
+#include "vm/pointer_calls.h"
+#include "vm/run_error.h"
+#include "vm/run_state.h"
+#include "vm/stack_ops.h"
+#include "vm/value.h"
+#include "vm/value_stack.h"
+
+namespace {
+
+// The routines built so far, by name. Every other row keeps its stop-gap.
+struct Attached {
+  std::string_view name;
+  VmRoutine handler;
+};
+
+constexpr Attached kAttached[] = {
+    {"STLINFOD_KXLINFO", stlinfod_kxlinfo},
+    {"STLINFON_KXLINFO", stlinfon_kxlinfo},
+    {"GTLINFO_KXLINFO ", gtlinfo_kxlinfo},
+    {"KXPSDVECALL", kxpsdvecall},
+    {"KXREAVECALL", kxreavecall},
+    {"CALL", call_pointer},
+    {"KXCALLAPI", kxcallapi},
+    {"KXCALLAPI_", kxcallapi_list},
+    {"LDI_KXRPN", ldi_kxrpn},
+    {"LDF_KXRPN", ldf_kxrpn},
+    {"LDL_KXRPN", ldl_kxrpn},
+    {"LDC_KXRPN", ldc_kxrpn},
+    {"LDCX_KXRPN", ldcx_kxrpn},
+    {"LDD_KXRPN", ldd_kxrpn},
+    {"LDV_KXRPN", ldv_kxrpn},
+    {"LDP_KXRPN", ldp_kxrpn},
+    {"LDN_KXRPN", ldn_kxrpn},
+    {"LDNL_KXRPN", ldnl_kxrpn},
+    {"LDCB_KXRPN", ldcb_kxrpn},
+    {"TOSTK_KXRPN", tostk_kxrpn},
+    {"TOSTKA_KXRPN", tostka_kxrpn},
+    {"TOSTKX_KXRPN", tostkx_kxrpn},
+    {"POP_KXRPN", pop_kxrpn},
+    {"POPSTK_KXRPN", popstk_kxrpn},
+    {"CMPT_KXRPN", cmpt_kxrpn},
+    {"CMPTX_KXRPN", cmptx_kxrpn},
+};
+
+constexpr bool all_attached_named() {
+  for (const Attached& a : kAttached) {
+    bool found = false;
+    for (const char* name : kRoutineNames) found = found || a.name == name;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(all_attached_named(), "an attached handler names no routine");
+
+// A row not built yet raises run-time error 2 with its own name; each row
+// has its own stop-gap so the error can say which routine was called.
+template <int Row>
+VmWord stopgap(const VmWord*) {
+  rt_error_text(kErrInternal, kRoutineNames[Row]);
+}
+
+template <int... Rows>
+constexpr std::array<VmRoutine, kRoutineCount> make_stopgaps(std::integer_sequence<int, Rows...>) {
+  return {{&stopgap<Rows>...}};
+}
+
+constexpr std::array<VmRoutine, kRoutineCount> kStopgaps =
+    make_stopgaps(std::make_integer_sequence<int, kRoutineCount>{});
+
+constexpr int first_row(std::string_view name) {
+  for (int row = 0; row < kRoutineCount; ++row)
+    if (name == kRoutineNames[row]) return row;
+  return -1;
+}
+
+// A name that occurs twice has one handler in both rows.
+constexpr std::array<VmRoutine, kRoutineCount> build_handlers() {
+  std::array<VmRoutine, kRoutineCount> h{};
+  for (int row = 0; row < kRoutineCount; ++row) h[row] = kStopgaps[first_row(kRoutineNames[row])];
+  for (const Attached& a : kAttached)
+    for (int row = 0; row < kRoutineCount; ++row)
+      if (a.name == kRoutineNames[row]) h[row] = a.handler;
+  return h;
+}
+
+constexpr std::array<VmRoutine, kRoutineCount> kHandlers = build_handlers();
+
+VmRoutine extra[kExtraCallables];
+uint32_t extraCount = 0;
+
+// The hash index keys rows by name; the item after the last row stands for
+// the name being looked up.
+constexpr int32_t kProbe = kRoutineCount;
+int hashIndex = -1;
+std::string_view probeName;
+
+std::string_view item_name(int32_t item) {
+  return item == kProbe ? probeName : std::string_view(kRoutineNames[item]);
+}
+
+void hash_key(int32_t item, const char** key, uint32_t* length) {
+  std::string_view name = item_name(item);
+  *key = name.data();
+  *length = uint32_t(name.size());
+}
+
+int hash_compare(int32_t stored, int32_t probe) { return item_name(stored) == item_name(probe) ? 0 : 1; }
+
+uint8_t sharedDesc[kCallDescSize];
+
+constexpr uint32_t kMaxNameArgument = 250;
+
+}  // namespace
+
+int rtn_hashinit() {
+  rtn_hashfree();
+  // The entries and the empty name that ends the table.
+  uint32_t entries = kRoutineCount + 1;
+  hashIndex = hidx_create(entries + entries / 4, hash_compare, hash_key);
+  if (hashIndex < 0) return 1;
+  for (int32_t row = 0; row < kRoutineCount; ++row) {
+    if (hidx_insert(hashIndex, row) < 0) {
+      rtn_hashfree();
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void rtn_hashfree() {
+  if (hashIndex >= 0) hidx_free(hashIndex);
+  hashIndex = -1;
+}
+
+int rtn_findrow(const char* name) {
+  if (name == nullptr) return -1;
+  if (hashIndex < 0) return routine_find(name);
+  probeName = name;
+  return hidx_find(hashIndex, kProbe);
+}
+
+VmRoutine rtn_find(const char* name) {
+  int row = rtn_findrow(name);
+  return row < 0 ? nullptr : kHandlers[row];
+}
+
+RoutineTableEntry rtn_entry(int row) {
+  if (row < 0 || row >= kRoutineCount) return {"", nullptr};
+  return {kRoutineNames[row], kHandlers[row]};
+}
+
+bool rtn_stopgap(int row) {
+  return row >= 0 && row < kRoutineCount && kHandlers[row] == kStopgaps[first_row(kRoutineNames[row])];
+}
+
+uint32_t rtn_register(VmRoutine routine) {
+  for (uint32_t i = 0; i < extraCount; ++i)
+    if (extra[i] == routine) return kRoutineCount + i;
+  if (extraCount >= kExtraCallables) return UINT32_MAX;
+  extra[extraCount] = routine;
+  return kRoutineCount + extraCount++;
+}
+
+VmRoutine rtn_callable(uint32_t index) {
+  if (index < uint32_t(kRoutineCount)) return kHandlers[index];
+  index -= kRoutineCount;
+  return index < extraCount ? extra[index] : nullptr;
+}
+
+uint32_t rtn_callable_count() { return kRoutineCount + extraCount; }
+
+const uint8_t* rtn_mkdesc(uint8_t kind, uint32_t value) {
+  desc_fill(sharedDesc, kind, value);
+  return sharedDesc;
+}
+
+const uint8_t* rtn_desc(const char* name) {
+  int row = rtn_findrow(name);
+  if (row >= 0) return rtn_mkdesc(kDescBuiltin, uint32_t(row));
+  const VmLinkHooks& hooks = vm_link_hooks();
+  if (vm_runmode() == kRunMode && hooks.find != nullptr) {
+    int32_t index = hooks.find(name);
+    if (index >= 0) return rtn_mkdesc(kDescModule, uint32_t(index));
+  }
+  return nullptr;
+}
+
+const uint8_t* rtn_descarg(const uint8_t* argument) {
+  const char* chars = nullptr;
+  uint32_t length = 0;
+  if (!value_text(argument, &chars, &length) || length > kMaxNameArgument)
+    rt_error(kErrParamType, argument);
+  char name[kMaxNameArgument + 1];
+  std::memcpy(name, chars, length);
+  name[length] = 0;
+  mem_upper(name, length);
+  const uint8_t* desc = rtn_desc(name);
+  if (desc == nullptr) rt_error(kErrNotFound, argument);
+  return desc;
+}

@@ -1,0 +1,51 @@
+// The routine table: the handler of every runtime routine that compiled code reaches by name.
+//
+// Row i of the table is the routine named kRoutineNames[i] (the shared list
+// in compiler/core/routine_names.h). Behind the rows lie the callables that
+// the virtual machine registers itself (trampolines); a linked call operand,
+// and the value of a 'D' call descriptor, is an index into rows and
+// callables together, so it stays 32 bits wide on every machine.
+//
+// A row whose routine is not built yet holds a stop-gap that raises
+// run-time error 2 naming the routine.
+#pragma once
+#include <cstdint>
+
+#include "compiler/core/routine_names.h"
+#include "vm/call_convention.h"
+
+struct RoutineTableEntry {
+  const char* name;
+  VmRoutine handler;
+};
+
+// Callables that can be registered behind the rows.
+inline constexpr uint32_t kExtraCallables = 64;
+
+// Builds the hash index over the names: 0, or 1 when it cannot be created.
+int rtn_hashinit();
+void rtn_hashfree();
+
+// The handler of exactly that name, or null; the row, or -1.
+VmRoutine rtn_find(const char* name);
+int rtn_findrow(const char* name);
+RoutineTableEntry rtn_entry(int row);
+// True while the row holds its stop-gap.
+bool rtn_stopgap(int row);
+
+// Callables: the rows, then the registered ones. Registering gives the
+// routine's index (the same index again for a routine registered before),
+// or all bits set when the room is used up.
+uint32_t rtn_register(VmRoutine routine);
+VmRoutine rtn_callable(uint32_t index);
+uint32_t rtn_callable_count();
+
+// The shared call descriptor, filled. Every descriptor made is this one
+// record, so it must be used before the next one is made.
+const uint8_t* rtn_mkdesc(uint8_t kind, uint32_t value);
+// 'D' for a routine of the table, else in run mode 'I' for a loaded module
+// routine of that name, else null.
+const uint8_t* rtn_desc(const char* name);
+// rtn_desc of a name passed as a text argument, upper-cased first; more
+// than 250 characters: run-time error 4; a name nothing defines: error 49.
+const uint8_t* rtn_descarg(const uint8_t* argument);

@@ -1,0 +1,32 @@
+// The run's mode, running flag, current procedure name and the loader's callbacks.
+#include "vm/run_state.h"
+
+#include "vm/run_error.h"
+
+namespace {
+
+VmLinkHooks linkHooks = {};
+char runMode = 0;
+bool running = false;
+const char* procName = nullptr;
+
+}  // namespace
+
+void vm_set_link_hooks(const VmLinkHooks& hooks) { linkHooks = hooks; }
+const VmLinkHooks& vm_link_hooks() { return linkHooks; }
+
+char vm_runmode() { return runMode; }
+void vm_set_runmode(char mode) { runMode = mode; }
+
+bool vm_running() { return running; }
+void vm_set_running(bool on) { running = on; }
+
+const char* vm_procname() { return procName; }
+void vm_set_procname(const char* name) { procName = name; }
+
+VmRoutine vm_module_routine(uint32_t index) {
+  if (runMode != kRunMode || linkHooks.callidx == nullptr) rt_error_text(kErrInternal, "RUNPSD");
+  VmRoutine routine = linkHooks.callidx(index);
+  if (routine == nullptr) rt_error_text(kErrInternal, "RUNPSD");
+  return routine;
+}

@@ -1,0 +1,198 @@
+// Constant loads, argument moves and the logical test on the value stack.
+#include "vm/stack_ops.h"
+
+#include <cstring>
+
+#include "vm/interpreter.h"
+#include "vm/run_error.h"
+#include "vm/value_stack.h"
+
+namespace {
+
+const uint8_t* word_constant(VmWord word) { return reinterpret_cast<const uint8_t*>(word); }
+
+// Run-time error 28 with "<type> : '<what>'".
+[[noreturn]] void wrong_type(const StackItem* item, const char* what) {
+  char text[64];
+  const char* name = rpn_typename(item);
+  size_t n = std::strlen(name);
+  std::memcpy(text, name, n);
+  std::memcpy(text + n, " : '", 4);
+  n += 4;
+  size_t w = std::strlen(what);
+  std::memcpy(text + n, what, w);
+  n += w;
+  text[n++] = '\'';
+  text[n] = 0;
+  rt_error_text(kErrArgType, text);
+}
+
+}  // namespace
+
+void ldi_op(uint32_t operand) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = {kFormInteger, uint16_t(operand), 0};
+}
+
+void ldf_op(const uint8_t* constant) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = {kFormDouble, 0, vi_double(constant)};
+}
+
+void ldl_op(uint8_t value) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemLogical;
+  item->logical = value;
+}
+
+void ldc_op(const uint8_t* constant) {
+  if (vi_tag(constant) != kTagText) rpn_error(kRpnType);
+  StackItem* item = rpn_newitem();
+  char* chars = reinterpret_cast<char*>(const_cast<uint8_t*>(constant + 1));
+  item->kind = kItemText;
+  item->text = {0, uint32_t(std::strlen(chars)), -1, 0, chars};
+}
+
+void ldcx_op(const uint8_t* constant) {
+  if (vi_tag(constant) != kTagCounted) rpn_error(kRpnType);
+  StackItem* item = rpn_newitem();
+  item->kind = kItemText;
+  item->text = {0, constant[1], -1, 0, reinterpret_cast<char*>(const_cast<uint8_t*>(constant + 2))};
+}
+
+void ldd_op(const uint8_t* constant) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemDate;
+  std::memcpy(item->date, constant + 1, 8);
+}
+
+void ldv_op(const uint8_t* constant) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemReference;
+  item->ref = {constant, kRefUnresolved, 0, nullptr};
+}
+
+void ldn_op() { rpn_newitem()->kind = kItemNil; }
+
+void ldnl_op() { rpn_newitem()->kind = kItemNull; }
+
+void ldcb_op(const uint8_t* constant) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemBlock;
+  item->slot = vi_u32(constant);
+}
+
+VmWord tostk_op() {
+  StackItem* item = rpn_popitem();
+  tmpitem_push(item);
+  if (item->kind != kItemReference) return item_word(item);
+  // A by-reference argument that this procedure received goes on as it came.
+  if (vi_tag(item->ref.descriptor) == kTagByRef) return item_word(item->ref.descriptor);
+  rpn_resolve(item, kResolveBorrow);
+  return item_word(item);
+}
+
+VmWord tostka_op() {
+  StackItem* item = rpn_popitem();
+  if (item->kind != kItemReference) {
+    item_free(item);
+    rpn_error(kRpnNotVariable);
+  }
+  const uint8_t* descriptor = item->ref.descriptor;
+  item_free(item);
+  return item_word(descriptor);
+}
+
+VmWord tostkx_op() {
+  StackItem* item = rpn_popitem();
+  tmpitem_push(item);
+  return item->kind == kItemReference ? item_word(item->ref.descriptor) : item_word(item);
+}
+
+void cmpt_op(bool keep) {
+  StackItem* item = rpn_top();
+  if (item->kind == kItemReference) rpn_resolve(item, kResolveBorrow);
+  if (item->kind != kItemLogical) wrong_type(item, "? LOG");
+  vm_setcondition(item->logical ? kCondEqual : kCondLess);
+  if (!keep) rpn_pop();
+}
+
+const char* rpn_typename(const StackItem* item) {
+  switch (item->kind) {
+    case kItemText: return "<CHR>";
+    case kItemLogical: return "<LOG>";
+    case kItemNumber: return "<NUM>";
+    case kItemDate: return "<DAT>";
+    case kItemPointer: return "<PTR>";
+    case kItemReference: return "<VAR>";
+    case kItemNil: return "<NIL>";
+    case kItemNull: return "<NULL>";
+    case kItemBlock: return "<CodeBlock>";
+    case kItemDateTime: return "<DTIME>";
+    case kItemBinary: return "<BIN>";
+    default: return "<}";
+  }
+}
+
+VmWord ldi_kxrpn(const VmWord* words) {
+  ldi_op(uint32_t(words[0]));
+  return 0;
+}
+VmWord ldf_kxrpn(const VmWord* words) {
+  ldf_op(word_constant(words[0]));
+  return 0;
+}
+VmWord ldl_kxrpn(const VmWord* words) {
+  ldl_op(uint8_t(words[0]));
+  return 0;
+}
+VmWord ldc_kxrpn(const VmWord* words) {
+  ldc_op(word_constant(words[0]));
+  return 0;
+}
+VmWord ldcx_kxrpn(const VmWord* words) {
+  ldcx_op(word_constant(words[0]));
+  return 0;
+}
+VmWord ldd_kxrpn(const VmWord* words) {
+  ldd_op(word_constant(words[0]));
+  return 0;
+}
+VmWord ldv_kxrpn(const VmWord* words) {
+  ldv_op(word_constant(words[0]));
+  return 0;
+}
+VmWord ldp_kxrpn(const VmWord*) { return 0; }
+VmWord ldn_kxrpn(const VmWord*) {
+  ldn_op();
+  return 0;
+}
+VmWord ldnl_kxrpn(const VmWord*) {
+  ldnl_op();
+  return 0;
+}
+VmWord ldcb_kxrpn(const VmWord* words) {
+  ldcb_op(word_constant(words[0]));
+  return 0;
+}
+VmWord tostk_kxrpn(const VmWord*) { return tostk_op(); }
+VmWord tostka_kxrpn(const VmWord*) { return tostka_op(); }
+VmWord tostkx_kxrpn(const VmWord*) { return tostkx_op(); }
+VmWord popstk_kxrpn(const VmWord* words) {
+  tmpitem_pop(int(uint8_t(words[0])));
+  return 0;
+}
+VmWord pop_kxrpn(const VmWord*) {
+  rpn_pop();
+  return 0;
+}
+VmWord cmpt_kxrpn(const VmWord*) {
+  cmpt_op(false);
+  return 0;
+}
+VmWord cmptx_kxrpn(const VmWord*) {
+  cmpt_op(true);
+  return 0;
+}

@@ -1,0 +1,269 @@
+// The value stack, its item pool, the temporary-item list and the temporary-constant area.
+#include "vm/value_stack.h"
+
+#include <cstring>
+
+#include "base/arena.h"
+#include "vm/run_error.h"
+#include "vm/string_handles.h"
+
+namespace {
+
+struct TempBlock {
+  uint8_t used;
+  uint32_t offset;
+  uint32_t size;
+};
+
+struct ValueStackState {
+  StackItem pool[kStackItems];
+  StackItem* lastFreed;
+  StackItem* stack[kStackItems];
+  int height;
+  StackItem* temps[kTempItems];
+  int tempCount;
+  uint8_t constArea[kTempConstBytes];
+  TempBlock blocks[kTempConstBlocks];
+  int blockCount;
+};
+
+ValueStackState* vs = nullptr;
+
+ValueStackState& state() {
+  if (vs == nullptr) rpn_open();
+  return *vs;
+}
+
+// The size of a reference descriptor; 0 for a tag that is none.
+uint32_t descriptor_size(const uint8_t* d) {
+  switch (d[0]) {
+    case kTagField: return 6;
+    case kTagVariable: case kTagMemvar: case kTagByRef: return 5;
+    case kTagElement: return 6 + 4u * d[5];
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void rpn_error(int n) {
+  switch (n) {
+    case kRpnFull: rt_error(103);
+    case kRpnEmpty: rt_error(104);
+    case kRpnType: rt_error(106);
+    case kRpnNotVariable: rt_error(107);
+    case kRpnNotMemvar: rt_error(108);
+    case kRpnTooLong: rt_error(109);
+    case kRpnNoTempConst: rt_error(110);
+    case kRpnNoBlock: rt_error(105);
+    default: rt_error(kErrInternal);
+  }
+}
+
+void rpn_open() {
+  vs = static_cast<ValueStackState*>(vm_alloc(1, sizeof(ValueStackState)));
+  if (vs == nullptr) rt_error(kErrNoMemory);
+  rpn_reset();
+}
+
+void rpn_close() { vs = nullptr; }
+
+void rpn_reset() {
+  ValueStackState& s = state();
+  for (StackItem& item : s.pool) {
+    item.tag = kTagStackItem;
+    item.kind = kItemFree;
+  }
+  s.lastFreed = nullptr;
+  s.height = 0;
+  s.tempCount = 0;
+  s.blocks[0] = {0, 0, kTempConstBytes};
+  s.blockCount = 1;
+}
+
+StackItem* item_alloc() {
+  ValueStackState& s = state();
+  StackItem* item = s.lastFreed;
+  s.lastFreed = nullptr;
+  if (item == nullptr) {
+    for (StackItem& candidate : s.pool) {
+      if (candidate.kind == kItemFree) {
+        item = &candidate;
+        break;
+      }
+    }
+  }
+  if (item == nullptr) rpn_error(kRpnFull);
+  item->kind = kItemNil;
+  return item;
+}
+
+void item_free(StackItem* item) {
+  if (item == nullptr || item->kind == kItemFree) return;
+  if ((item->kind == kItemText || item->kind == kItemBinary) && item->text.owned) {
+    str_free(item->text.handle);
+  } else if (item->kind == kItemReference && item->ref.temporary) {
+    item->ref.temporary = 0;
+    tmpconst_free(int32_t(item->ref.descriptor - state().constArea));
+  }
+  item->kind = kItemFree;
+  state().lastFreed = item;
+}
+
+StackItem* rpn_newitem() {
+  ValueStackState& s = state();
+  if (s.height >= kStackItems) rpn_error(kRpnFull);
+  StackItem* item = item_alloc();
+  s.stack[s.height++] = item;
+  return item;
+}
+
+void rpn_pushitem(StackItem* item) {
+  ValueStackState& s = state();
+  if (s.height >= kStackItems) rpn_error(kRpnFull);
+  s.stack[s.height++] = item;
+}
+
+StackItem* rpn_top() {
+  ValueStackState& s = state();
+  if (s.height == 0) rpn_error(kRpnEmpty);
+  return s.stack[s.height - 1];
+}
+
+StackItem* rpn_popitem() {
+  ValueStackState& s = state();
+  if (s.height == 0) rpn_error(kRpnEmpty);
+  return s.stack[--s.height];
+}
+
+void rpn_pop() { item_free(rpn_popitem()); }
+
+int rpn_height() { return state().height; }
+
+StackItem* rpn_at(int index) {
+  ValueStackState& s = state();
+  return index >= 0 && index < s.height ? s.stack[index] : nullptr;
+}
+
+void tmpitem_push(StackItem* item) {
+  ValueStackState& s = state();
+  if (s.tempCount >= kTempItems) rpn_error(kRpnFull);
+  s.temps[s.tempCount++] = item;
+}
+
+void tmpitem_pop(int n) {
+  ValueStackState& s = state();
+  if (n > s.tempCount) rpn_error(kRpnEmpty);
+  for (int i = 0; i < n; ++i) {
+    StackItem* item = s.temps[--s.tempCount];
+    if (item != nullptr) item_free(item);
+  }
+}
+
+void tmpitem_forget(StackItem* item) {
+  ValueStackState& s = state();
+  for (int i = s.tempCount - 1; i >= 0; --i) {
+    if (s.temps[i] == item) {
+      s.temps[i] = nullptr;
+      return;
+    }
+  }
+}
+
+int tmpitem_count() { return state().tempCount; }
+
+int32_t tmpconst_alloc(uint32_t length) {
+  ValueStackState& s = state();
+  for (int i = 0; i < s.blockCount; ++i) {
+    TempBlock& b = s.blocks[i];
+    if (b.used || b.size < length) continue;
+    if (b.size == length) {
+      b.used = 1;
+      return int32_t(b.offset);
+    }
+    if (s.blockCount >= kTempConstBlocks) return -1;
+    std::memmove(&s.blocks[i + 2], &s.blocks[i + 1], sizeof(TempBlock) * size_t(s.blockCount - i - 1));
+    s.blocks[i + 1] = {0, b.offset + length, b.size - length};
+    b.size = length;
+    b.used = 1;
+    ++s.blockCount;
+    return int32_t(b.offset);
+  }
+  return -1;
+}
+
+void tmpconst_free(int32_t offset) {
+  ValueStackState& s = state();
+  int i = 0;
+  while (i < s.blockCount && (int32_t(s.blocks[i].offset) != offset || !s.blocks[i].used)) ++i;
+  if (i == s.blockCount) rpn_error(kRpnNoBlock);
+  s.blocks[i].used = 0;
+  auto merge_next = [&s](int at) {
+    s.blocks[at].size += s.blocks[at + 1].size;
+    std::memmove(&s.blocks[at + 1], &s.blocks[at + 2], sizeof(TempBlock) * size_t(s.blockCount - at - 2));
+    --s.blockCount;
+  };
+  if (i + 1 < s.blockCount && !s.blocks[i + 1].used) merge_next(i);
+  if (i > 0 && !s.blocks[i - 1].used) merge_next(i - 1);
+}
+
+uint8_t* tmpconst_base() { return state().constArea; }
+
+int tmpconst_blockcount() { return state().blockCount; }
+
+void tmpconst_block(int i, uint8_t* used, uint32_t* offset, uint32_t* size) {
+  const TempBlock& b = state().blocks[i];
+  *used = b.used;
+  *offset = b.offset;
+  *size = b.size;
+}
+
+void rpn_resolve(StackItem* item, uint8_t flags) {
+  if (item->kind != kItemReference) return;
+  (void)flags;
+  // Variables and fields are reached through the variable store and the work
+  // areas; until a reference names something that exists, it is undefined.
+  rt_error(kErrUndefined, item->ref.descriptor);
+}
+
+void rpn_topown() {
+  StackItem* item = rpn_top();
+  if (item->kind == kItemText && !item->text.owned) {
+    uint32_t n = item->text.length;
+    if (n == 0) return;
+    StrBuffer b = str_alloc(n);
+    std::memcpy(b.buffer, item->text.chars, n);
+    item->text = {1, n, b.handle, b.capacity, b.buffer};
+  } else if (item->kind == kItemReference && !item->ref.temporary) {
+    uint32_t size = descriptor_size(item->ref.descriptor);
+    if (size == 0) rpn_error(kRpnType);
+    int32_t at = tmpconst_alloc(size);
+    if (at < 0) rpn_error(kRpnNoTempConst);
+    std::memcpy(tmpconst_base() + at, item->ref.descriptor, size);
+    item->ref.descriptor = tmpconst_base() + at;
+    item->ref.temporary = 1;
+  }
+}
+
+bool value_text(const uint8_t* value, const char** chars, uint32_t* length) {
+  if (value == nullptr) return false;
+  switch (value[0]) {
+    case kTagText:
+      *chars = reinterpret_cast<const char*>(value + 1);
+      *length = uint32_t(std::strlen(*chars));
+      return true;
+    case kTagCounted:
+      *chars = reinterpret_cast<const char*>(value + 2);
+      *length = value[1];
+      return true;
+    case kTagStackItem: {
+      const StackItem* item = as_stack_item(value);
+      if (item->kind != kItemText) return false;
+      *chars = item->text.chars;
+      *length = item->text.length;
+      return true;
+    }
+    default:
+      return false;
+  }
+}

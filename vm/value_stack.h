@@ -1,0 +1,88 @@
+// The value stack: 50 pooled stack items, the temporary-item list and the temporary-constant area.
+//
+// Expressions are evaluated on this stack and built-ins leave their one
+// result on it. The cells are fixed and reused, the cell freed last first, so
+// nothing is allocated per value. Items handed to a called routine as
+// arguments wait on the temporary-item list until the call has returned.
+// Reference descriptors that must outlive their place in compiled code are
+// copied into the 300-byte temporary-constant area. All of it lives in the
+// arena.
+#pragma once
+#include <cstdint>
+
+#include "vm/value.h"
+
+inline constexpr int kStackItems = 50;
+inline constexpr int kTempItems = 50;
+inline constexpr uint32_t kTempConstBytes = 300;
+inline constexpr int kTempConstBlocks = 50;
+
+// Resolution flags of rpn_resolve.
+inline constexpr uint8_t kResolveStore = 0x20;   // the variable must exist; a field is refused
+inline constexpr uint8_t kResolveHandle = 0x40;  // a text is copied under a string handle
+inline constexpr uint8_t kResolveBorrow = 0x80;  // a text is borrowed from the variable
+
+// The evaluator's numbered errors, raised as run-time errors.
+enum RpnError {
+  kRpnFull = 1,         // 103
+  kRpnEmpty = 2,        // 104
+  kRpnType = 3,         // 106
+  kRpnNotVariable = 4,  // 107
+  kRpnNotMemvar = 5,    // 108
+  kRpnTooLong = 6,      // 109
+  kRpnNoTempConst = 7,  // 110
+  kRpnNoBlock = 99,     // 105
+};
+[[noreturn]] void rpn_error(int n);
+
+// Takes the stack's tables from the arena (error 97 when it cannot) and resets them.
+void rpn_open();
+void rpn_close();
+// Every item free, the stack and the temporary-item list empty, the
+// temporary-constant area one free block.
+void rpn_reset();
+
+// A free item (the one freed last, else the first free one); none: 103.
+StackItem* item_alloc();
+// Releases what the item owns (an owned text's or a binary's string handle,
+// a temporary descriptor) and makes it the item freed last.
+void item_free(StackItem* item);
+
+// item_alloc, pushed; a full stack raises 103.
+StackItem* rpn_newitem();
+// Pushes an item that is already taken; a full stack raises 103.
+void rpn_pushitem(StackItem* item);
+// The top item; an empty stack raises 104.
+StackItem* rpn_top();
+// Removes the top item from the stack without freeing it; empty: 104.
+StackItem* rpn_popitem();
+// Removes and frees the top item; empty: 104.
+void rpn_pop();
+int rpn_height();
+// The item at a height (0 the bottom), null past the top.
+StackItem* rpn_at(int index);
+
+void tmpitem_push(StackItem* item);
+// Frees the last n entries that are not empty; fewer than n entries: 104.
+void tmpitem_pop(int n);
+// Empties the topmost entry holding the item.
+void tmpitem_forget(StackItem* item);
+int tmpitem_count();
+
+// First fit in the temporary-constant area; the offset, or -1.
+int32_t tmpconst_alloc(uint32_t length);
+// An offset that starts no block in use raises evaluator error 99.
+void tmpconst_free(int32_t offset);
+uint8_t* tmpconst_base();
+// Blocks of the area, for tests: count, and the in-use flag, offset and size of one.
+int tmpconst_blockcount();
+void tmpconst_block(int i, uint8_t* used, uint32_t* offset, uint32_t* size);
+
+// Turns a reference item into the value it names, in place.
+void rpn_resolve(StackItem* item, uint8_t flags);
+// Makes the top item independent of the place its value came from.
+void rpn_topown();
+
+// The characters of a text value (tags 4 and 5, or a stack item holding a
+// text); false for anything else.
+bool value_text(const uint8_t* value, const char** chars, uint32_t* length);
