@@ -124,17 +124,12 @@ TEST(PrototypeTable, FlagGroups) {
   // without one, so they never get any.
   EXPECT_EQ(rows_with(kProtoImmediates, kProtoCallFlags),
             (Names{"DATETIME", "HOUR", "MINUTE", "SEC"}));
-  // Every row available for web use but two is also marked 0x800.
+  // The unread 0x800 marks only rows available for web use (all of them but two).
   EXPECT_TRUE(rows_with(kProtoFlag800, kProtoWeb).empty());
 }
 
 TEST(PrototypeTable, RowsGivenInFull) {
-  struct {
-    const char* user;
-    const char* routine;
-    const char* signature;
-    uint32_t flags;
-  } rows[] = {
+  const ProtoEntry rows[] = {
       {"ABS", "_ABS", "NN", 0xc3e},
       {nullptr, "ACOPY", "LII[nnn", 0xc7a},
       {nullptr, "ACHOICE", "NNNNNI[#cnniccc", 0xc3d},
@@ -173,15 +168,15 @@ TEST(PrototypeTable, RowsGivenInFull) {
       {"TYPE", "_TYPE", "CX", 0xc5c},
       {nullptr, "UPPER", "CC", 0xc9c},
   };
-  for (const auto& expected : rows) {
-    std::string name = expected.user ? expected.user : expected.routine;
+  for (const ProtoEntry& expected : rows) {
+    std::string name = written_name(expected);
     const ProtoEntry* found = nullptr;
     for (int i = 0; i < kProtoRows && found == nullptr; ++i) {
       if (written_name(kProtoTable[i]) == name) found = &kProtoTable[i];
     }
     ASSERT_NE(found, nullptr) << name;
-    EXPECT_EQ(found->user_name == nullptr, expected.user == nullptr) << name;
-    EXPECT_STREQ(found->routine_name, expected.routine) << name;
+    EXPECT_EQ(found->user_name == nullptr, expected.user_name == nullptr) << name;
+    EXPECT_STREQ(found->routine_name, expected.routine_name) << name;
     EXPECT_STREQ(found->signature, expected.signature) << name;
     EXPECT_EQ(found->flags, expected.flags) << name;
   }
