@@ -6,9 +6,7 @@
 // own rows.
 #include "compiler/core/prototypes.h"
 
-// The definitions leave the bound to the initialisers, so a row too many or
-// too few conflicts with the declared size and does not compile.
-constexpr ProtoEntry kProtoTable[] = {
+constexpr ProtoEntry kProtoTable[kProtoRows + 1] = {
     {"ABS", "_ABS", "NN", 0xc3e},
     {nullptr, "ACOPY", "LII[nnn", 0xc7a},
     {nullptr, "ACHOICE", "NNNNNI[#cnniccc", 0xc3d},
@@ -295,7 +293,7 @@ constexpr ProtoEntry kProtoTable[] = {
 
 // The live dialect's command routines, in the order command statements name
 // them.
-constexpr CommandRoutine kCommandRoutineTable[] = {
+constexpr CommandRoutine kCommandRoutineTable[kCommandRoutines + 1] = {
     {"CMD_PRIN", 0}, {"CMD_APPBLNK", 1}, {"CMD_APPNDFRM", 1}, {"CMD_AVERAGE", 1}, {"CMD_QUIT", 0},
     {"CMD_CLEMEM", 0}, {"CMD_CLOSE", 0}, {"CMD_COMMIT", 0}, {"CMD_CONTINUE", 1}, {"CMD_COPYF", 0},
     {"CMD_COPYFILE", 0}, {"CMD_COPYSTRUX", 0}, {"CMD_COPYSTRU", 0}, {"CMD_COPYTO", 1},
@@ -317,3 +315,10 @@ constexpr CommandRoutine kCommandRoutineTable[] = {
     {"CMD_USE", 1}, {"CMD_INDUSE", 1}, {"CMD_ZAP", 0},
     {nullptr, 0},
 };
+
+// With a row too few the end row would stand where the last row belongs; a
+// row too many does not compile.
+static_assert(kProtoTable[kProtoRows - 1].routine_name != nullptr);
+static_assert(kProtoTable[kProtoRows].routine_name == nullptr);
+static_assert(kCommandRoutineTable[kCommandRoutines - 1].name != nullptr);
+static_assert(kCommandRoutineTable[kCommandRoutines].name == nullptr);
