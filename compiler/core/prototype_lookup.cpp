@@ -102,6 +102,7 @@ const ProtoEntry* find_row(const char* name) {
 
 bool proto_init(const ProtoEntry* table, const CommandRoutine* commands) {
   proto_free();
+  if (table == nullptr || commands == nullptr) return true;
   g_protos = table;
   g_commands = commands;
   int32_t rows = 0;

@@ -62,8 +62,9 @@ extern const CommandRoutine kCommandRoutineTable[kCommandRoutines + 1];
 // Builds the hash index over the prototype table's user and routine names and
 // the one over the command-routine names (each sized for its names plus a
 // quarter). Any table that ends with a null row will do; it must outlive the
-// lookups. Indexes of an earlier call are released first. True when an index
-// cannot be made (no memory, or every hash index is taken).
+// lookups. The indexes and added rows of an earlier call are released first.
+// True when an index cannot be made (no memory, or every hash index is taken)
+// or a table is missing.
 bool proto_init(const ProtoEntry* table, const CommandRoutine* commands);
 
 // Releases both indexes and every added row.
