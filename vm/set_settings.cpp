@@ -154,17 +154,16 @@ void set_settings_install_search() {
   fh_set_search(search);
 }
 
-bool set_flag_text(SetSettings& s, int flag, const char* text, int length) {
+bool set_flag(SetSettings& s, int flag, uint8_t value) {
   if (flag < 0 || flag >= kSetFlagCount) return false;
+  s.flags[flag] = value;
+  return true;
+}
+
+bool set_flag_text(SetSettings& s, int flag, const char* text, int length) {
   int n = length < 3 ? length : 3;
-  if (equals_upper(text, n, "ON")) {
-    s.flags[flag] = 1;
-    return true;
-  }
-  if (equals_upper(text, n, "OFF")) {
-    s.flags[flag] = 0;
-    return true;
-  }
+  if (equals_upper(text, n, "ON")) return set_flag(s, flag, 1);
+  if (equals_upper(text, n, "OFF")) return set_flag(s, flag, 0);
   return false;
 }
 

@@ -172,6 +172,9 @@ void set_settings_install_search();
 // Setters: each takes the command's argument already fetched and applies the
 // command's rule. Texts are byte runs of the given length.
 
+// SET <flag> ON/OFF or a stored byte: the flag index comes from compiled
+// code, so one outside the record is refused (false, nothing stored).
+bool set_flag(SetSettings& s, int flag, uint8_t value);
 // SET <flag> (text): the text cut to 3 characters and upper-cased; "ON"
 // stores 1, "OFF" 0. Returns false (nothing stored) for any other text.
 bool set_flag_text(SetSettings& s, int flag, const char* text, int length);

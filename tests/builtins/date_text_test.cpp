@@ -5,17 +5,10 @@
 
 #include <string>
 
+#include "support/settings_support.h"
 #include "vm/set_settings.h"
 
 namespace {
-
-SetSettings run_start() {
-  SetSettings s;
-  set_settings_reset(s);
-  session_defaults(s);
-  national_defaults(s);
-  return s;
-}
 
 std::string dtoc(const char* date, int format, bool century, char mark = 0) {
   char out[kDateTextSize];
@@ -27,13 +20,13 @@ std::string dtoc(const char* date, int format, bool century, char mark = 0) {
 std::string ttoc(int32_t day, int32_t seconds, const SetSettings& s, bool british = false) {
   String out;
   datetime_text(day, seconds, s, british, out);
-  return std::string(out.Text(), out.Length());
+  return text_of(out);
 }
 
 std::string to12(const std::string& text) {
   String out;
   time_to12(text.data(), static_cast<int>(text.size()), out);
-  return std::string(out.Text(), out.Length());
+  return text_of(out);
 }
 
 int32_t day_code(int year, int month, int day) { return (year - 1) * 372 + (month - 1) * 31 + (day - 1); }
@@ -74,7 +67,7 @@ TEST(DateText, EmptyDates) {
 }
 
 TEST(DateText, UnderTheRecord) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   char out[kDateTextSize];
   // The run starts with BRITISH and the mark '-'.
   ASSERT_EQ(date_text("20261214", s, out), 8);
@@ -117,7 +110,7 @@ TEST(DateText, TimeTwelveHour) {
 }
 
 TEST(DateText, Datetimes) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   // SET HOURS 12 at the start.
   EXPECT_EQ(ttoc(0, 3661, s), " 01:01:01 am");
   set_hours(s, 24);

@@ -8,19 +8,10 @@
 #include <limits>
 #include <string>
 
+#include "support/settings_support.h"
 #include "vm/set_settings.h"
 
 namespace {
-
-SetSettings run_start() {
-  SetSettings s;
-  set_settings_reset(s);
-  session_defaults(s);
-  national_defaults(s);
-  return s;
-}
-
-std::string text_of(const String& s) { return std::string(s.Text(), s.Length()); }
 
 // TRANSFORM of a number with a picture text (empty: the default picture).
 std::string number(double x, const std::string& picture, const SetSettings& s,
@@ -35,7 +26,7 @@ std::string number(double x, const std::string& picture, const SetSettings& s,
 }
 
 std::string text(const std::string& value, const std::string& picture) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   Picture p;
   picture_parse(picture.data(), static_cast<int>(picture.size()), PictureType::kText, s, p);
   String out;
@@ -44,7 +35,7 @@ std::string text(const std::string& value, const std::string& picture) {
 }
 
 std::string logical(bool value, const std::string& picture) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   Picture p;
   picture_parse(picture.data(), static_cast<int>(picture.size()), PictureType::kLogical, s, p);
   String out;
@@ -65,7 +56,7 @@ struct NumberCase {
 };
 
 TEST(PictureNumber, Templates) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   const NumberCase cases[] = {
       {1234.5, "9,999.99", "1,234.50"},
       {5, "9,999.99", "    5.00"},
@@ -99,7 +90,7 @@ TEST(PictureNumber, Templates) {
 }
 
 TEST(PictureNumber, Functions) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   const NumberCase cases[] = {
       {-5, "@( 9999", "(  5)"},     // '(' at the field's edge
       {-5, "@) 9999", "(5)"},       // parentheses around the digits
@@ -134,7 +125,7 @@ TEST(PictureNumber, Functions) {
 }
 
 TEST(PictureNumber, SettingsDecideSeparatorsAndDefaults) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   set_point(s, ",", 1);
   set_separator(s, ".", 1);
   EXPECT_EQ(number(1234.5, "9,999.99", s), "1.234,50");
@@ -145,7 +136,7 @@ TEST(PictureNumber, SettingsDecideSeparatorsAndDefaults) {
   EXPECT_EQ(number(1234.5, "9,999.99", s), "1'234;50");
   EXPECT_EQ(number(1234.5, "@E 9,999.99", s), "1.234,50");
 
-  s = run_start();
+  s = run_start_settings();
   s.flags[kSetCurrencyRight] = 1;
   EXPECT_EQ(number(5, "@$ 999", s), "  5 $");
   EXPECT_EQ(number(5, "@$C 999", s), "  5 $ CR");
@@ -153,7 +144,7 @@ TEST(PictureNumber, SettingsDecideSeparatorsAndDefaults) {
   s.flags[kSetCurrencyRight] = 0;
   EXPECT_EQ(number(5, "@$ 999", s), "EUR   5");
 
-  s = run_start();
+  s = run_start_settings();
   set_decimals(s, 0);
   EXPECT_EQ(number(5, "", s), "         5");
   EXPECT_EQ(number(5.5, "", s), "         6");
@@ -163,7 +154,7 @@ TEST(PictureNumber, SettingsDecideSeparatorsAndDefaults) {
 
 // Infinities and not-a-number have no digits: asterisks fill the field.
 TEST(PictureNumber, NonFiniteNumbers) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(number(inf, "999.99", s), "***.**");
   EXPECT_EQ(number(-inf, "9,999", s), "*,***");
@@ -173,7 +164,7 @@ TEST(PictureNumber, NonFiniteNumbers) {
 }
 
 TEST(PictureNumber, DefaultNumberPicture) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   DefaultPictures d;
   default_pictures_reset(d);
   default_picture_set(d, kDefaultPictureNumber, "@Z 99.9", 7);
@@ -240,7 +231,7 @@ TEST(PictureLogical, Letters) {
 }
 
 TEST(PictureDate, DateAndDatetime) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   String out;
   picture_date("20261214", parse("", PictureType::kDate, s), s, out);
   EXPECT_EQ(text_of(out), "14-12-26");
@@ -266,7 +257,7 @@ TEST(PictureDate, DateAndDatetime) {
 }
 
 TEST(PictureParse, FunctionLettersByType) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   Picture p = parse("  @!&AIJRTK  xx9 ", PictureType::kText, s);
   EXPECT_EQ(std::string(p.templ.Text()), "XX9 ");
   EXPECT_TRUE(p.flags.z && p.flags.e && p.flags.x && p.flags.b && p.flags.c && p.flags.r && p.flags.l &&
@@ -296,7 +287,7 @@ TEST(PictureParse, FunctionLettersByType) {
 }
 
 TEST(PictureParse, NumbersAndDates) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   Picture p = parse("@$()BCELXZ! 999", PictureType::kNumber, s);
   EXPECT_TRUE(p.flags.p && p.flags.r && p.flags.width && p.flags.b && p.flags.c && p.flags.e && p.flags.l &&
               p.flags.x && p.flags.z && p.flags.k);
@@ -351,7 +342,7 @@ TEST(DefaultPictures, KindsAndLimits) {
   EXPECT_EQ(default_picture_kind(PictureType::kOther), 0);
 
   // Each type takes its own default picture when none is given.
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   default_picture_set(d, kDefaultPictureText, "@!", 2);
   default_picture_set(d, kDefaultPictureDate, "@E", 2);
   Picture p;

@@ -8,23 +8,15 @@
 
 #include "base/language_file_search.h"
 #include "base/os_file.h"
+#include "support/settings_support.h"
 #include "support/test_support.h"
 
 namespace {
 
-// A record as a run starts with it.
-SetSettings run_start() {
-  SetSettings s;
-  set_settings_reset(s);
-  session_defaults(s);
-  national_defaults(s);
-  return s;
-}
-
 std::string query(const SetSettings& s, const std::string& name) {
   String out;
   set_value_text(s, name.data(), static_cast<int>(name.size()), out);
-  return std::string(out.Text(), out.Length());
+  return text_of(out);
 }
 
 bool flag_text(SetSettings& s, int flag, const std::string& text) {
@@ -32,7 +24,7 @@ bool flag_text(SetSettings& s, int flag, const std::string& text) {
 }
 
 TEST(SetSettings, RunStartsWithTheStartValues) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   const uint8_t want[kSetFlagCount] = {0, 0, 0, 0, 0, 1, 0, 1,  4, 2, 0, 0, 'S', 1, 0, 0, 0,
                                        1, 0, 24, 0, 0, 0, 1, 1, 0, 1, 0, 1, 12, 0, 0, 0, 0};
   for (int i = 0; i < kSetFlagCount; ++i) EXPECT_EQ(s.flags[i], want[i]) << "flag " << i;
@@ -59,7 +51,7 @@ TEST(SetSettings, RunStartsWithTheStartValues) {
 }
 
 TEST(SetSettings, NationalDefaultsUndoWhatARunChanged) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   set_date_format(s, "GERMAN", 6, kDateBritish);
   set_hours(s, 24);
   set_point(s, ",", 1);
@@ -92,7 +84,7 @@ TEST(SetSettings, FlagWordsAreWholeWordsInAnyCase) {
 }
 
 TEST(SetSettings, FlagFromTextTakesOnAndOffOnly) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   EXPECT_TRUE(flag_text(s, kSetExact, "on"));
   EXPECT_EQ(s.Flag(kSetExact), 1);
   EXPECT_TRUE(flag_text(s, kSetConsole, "OFF"));
@@ -108,6 +100,19 @@ TEST(SetSettings, FlagFromTextTakesOnAndOffOnly) {
   }
   EXPECT_FALSE(flag_text(s, kSetFlagCount, "ON"));
   EXPECT_FALSE(flag_text(s, -1, "ON"));
+}
+
+// The index comes from compiled code: one past the record writes nothing.
+TEST(SetSettings, FlagIndexOutsideTheRecordIsRefused) {
+  SetSettings s = run_start_settings();
+  SetSettings before = s;
+  EXPECT_FALSE(set_flag(s, kSetFlagCount, 1));
+  EXPECT_FALSE(set_flag(s, 255, 1));
+  EXPECT_FALSE(set_flag(s, -1, 1));
+  EXPECT_EQ(std::memcmp(s.flags, before.flags, kSetFlagCount), 0);
+  EXPECT_EQ(s.epoch, before.epoch);
+  EXPECT_TRUE(set_flag(s, kSetMessage, 10));
+  EXPECT_EQ(s.Flag(kSetMessage), 10);
 }
 
 TEST(SetSettings, DateFormatBringsItsMark) {
@@ -131,12 +136,12 @@ TEST(SetSettings, DateFormatBringsItsMark) {
       {"", 4, kDateBritish, '/'},          {"", 1, kDateAmerican, '/'},
   };
   for (const Case& c : cases) {
-    SetSettings s = run_start();
+    SetSettings s = run_start_settings();
     set_date_format(s, c.text, static_cast<int>(std::strlen(c.text)), c.emptyFormat);
     EXPECT_EQ(s.Format(), c.format) << c.text;
     EXPECT_EQ(s.mark, c.mark) << c.text;
   }
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   set_date_format(s, "GERMAN", 6, kDateBritish);
   set_date_format(s, "XYZ", 3, kDateBritish);
   EXPECT_EQ(s.Format(), kDateGerman);
@@ -144,7 +149,7 @@ TEST(SetSettings, DateFormatBringsItsMark) {
 }
 
 TEST(SetSettings, NumbersAreLimited) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   set_decimals(s, 50);
   EXPECT_EQ(s.Decimals(), 38);
   set_decimals(s, -3);
@@ -166,7 +171,7 @@ TEST(SetSettings, NumbersAreLimited) {
 }
 
 TEST(SetSettings, TextSetters) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   set_path(s, "a, b", 4);
   EXPECT_STREQ(s.path.Text(), "a;b");
   set_path(s, "", 0);
@@ -216,7 +221,7 @@ TEST(SetSettings, TextSetters) {
 // An empty SET POINT / SET SEPARATOR brings back the value in force at the
 // command's first use in the run, not the last one.
 TEST(SetSettings, PointAndSeparatorRestoreTheirFirstValue) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   set_point(s, ",", 1);
   set_point(s, ";", 1);
   EXPECT_EQ(s.point, ';');
@@ -226,7 +231,7 @@ TEST(SetSettings, PointAndSeparatorRestoreTheirFirstValue) {
   set_separator(s, "", 0);
   EXPECT_EQ(s.separator, ',');
   // Each routine remembers its own first value.
-  SetSettings t = run_start();
+  SetSettings t = run_start_settings();
   t.point = 'x';
   set_separator(t, " ", 1);
   set_point(t, "", 0);
@@ -240,7 +245,7 @@ TEST(SetSettings, PointAndSeparatorRestoreTheirFirstValue) {
 }
 
 TEST(SetSettings, SetFunctionTexts) {
-  SetSettings s = run_start();
+  SetSettings s = run_start_settings();
   struct Case {
     const char* name;
     const char* text;
