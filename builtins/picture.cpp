@@ -10,61 +10,62 @@
 
 namespace {
 
+// Which letters a function group takes: dates, texts and logicals, or
+// numbers with datetimes and every other type.
+enum class LetterFamily { kNumber, kText, kDate };
+
 struct FunctionLetter {
+  LetterFamily family;
   char letter;
   uint8_t PictureFlags::*option;
 };
 
-// The function letters each family of types takes; P and S of texts, which
-// carry a value, are read apart.
-constexpr FunctionLetter kNumberLetters[] = {
-    {'E', &PictureFlags::e}, {'L', &PictureFlags::l}, {'Z', &PictureFlags::z},
-    {'B', &PictureFlags::b}, {'C', &PictureFlags::c}, {'(', &PictureFlags::r},
-    {')', &PictureFlags::width}, {'X', &PictureFlags::x}, {'$', &PictureFlags::p},
-};
-constexpr FunctionLetter kTextLetters[] = {
-    {'&', &PictureFlags::e}, {'T', &PictureFlags::l}, {'!', &PictureFlags::z},
-    {'I', &PictureFlags::b}, {'J', &PictureFlags::c}, {'R', &PictureFlags::r},
-    {'A', &PictureFlags::x}, {'K', &PictureFlags::k},
-};
-constexpr FunctionLetter kDateLetters[] = {
-    {'E', &PictureFlags::e},
-    {'K', &PictureFlags::k},
+// P and S of texts, which carry a value, are read apart.
+constexpr FunctionLetter kFunctionLetters[] = {
+    {LetterFamily::kNumber, 'E', &PictureFlags::e}, {LetterFamily::kNumber, 'L', &PictureFlags::l},
+    {LetterFamily::kNumber, 'Z', &PictureFlags::z}, {LetterFamily::kNumber, 'B', &PictureFlags::b},
+    {LetterFamily::kNumber, 'C', &PictureFlags::c}, {LetterFamily::kNumber, '(', &PictureFlags::r},
+    {LetterFamily::kNumber, ')', &PictureFlags::width}, {LetterFamily::kNumber, 'X', &PictureFlags::x},
+    {LetterFamily::kNumber, '$', &PictureFlags::p},
+    {LetterFamily::kText, '&', &PictureFlags::e},   {LetterFamily::kText, 'T', &PictureFlags::l},
+    {LetterFamily::kText, '!', &PictureFlags::z},   {LetterFamily::kText, 'I', &PictureFlags::b},
+    {LetterFamily::kText, 'J', &PictureFlags::c},   {LetterFamily::kText, 'R', &PictureFlags::r},
+    {LetterFamily::kText, 'A', &PictureFlags::x},   {LetterFamily::kText, 'K', &PictureFlags::k},
+    {LetterFamily::kDate, 'E', &PictureFlags::e},   {LetterFamily::kDate, 'K', &PictureFlags::k},
 };
 
 constexpr int kMaxTextWidth = 80;
 constexpr int kIntegerNines = 10;
 
-template <int N>
-bool set_letter(const FunctionLetter (&letters)[N], char c, PictureFlags& flags) {
-  for (const FunctionLetter& f : letters) {
-    if (f.letter == c) {
-      flags.*f.option = 1;
-      return true;
-    }
+LetterFamily letter_family(PictureType type) {
+  switch (type) {
+    case PictureType::kDate: return LetterFamily::kDate;
+    case PictureType::kText:
+    case PictureType::kLogical: return LetterFamily::kText;
+    default: return LetterFamily::kNumber;
   }
-  return false;
 }
 
-bool is_text_type(PictureType type) { return type == PictureType::kText || type == PictureType::kLogical; }
+// Sets the option of the letter in its family; other letters are skipped.
+void set_letter(LetterFamily family, char c, PictureFlags& flags) {
+  for (const FunctionLetter& f : kFunctionLetters)
+    if (f.family == family && f.letter == c) flags.*f.option = 1;
+}
 
 // Reads the function group from text[i], which follows the '@'; returns the
 // index of the blank (or the end) that closes it.
 int read_functions(const char* text, int length, int i, PictureType type, PictureFlags& flags) {
+  const LetterFamily family = letter_family(type);
   while (i < length && text[i] != ' ') {
     char c = text[i++];
-    if (type == PictureType::kDate) {
-      set_letter(kDateLetters, c, flags);
-    } else if (!is_text_type(type)) {
-      set_letter(kNumberLetters, c, flags);
-    } else if (c == 'P') {
+    if (family == LetterFamily::kText && c == 'P') {
       if (i < length && text[i] != ' ') {
         flags.p = static_cast<uint8_t>(text[i++]);
         flags.k = 1;
       } else {
         flags.p = '*';
       }
-    } else if (c == 'S') {
+    } else if (family == LetterFamily::kText && c == 'S') {
       int width = 0;
       while (i < length && text[i] >= '0' && text[i] <= '9') {
         if (width <= kMaxTextWidth) width = width * 10 + (text[i] - '0');
@@ -72,7 +73,7 @@ int read_functions(const char* text, int length, int i, PictureType type, Pictur
       }
       flags.width = static_cast<uint8_t>(width < kMaxTextWidth ? width : kMaxTextWidth);
     } else {
-      set_letter(kTextLetters, c, flags);
+      set_letter(family, c, flags);
     }
   }
   return i;
@@ -96,6 +97,80 @@ void fill_asterisks(char* field, const char* templ, int integerEnd, int length) 
     bool separator = i < integerEnd && templ[i] == ',';
     if (!separator && i != integerEnd) field[i] = '*';
   }
+}
+
+// True when the number's text holds only zeros and the point.
+bool only_zeros(const char* number, int length) {
+  for (int i = 0; i < length; ++i)
+    if (number[i] != '0' && number[i] != '.') return false;
+  return true;
+}
+
+// Writes the number's integer part, sign included, into the field's integer
+// positions from the right, and the fill into every position left of it. A
+// separator stays while digits remain, unless the sign is the next to place.
+// False when the integer part does not fit; *signAt is where '-' went.
+bool place_integer(char* field, const char* templ, int integerEnd, const char* number, int integerLength,
+                   char fill, int* signAt) {
+  int next = integerLength - 1;
+  for (int i = integerEnd - 1; i >= 0; --i) {
+    if (next < 0) {
+      field[i] = fill;
+      continue;
+    }
+    char c = number[next];
+    if (templ[i] == ',' && c != '-') continue;
+    field[i] = c;
+    if (c == '-') *signAt = i;
+    --next;
+  }
+  return next < 0;
+}
+
+// The sign, parentheses, currency, CR/DB and left-justification around a
+// filled field.
+void finish_number(String& fieldText, int signAt, char fill, bool negative, const PictureFlags& f,
+                   const SetSettings& s, String& out) {
+  char* field = fieldText.SetLength(fieldText.Length());
+  int start = 0;
+  bool closeParen = false;
+  if (negative && signAt >= 0) {
+    if (f.l) {
+      field[signAt] = fill;
+      field[0] = '-';
+      signAt = 0;
+    }
+    if (f.r) {
+      field[signAt] = fill;
+      field[0] = '(';
+      signAt = -1;
+      closeParen = true;
+    } else if (f.width) {
+      field[signAt] = '(';
+      start = signAt;
+      signAt = -1;
+      closeParen = true;
+    }
+    if (f.x && signAt >= 0) field[signAt] = fill;
+  }
+  String result;
+  bool currencyLeft = f.p && !s.IsOn(kSetCurrencyRight);
+  if (currencyLeft) {
+    result.Append(s.currency);
+    result.Append(' ');
+  }
+  result.Append(field + start, fieldText.Length() - start);
+  if (closeParen) result.Append(')');
+  if (f.p && !currencyLeft) {
+    result.Append(' ');
+    result.Append(s.currency);
+  }
+  if (f.x && negative) result.Append(" DB");
+  if (f.c && !negative) result.Append(" CR");
+  int first = 0;
+  if (f.b)
+    while (first < result.Length() && result.CharAt(first) == ' ') ++first;
+  out = result.Mid(first, result.Length() - first);
 }
 
 }  // namespace
@@ -153,83 +228,22 @@ void picture_number(double x, const Picture& p, const SetSettings& s, String& ou
   int integerLength = 0;
   while (integerLength < numberLength && number[integerLength] != '.') ++integerLength;
 
-  if (p.flags.z) {
-    bool zero = true;
-    for (int i = 0; i < numberLength; ++i) zero = zero && (number[i] == '0' || number[i] == '.');
-    if (zero) {
-      out.Clear();
-      for (int i = 0; i < length; ++i) out.Append(' ');
-      return;
-    }
+  if (p.flags.z && only_zeros(number, numberLength)) {
+    out.Clear();
+    for (int i = 0; i < length; ++i) out.Append(' ');
+    return;
   }
-
   for (int k = 0; k < decimals; ++k) {
     int from = integerLength + 1 + k;
     field[pointAt + 1 + k] = from < numberLength ? number[from] : '0';
   }
-
-  // The integer part, sign included, from the right; a separator stays while
-  // digits remain unless the sign is the next to place.
-  int next = integerLength - 1;
   int signAt = -1;
-  for (int i = integerEnd - 1; i >= 0; --i) {
-    if (next < 0) {
-      field[i] = fill;
-      continue;
-    }
-    char c = number[next];
-    if (templ[i] == ',' && c != '-') continue;
-    field[i] = c;
-    if (c == '-') signAt = i;
-    --next;
-  }
-  if (next >= 0) {
+  if (!place_integer(field, templ, integerEnd, number, integerLength, fill, &signAt)) {
     fill_asterisks(field, templ, integerEnd, length);
     out = fieldText;
     return;
   }
-
-  String result;
-  int start = 0;
-  bool closeParen = false;
-  if (fd.negative && signAt >= 0) {
-    if (p.flags.l) {
-      field[signAt] = fill;
-      field[0] = '-';
-      signAt = 0;
-    }
-    if (p.flags.r) {
-      field[signAt] = fill;
-      field[0] = '(';
-      signAt = -1;
-      closeParen = true;
-    } else if (p.flags.width) {
-      field[signAt] = '(';
-      start = signAt;
-      signAt = -1;
-      closeParen = true;
-    }
-    if (p.flags.x && signAt >= 0) field[signAt] = fill;
-  }
-  bool currencyLeft = p.flags.p && !s.IsOn(kSetCurrencyRight);
-  if (currencyLeft) {
-    result.Append(s.currency);
-    result.Append(' ');
-  }
-  result.Append(field + start, length - start);
-  if (closeParen) result.Append(')');
-  if (p.flags.p && !currencyLeft) {
-    result.Append(' ');
-    result.Append(s.currency);
-  }
-  if (p.flags.x && fd.negative) result.Append(" DB");
-  if (p.flags.c && !fd.negative) result.Append(" CR");
-  if (p.flags.b) {
-    int first = 0;
-    while (first < result.Length() && result.CharAt(first) == ' ') ++first;
-    result = result.Mid(first, result.Length() - first);
-  }
-  out = result;
+  finish_number(fieldText, signAt, fill, fd.negative, p.flags, s, out);
 }
 
 void picture_text(const char* bytes, int length, const Picture& p, String& out) {
