@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case: a page served by the real zepserver under a CGI
+environment, compiled through the page cache by the real zeporb, and its
+response compared byte for byte with the case's expected response.
+
+A case is a directory:
+  *.zep, *.prg      pages and programs, copied into the document root
+  library.prg       (optional) compiled into zepserver.orb beside zepserver
+  request           (optional) the page to request, default: the only .zep
+  method            (optional) GET (default) or POST
+  query             (optional) QUERY_STRING
+  post              (optional) the POST body
+  config            (optional) lines added to zepserver.cfg
+  env               (optional) KEY=VALUE lines added to the environment
+  expected          the exact response
+  status            (optional) the exit status, default 0
+  log               (optional) the texts the log must hold, one a line, in order
+
+Dates and times in error blocks and log lines are masked on both sides.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+MASKS = [
+    (re.compile(rb"interrupted \[[^\]]*\]"), b"interrupted [DATE, TIME]"),
+]
+LOG_LINE = re.compile(rb"^\[\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\.\d{3}\] : (.*)$")
+
+
+def read(path, default=None):
+    if not os.path.exists(path):
+        return default
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def mask(data):
+    for pattern, replacement in MASKS:
+        data = pattern.sub(replacement, data)
+    return data
+
+
+def build_site(root, case, zepserver, zeporb):
+    cgi = os.path.join(root, "cgi-bin")
+    zep = os.path.join(root, "zep")
+    www = os.path.join(root, "www")
+    for d in (cgi, os.path.join(zep, "bin"), os.path.join(zep, "cache"),
+              os.path.join(zep, "log"), os.path.join(zep, "data"), www):
+        os.makedirs(d, exist_ok=True)
+    shutil.copy(zepserver, os.path.join(cgi, "zepserver"))
+    os.symlink(zeporb, os.path.join(zep, "bin", "zeporb"))
+    config = b"ZEPDir=" + zep.encode() + b"\r\nLog=On\r\n" + read(os.path.join(case, "config"), b"")
+    with open(os.path.join(cgi, "zepserver.cfg"), "wb") as f:
+        f.write(config)
+    for name in os.listdir(case):
+        if name.lower().endswith((".zep", ".prg")) and name != "library.prg":
+            shutil.copy(os.path.join(case, name), os.path.join(www, name))
+    library = os.path.join(case, "library.prg")
+    if os.path.exists(library):
+        work = os.path.join(root, "library")
+        os.makedirs(work)
+        shutil.copy(library, os.path.join(work, "library.prg"))
+        listing = os.path.join(work, "library.out")
+        subprocess.run([zeporb, os.path.join(work, "library.prg"), "-o" + work, listing],
+                       stdin=subprocess.DEVNULL, check=False)
+        module = os.path.join(work, "library.orbsp")
+        if not os.path.exists(module):
+            sys.stderr.write("library did not compile:\n" + read(listing, b"").decode("latin-1"))
+            sys.exit(1)
+        shutil.copy(module, os.path.join(cgi, "zepserver.orb"))
+    return cgi, zep, www
+
+
+def main():
+    case, zepserver, zeporb = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    with tempfile.TemporaryDirectory(prefix="zepcase") as root:
+        cgi, zep, www = build_site(root, case, zepserver, zeporb)
+        page = (read(os.path.join(case, "request"), b"") or b"").decode().strip()
+        if not page:
+            pages = [n for n in os.listdir(case) if n.lower().endswith(".zep")]
+            page = pages[0]
+        method = (read(os.path.join(case, "method"), b"GET") or b"GET").decode().strip()
+        body = read(os.path.join(case, "post"), b"")
+        env = {
+            "PATH": "/usr/bin:/bin",
+            "REQUEST_METHOD": method,
+            "QUERY_STRING": (read(os.path.join(case, "query"), b"") or b"").decode().strip(),
+            "PATH_INFO": "/" + page,
+            "PATH_TRANSLATED": os.path.join(www, page),
+            "REMOTE_ADDR": "127.0.0.1",
+        }
+        if method == "POST":
+            env["CONTENT_LENGTH"] = str(len(body))
+        for line in (read(os.path.join(case, "env"), b"") or b"").decode().splitlines():
+            if "=" in line:
+                k, v = line.split("=", 1)
+                env[k] = v
+        run = subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
+        failures = []
+        want_status = int((read(os.path.join(case, "status"), b"0") or b"0").decode().strip() or 0)
+        if run.returncode != want_status:
+            failures.append("exit status %d, expected %d" % (run.returncode, want_status))
+        expected = read(os.path.join(case, "expected"))
+        if expected is None:
+            failures.append("the case has no expected response")
+        elif mask(run.stdout) != mask(expected):
+            failures.append("response differs")
+            sys.stderr.write("--- expected\n%r\n--- actual\n%r\n" % (mask(expected), mask(run.stdout)))
+        want_log = read(os.path.join(case, "log"))
+        if want_log is not None:
+            log = read(os.path.join(zep, "log", "zepserver.log"), b"")
+            texts = []
+            for line in log.split(b"\r\n"):
+                m = LOG_LINE.match(line)
+                if m:
+                    texts.append(m.group(1))
+            wanted = [l for l in want_log.splitlines() if l]
+            if texts != wanted:
+                failures.append("log lines differ")
+                sys.stderr.write("--- expected log\n%r\n--- actual log\n%r\n" % (wanted, texts))
+        if run.stderr:
+            sys.stderr.write("--- standard error\n" + run.stderr.decode("latin-1"))
+        if failures:
+            print("FAILED: " + "; ".join(failures))
+            sys.exit(1)
+        print("passed")
+
+
+if __name__ == "__main__":
+    main()
