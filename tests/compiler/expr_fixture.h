@@ -37,7 +37,8 @@ inline constexpr Proto kProtos[] = {
     {"TERMNAME", "KTERMNAME", "C", 0x14},     // not in this target, not for the web
     {"INKEY", "INKEY", "N[n", 0xbb},          // not for the web
     {"REPLACE", "_REPLACE", "L**", 0xc19},
-    {"DATETIME", "DATETIME", "NNN", 0xc1e},   // immediates but no CallFlags word
+    {"DATETIME", "DATETIME", "NNNN", 0xc1e},  // immediates but no CallFlags word
+    {"NINE", "NINE", "NNNNNNNNNN", 0xc3e},    // nine numbers, immediates allowed
     {"LEFT", "_LEFT", "CCN", 0xc3e},
     {"FOUR", "FOUR", "NNNNn", 0xc3e},         // the fourth parameter optional
     {"BYREF", "BYREF", "L@?", 0xc3e},         // must be written with @
