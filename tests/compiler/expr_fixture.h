@@ -134,6 +134,23 @@ inline ScannerIface token_stream_iface() {
 using Lines = std::vector<std::string>;
 using Reports = std::vector<Report>;
 
+// A finished object in a buffer of its own, read back and disassembled
+// without positions and data offsets.
+inline Lines object_ops(const uint8_t* image, uint32_t size,
+                        testtools::CodeObjectImage* out = nullptr) {
+  testtools::CodeObjectImage o;
+  std::string error;
+  EXPECT_TRUE(testtools::read_code_object(image, size, &o, &error)) << error;
+  EXPECT_TRUE(testtools::check_references(o, &error)) << error;
+  testtools::DisasmOptions options;
+  options.extern_names = &emitfix::externs();
+  options.positions = options.data_offsets = false;
+  Lines lines;
+  EXPECT_TRUE(testtools::disassemble(o, options, &lines, &error)) << error;
+  if (out != nullptr) *out = o;
+  return lines;
+}
+
 // A source, the type it is compiled for, and the code it must give.
 struct CodeCase {
   const char* source;
