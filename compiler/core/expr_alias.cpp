@@ -16,13 +16,9 @@ bool names_memvars(const std::string& alias) { return alias == "M" || alias == "
 // selected; its value is the result.
 int parse_selected(ExprCompiler& ec) {
   if (cg_pshtmpsel() != 0) return kExprTooLarge;
-  KeywordsOff keywords(ec);
-  expr_next(ec);
   char type = 'A';
-  int r = parse_top(ec, &type);
+  int r = parse_group(ec, &type);
   if (r != kExprOk) return r;
-  if (!cur_is(ec, ')')) return kExprMissingParen;
-  keywords.release();
   if (cg_poptmpsel() != 0) return kExprTooLarge;
   expr_next(ec);
   return kExprOk;
@@ -38,10 +34,7 @@ int parse_alias_field(ExprCompiler& ec, AliasKind kind, const std::string& alias
     if (r != kExprOk) return r;
     pushed = true;
   }
-  {
-    KeywordsOff keywords(ec);
-    expr_next(ec);
-  }
+  next_without_keywords(ec);
   uint8_t ref = memvar ? kMemvarRef : kFieldRef;
   int r;
   if (cur_is(ec, '(')) {

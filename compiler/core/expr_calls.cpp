@@ -94,10 +94,7 @@ int parse_array_reference(ExprCompiler& ec) {
   expr_next(ec);
   if ((name != "M" && name != "MEMVAR") || !cur_is_alias_arrow(ec))
     return emitted(cg_loadname(12, name.c_str()));
-  {
-    KeywordsOff keywords(ec);
-    expr_next(ec);
-  }
+  next_without_keywords(ec);
   if (cur_is(ec, '&')) return parse_macro(ec, false, 12, false);
   if (!cur_is_name(ec)) return kExprSyntax;
   name = cur_text(ec);

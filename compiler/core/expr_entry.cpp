@@ -129,6 +129,11 @@ void keywords_on(ExprCompiler& ec) {
   if (ec.keywords_off > 0 && --ec.keywords_off == 0) lex_keywords_on();
 }
 
+void next_without_keywords(ExprCompiler& ec) {
+  KeywordsOff keywords(ec);
+  expr_next(ec);
+}
+
 void expr_setiface(ExprCompiler& ec, ScannerIface* iface) {
   ec.iface = iface;
   cg_init(iface->routine_index, iface->local_name);

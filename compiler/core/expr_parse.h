@@ -75,6 +75,9 @@ class KeywordsOff {
   bool active_ = true;
 };
 
+// Reads the token after -> without keyword lookup.
+void next_without_keywords(ExprCompiler& ec);
+
 // --- the precedence chain (expr_operators.cpp) ------------------------------------------
 
 // "|": the whole expression.
@@ -102,6 +105,9 @@ int load_string(ExprCompiler& ec);
 // After a variable, an element or a macro: ++ or -- after it, or a compound
 // assignment.
 int parse_postfix(ExprCompiler& ec, char* type);
+// The expression inside parentheses, with keyword lookup off; the current
+// token is the "(" and becomes the ")", with lookup as before the group.
+int parse_group(ExprCompiler& ec, char* type);
 // What ++, -- and by-reference arguments take: a plain name as a variable
 // reference, an element, or a macro as a reference.
 int parse_reference(ExprCompiler& ec);

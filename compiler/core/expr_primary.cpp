@@ -80,13 +80,9 @@ int parse_signs(ExprCompiler& ec, char* type) {
 // "(" expression ")"; a value in parentheses followed by -> is a work-area
 // designator.
 int parse_parenthesised(ExprCompiler& ec, char* type) {
-  KeywordsOff keywords(ec);
-  expr_next(ec);
   char inner = 'A';
-  int r = parse_top(ec, &inner);
+  int r = parse_group(ec, &inner);
   if (r != kExprOk) return r;
-  if (!cur_is(ec, ')')) return kExprMissingParen;
-  keywords.release();
   expr_next(ec);
   if (cur_is_alias_arrow(ec)) {
     if (inner != 'A' && inner != 'C' && inner != 'N') return kExprInvalidAlias;
@@ -224,6 +220,14 @@ int load_string(ExprCompiler& ec) {
   size_t length = n >= 2 ? n - 2 : 0;
   bool expand = cur_is(ec, kTokString) && std::memchr(chars, '&', length) != nullptr;
   return load_text(chars, length, expand);
+}
+
+int parse_group(ExprCompiler& ec, char* type) {
+  KeywordsOff keywords(ec);
+  expr_next(ec);
+  int r = parse_top(ec, type);
+  if (r != kExprOk) return r;
+  return cur_is(ec, ')') ? kExprOk : kExprMissingParen;
 }
 
 int parse_reference(ExprCompiler& ec) {
