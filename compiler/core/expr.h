@@ -62,6 +62,9 @@ enum ExprError : int {
 inline constexpr int kExprListSize = 50;
 // The buffers in which a code block's parameter prologue and body are built.
 inline constexpr uint32_t kExprBlockBuffer = 1024;
+// Operands nested deeper than this (parentheses, calls, arrays inside each
+// other) are "expression too large", so no source can exhaust the stack.
+inline constexpr int kExprMaxDepth = 256;
 
 struct ExprCompiler;
 
@@ -96,6 +99,8 @@ struct ExprCompiler {
   // Groups open with the lexer's keyword lookup off; it goes on again when
   // the outermost one closes.
   int keywords_off = 0;
+  // Operands being compiled inside each other.
+  int depth = 0;
 };
 
 // Installs the interface, hands its routine-index and local-name callbacks

@@ -25,8 +25,8 @@ inline bool cur_is_alias_arrow(const ExprCompiler& ec) {
   return cur_cls(ec) == kTokAlias || cur_cls(ec) == '.';
 }
 
-// Writes a text into the token buffer (cut to its size); the caller restores
-// the token's own text afterwards.
+// Writes a text into the token buffer (cut to its size), for the detail of
+// a report.
 void set_token_text(ExprCompiler& ec, const std::string& text);
 
 // Reports n through the interface's error callback.

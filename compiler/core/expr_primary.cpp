@@ -188,8 +188,11 @@ int primary(ExprCompiler& ec, char* type) {
 }  // namespace
 
 int parse_primary(ExprCompiler& ec, char* type) {
+  if (ec.depth >= kExprMaxDepth) return kExprTooLarge;
   uint32_t start = pb_codepos();
+  ++ec.depth;
   int r = primary(ec, type);
+  --ec.depth;
   if (r == kExprOk && pb_codepos() == start) return kExprSyntax;  // an operand without code
   return r;
 }

@@ -144,3 +144,24 @@ TEST_F(Expr, MacrosThroughTheMacroCompiler) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace exprfix;
+
+// Operands nest 256 deep; deeper sources are too large rather than a
+// stack they could exhaust.
+TEST_F(Expr, NestingDepthIsBounded) {
+  auto nested = [](int n) { return std::string(size_t(n), '(') + "x" + std::string(size_t(n), ')'); };
+  EXPECT_EQ(compile(nested(kExprMaxDepth - 1)), kExprOk);
+  EXPECT_EQ(compile(nested(kExprMaxDepth)), kExprTooLarge);
+  EXPECT_EQ(compile(nested(20000)), kExprTooLarge);
+  EXPECT_EQ(ec_.depth, 0);
+  EXPECT_EQ(ec_.keywords_off, 0);
+  std::string arrays;
+  for (int i = 0; i < 5000; ++i) arrays += "{ ";
+  EXPECT_EQ(compile(arrays), kExprTooLarge);
+  EXPECT_EQ(ec_.keywords_off, 0);
+}
+
+}  // namespace
