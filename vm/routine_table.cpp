@@ -10,6 +10,7 @@
 #include "compiler/core/hash_index.h"
 #include "vm/arg_stack.h"
 #include "vm/arithmetic.h"
+#include "vm/compare.h"
 #include "vm/line_info.h"
 #include "vm/pointer_calls.h"
 #include "vm/run_error.h"
@@ -61,6 +62,10 @@ constexpr Attached kAttached[] = {
     {"REM_KXRPN", rem_kxrpn},
     {"NEG_KXRPN", neg_kxrpn},
     {"UNV_KXRPN", unv_kxrpn},
+    {"CMP_KXRPN", cmp_kxrpn},
+    {"CMPDOL_KXRPN", cmpdol_kxrpn},
+    {"CMPID_KXRPN", cmpid_kxrpn},
+    {"CMPZR_KXRPN", cmpzr_kxrpn},
 };
 
 constexpr bool all_attached_named() {

@@ -46,8 +46,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "KVN_RETURN", "_RETU", "ASSGNL_KXRPN", "ASSGNR_KXRPN", "PRINCL_KXRPN", "PRINCR_KXRPN",
     "PRDECL_KXRPN", "PRDECR_KXRPN", "PSINCL_KXRPN", "PSINCR_KXRPN", "PSDECL_KXRPN",
     "PSDECR_KXRPN", "CPADD_KXRPN", "CPSUB_KXRPN", "CPMUL_KXRPN", "CPDIV_KXRPN",
-    "CPEXP_KXRPN", "CPREM_KXRPN", "CPUNV_KXRPN", "CMP_KXRPN", "CMPDOL_KXRPN", "CMPID_KXRPN",
-    "CMPZR_KXRPN", "STNDX_KXRPN", "EXPNDMC_KXRPN",
+    "CPEXP_KXRPN", "CPREM_KXRPN", "CPUNV_KXRPN", "STNDX_KXRPN", "EXPNDMC_KXRPN",
     "EXPNDSTRMC_KXRPN", "ALLOC_ARR", "MOD10", "MOD11", "MOD", "MONTH", "MEMOREAD", "MEMOTRAN",
     "MEMOWRIT", "NETERR", "NETNAME", "NETWORK", "OS", "KXEXESWP", "CMD_PACK", "CMD_PACK_",
     "PAD", "CMD_STPIC", "PROGNAME", "CMD_PRIN", "CMDO_PRIN", "_PRIVATE", "PROCLINE",
@@ -80,7 +79,7 @@ TEST_F(RoutineTable, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 377u);
+  EXPECT_EQ(found.size(), 373u);
 }
 
 TEST_F(RoutineTable, AStopGapNamesItsRoutine) {
