@@ -228,41 +228,32 @@ TEST_F(CompoundOps, ATemporaryDescriptorStaysWithTheReferenceLeftOnTheStack) {
   a.op(Op::RET);
   ASSERT_TRUE(Runs(link(a)));
   EXPECT_EQ(value_of(values()[x]), "chr 'abc'");
-  ASSERT_EQ(tmpconst_blockcount(), 1);
-  uint8_t used;
-  uint32_t offset, size;
-  tmpconst_block(0, &used, &offset, &size);
-  EXPECT_EQ(used, 0);
-  EXPECT_EQ(size, kTempConstBytes);
+  // The descriptor's block went with the last reference: the area is whole again.
+  EXPECT_EQ(tmpconst_alloc(kTempConstBytes), 0);
 }
 
 TEST_F(CompoundOps, TheLeftOperandMustBeADefinedVariable) {
   register_routine("CPADD", cpadd_kxrpn);
-  Assembler a;
-  a.imm(Op::LDI_KXRPN, 1);
-  a.imm(Op::LDI_KXRPN, 2);
-  a.call("CPADD");
-  a.op(Op::RET);
-  EXPECT_EQ(RunEnds(link(a)), "ERROR R0107: not a variable");
+  EXPECT_EQ(RunEnds(code([](Assembler& a) {
+              a.imm(Op::LDI_KXRPN, 1);
+              a.imm(Op::LDI_KXRPN, 2);
+              a.call("CPADD");
+            })),
+            "ERROR R0107: not a variable");
 
   NextRun();
-  Assembler b;
-  load_x(b);
-  b.imm(Op::LDI_KXRPN, 2);
-  b.call("CPADD");
-  b.op(Op::RET);
-  EXPECT_EQ(RunEnds(link(b)), "ERROR R0007: variable not defined");
+  uint8_t* addToX = code([](Assembler& a) {
+    load_x(a);
+    a.imm(Op::LDI_KXRPN, 2);
+    a.call("CPADD");
+  });
+  EXPECT_EQ(RunEnds(addToX), "ERROR R0007: variable not defined");
 
   // Without the store's assignment nothing can be written back.
   NextRun();
   values()[XKey()] = Int(1);
   store_set_access({fake_resolve, nullptr, fake_get, fake_put});
-  Assembler c;
-  load_x(c);
-  c.imm(Op::LDI_KXRPN, 2);
-  c.call("CPADD");
-  c.op(Op::RET);
-  EXPECT_EQ(RunEnds(link(c)), "ERROR R0002: [internal]: stk_assignto");
+  EXPECT_EQ(RunEnds(addToX), "ERROR R0002: [internal]: stk_assignto");
 }
 
 StoredScalar byte(uint16_t n) { return {kTagByte, n, 0, {}}; }
@@ -364,18 +355,17 @@ TEST_F(CompoundOps, EachStepFormLeavesItsOwnResult) {
 TEST_F(CompoundOps, StepsNeedADefinedVariableOfNumberOrDate) {
   std::string x = XKey();
   register_routine("PSINCR", psincr_kxrpn);
-  Assembler a;
-  a.imm(Op::LDI_KXRPN, 1);
-  a.call("PSINCR");
-  a.op(Op::RET);
-  EXPECT_EQ(RunEnds(link(a)), "ERROR R0107: not a variable");
+  EXPECT_EQ(RunEnds(code([](Assembler& a) {
+              a.imm(Op::LDI_KXRPN, 1);
+              a.call("PSINCR");
+            })),
+            "ERROR R0107: not a variable");
 
   NextRun();
-  Assembler b;
-  load_x(b);
-  b.call("PSINCR");
-  b.op(Op::RET);
-  uint8_t* undefined = link(b);
+  uint8_t* undefined = code([](Assembler& a) {
+    load_x(a);
+    a.call("PSINCR");
+  });
   EXPECT_EQ(RunEnds(undefined), "ERROR R0007: variable not defined");
 
   for (uint8_t type : {uint8_t(kTagText), uint8_t(kTagLogical), uint8_t(kTagNil)}) {

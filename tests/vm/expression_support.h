@@ -53,6 +53,15 @@ inline void load(Assembler& a, const Operand& o) {
   }
 }
 
+// The object of the instructions that `body` puts, ended by RET.
+template <typename Body>
+uint8_t* code(Body body) {
+  Assembler a;
+  body(a);
+  a.op(VmOpcode::RET);
+  return link(a);
+}
+
 inline std::string number_text(double x) {
   if (std::isnan(x)) return "nan";
   char text[40];
