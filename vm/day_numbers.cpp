@@ -3,7 +3,8 @@
 
 namespace {
 
-int digit(char c) { return c - '0'; }
+// An empty date may be written in blanks; a blank counts as a zero digit.
+int digit(char c) { return c == ' ' ? 0 : c - '0'; }
 
 bool leap(int32_t year) { return year % 4 == 0; }
 
@@ -29,7 +30,9 @@ int32_t date_days(const char* d, int32_t* yearLess1, int32_t* month, int32_t* da
 
 void date_adddays(char* out, const char* ymd, int32_t n) {
   int64_t s = int64_t(date_days(ymd)) + n;
-  if (s <= 0) {
+  // Four digits hold no year past 9999: such a result is empty, as one
+  // before day 1 is.
+  if (s <= 0 || s > date_days("99991231")) {
     for (int i = 0; i < 8; ++i) out[i] = '0';
     return;
   }

@@ -8,7 +8,7 @@
 int32_t date_days(const char* ymd, int32_t* yearLess1 = nullptr, int32_t* month = nullptr,
                   int32_t* day = nullptr);
 // Writes the date n days after `ymd` (n may be negative); a result before
-// day 1 is the empty date "00000000".
+// day 1 or after 31 December 9999 is the empty date "00000000".
 void date_adddays(char* out, const char* ymd, int32_t n);
 // The sum ('+') or the difference (any other operator) of two day numbers.
 double date_combine(const char* a, const char* b, char op);

@@ -9,6 +9,8 @@
 #include "base/text.h"
 #include "compiler/core/hash_index.h"
 #include "vm/arg_stack.h"
+#include "vm/arithmetic.h"
+#include "vm/compare.h"
 #include "vm/line_info.h"
 #include "vm/pointer_calls.h"
 #include "vm/run_error.h"
@@ -52,6 +54,18 @@ constexpr Attached kAttached[] = {
     {"POPSTK_KXRPN", popstk_kxrpn},
     {"CMPT_KXRPN", cmpt_kxrpn},
     {"CMPTX_KXRPN", cmptx_kxrpn},
+    {"ADD_KXRPN", add_kxrpn},
+    {"SUB_KXRPN", sub_kxrpn},
+    {"MUL_KXRPN", mul_kxrpn},
+    {"DIV_KXRPN", div_kxrpn},
+    {"EXP_KXRPN", exp_kxrpn},
+    {"REM_KXRPN", rem_kxrpn},
+    {"NEG_KXRPN", neg_kxrpn},
+    {"UNV_KXRPN", unv_kxrpn},
+    {"CMP_KXRPN", cmp_kxrpn},
+    {"CMPDOL_KXRPN", cmpdol_kxrpn},
+    {"CMPID_KXRPN", cmpid_kxrpn},
+    {"CMPZR_KXRPN", cmpzr_kxrpn},
 };
 
 constexpr bool all_attached_named() {

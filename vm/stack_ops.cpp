@@ -11,12 +11,12 @@ namespace {
 
 const uint8_t* word_constant(VmWord word) { return reinterpret_cast<const uint8_t*>(word); }
 
-// Run-time error 28 with "<type> : '<what>'".
-[[noreturn]] void wrong_type(const StackItem* item, const char* what) {
+}  // namespace
+
+[[noreturn]] void rpn_wrongtype(const char* typeName, const char* what) {
   char text[64];
-  const char* name = rpn_typename(item);
-  size_t n = std::strlen(name);
-  std::memcpy(text, name, n);
+  size_t n = std::strlen(typeName);
+  std::memcpy(text, typeName, n);
   std::memcpy(text + n, " : '", 4);
   n += 4;
   size_t w = std::strlen(what);
@@ -26,8 +26,6 @@ const uint8_t* word_constant(VmWord word) { return reinterpret_cast<const uint8_
   text[n] = 0;
   rt_error_text(kErrArgType, text);
 }
-
-}  // namespace
 
 void ldi_op(uint32_t operand) {
   StackItem* item = rpn_newitem();
@@ -114,7 +112,7 @@ VmWord tostkx_op() {
 void cmpt_op(bool keep) {
   StackItem* item = rpn_top();
   if (item->kind == kItemReference) rpn_resolve(item, kResolveBorrow);
-  if (item->kind != kItemLogical) wrong_type(item, "? LOG");
+  if (item->kind != kItemLogical) rpn_wrongtype(rpn_typename(item), "? LOG");
   vm_setcondition(item->logical ? kCondEqual : kCondLess);
   if (!keep) rpn_pop();
 }

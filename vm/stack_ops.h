@@ -30,6 +30,9 @@ void cmpt_op(bool keep);
 
 // The type name of an item in error operands ("<CHR>", "<NUM>" ...).
 const char* rpn_typename(const StackItem* item);
+// Run-time error 28 with the operand "<type name> : '<what>'"; type names and
+// the words are short, so the text stays well within its buffer.
+[[noreturn]] void rpn_wrongtype(const char* typeName, const char* what);
 
 // Routine-table forms.
 VmWord ldi_kxrpn(const VmWord* words);

@@ -34,7 +34,8 @@ ValueStackState& state() {
   return *vs;
 }
 
-// The size of a reference descriptor; 0 for a tag that is none.
+}  // namespace
+
 uint32_t descriptor_size(const uint8_t* d) {
   switch (d[0]) {
     case kTagField: return 6;
@@ -43,8 +44,6 @@ uint32_t descriptor_size(const uint8_t* d) {
     default: return 0;
   }
 }
-
-}  // namespace
 
 void rpn_error(int n) {
   switch (n) {

@@ -78,6 +78,10 @@ uint8_t* tmpconst_base();
 int tmpconst_blockcount();
 void tmpconst_block(int i, uint8_t* used, uint32_t* offset, uint32_t* size);
 
+// The size of a reference descriptor by its tag: fields, variables, "M->" names,
+// by-reference arguments and array elements; 0 for any other tag.
+uint32_t descriptor_size(const uint8_t* descriptor);
+
 // Turns a reference item into the value it names, in place.
 void rpn_resolve(StackItem* item, uint8_t flags);
 // Makes the top item independent of the place its value came from.

@@ -161,9 +161,9 @@ TEST_F(Calls, StopGapRowRaisesItsError) {
 
   NextRun();
   Assembler b;
-  b.op(Op::ADD_KXRPN);
+  b.op(Op::EXPNDMC_KXRPN);
   b.op(Op::RET);
-  EXPECT_EQ(RunEnds(link(b)), "ERROR R0002: [internal]: ADD_KXRPN");
+  EXPECT_EQ(RunEnds(link(b)), "ERROR R0002: [internal]: EXPNDMC_KXRPN");
 }
 
 // A routine that leaves `count` results.
