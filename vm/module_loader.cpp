@@ -102,6 +102,11 @@ void release(void* p) {
   if (p != nullptr) arena_release(p);
 }
 
+// A copy into a new table; an empty old table may be null.
+void copy_bytes(void* to, const void* from, size_t n) {
+  if (n != 0) std::memcpy(to, from, n);
+}
+
 const char* pool_text(uint32_t offset) { return ldr.pool + offset; }
 
 // Adds a NUL-terminated text to the pool; its offset, or -1 when it does not fit.
@@ -134,7 +139,7 @@ bool resize_table(uint32_t wanted) {
   if (wanted < least) wanted = least;
   auto* table = static_cast<LoadedRoutine*>(vm_alloc(wanted, sizeof(LoadedRoutine)));
   if (table == nullptr) return false;
-  std::memcpy(table, ldr.table, sizeof(LoadedRoutine) * ldr.count);
+  copy_bytes(table, ldr.table, sizeof(LoadedRoutine) * ldr.count);
   release(ldr.table);
   ldr.table = table;
   ldr.capacity = wanted;
@@ -147,7 +152,7 @@ bool resize_pool(uint32_t wanted) {
   if (wanted < least) wanted = uint32_t(least);
   auto* pool = static_cast<char*>(vm_alloc(wanted, 1));
   if (pool == nullptr) return false;
-  std::memcpy(pool, ldr.pool, ldr.poolUsed);
+  copy_bytes(pool, ldr.pool, ldr.poolUsed);
   release(ldr.pool);
   ldr.pool = pool;
   ldr.poolSize = wanted;
@@ -168,7 +173,7 @@ ModuleFile* module_record(const char* path, bool* known) {
     uint32_t capacity = ldr.moduleCapacity == 0 ? 4 : ldr.moduleCapacity * 2;
     auto* modules = static_cast<ModuleFile*>(vm_alloc(capacity, sizeof(ModuleFile)));
     if (modules == nullptr) return nullptr;
-    std::memcpy(modules, ldr.modules, sizeof(ModuleFile) * ldr.moduleCount);
+    copy_bytes(modules, ldr.modules, sizeof(ModuleFile) * ldr.moduleCount);
     release(ldr.modules);
     ldr.modules = modules;
     ldr.moduleCapacity = capacity;
