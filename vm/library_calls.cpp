@@ -16,9 +16,12 @@ VmRoutine library_routine(const char* name) {
   return index < 0 ? nullptr : ldr_callidx(uint32_t(index));
 }
 
-VmWord delegate(const char* name, const VmWord* words) {
+// `runtimeCall`: the runtime calls the routine of its own, perhaps at the
+// programs' deepest level (the end of a run after an error there).
+VmWord delegate(const char* name, const VmWord* words, bool runtimeCall = false) {
   VmRoutine routine = library_routine(name);
   if (routine == nullptr) rt_fatal(kErrNotFound, name);
+  if (runtimeCall) ldr_mark_runtime_call();
   return routine(words);
 }
 
@@ -30,14 +33,14 @@ void lib_usererror(const VmWord* words) {
     stk_pushlog(1);
     return;
   }
-  ldr_mark_error_offer();
+  ldr_mark_runtime_call();
   routine(words);
 }
 
 void lib_userexit() {
   // Room for the words a routine may read beyond its CallFlags word.
   const VmWord words[10] = {0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
-  delegate("USEREXIT", words);
+  delegate("USEREXIT", words, true);
 }
 
 VmWord lib_typef(const VmWord* words) { return delegate("KVN_TYPEF", words); }

@@ -77,7 +77,7 @@ struct Loader {
 
 Loader ldr;
 int32_t keptIndex = -1;
-bool errorOffer = false;
+bool runtimeCall = false;
 
 // The hash index keys routines by their names; the item past the table
 // stands for the name being looked up.
@@ -459,8 +459,8 @@ namespace {
 
 VmWord ldr_tramp(const VmWord* words) {
   int32_t index = keptIndex;
-  bool offer = errorOffer;
-  errorOffer = false;
+  bool offer = runtimeCall;
+  runtimeCall = false;
   uint8_t* object = ldr_code(index);
   if (object == nullptr) rt_error_text(kErrNotFound, pool_text(ldr.table[index].name));
   CodeObjectHeader h = obj_read_header(object);
@@ -488,7 +488,7 @@ VmRoutine ldr_callidx(uint32_t index) {
   return ldr_tramp;
 }
 
-void ldr_mark_error_offer() { errorOffer = true; }
+void ldr_mark_runtime_call() { runtimeCall = true; }
 
 void ldr_free() {
   for (uint32_t i = 0; i < ldr.moduleCount; ++i) {
@@ -503,7 +503,7 @@ void ldr_free() {
   if (ldr.hash >= 0) hidx_free(ldr.hash);
   ldr = Loader();
   keptIndex = -1;
-  errorOffer = false;
+  runtimeCall = false;
   dfr_reset();
 }
 

@@ -62,9 +62,10 @@ int32_t ldr_find(const char* name);
 uint8_t* ldr_code(int32_t index);
 // The trampoline that runs routine `index`; null for an index out of range.
 VmRoutine ldr_callidx(uint32_t index);
-// The next call through the trampoline is the offer of a run-time error,
-// which may take a procedure level beyond the programs' 30.
-void ldr_mark_error_offer();
+// The next call through the trampoline is one the runtime makes of its own
+// (USERERROR, USEREXIT), which may take a procedure level beyond the
+// programs' 30.
+void ldr_mark_runtime_call();
 
 // Frees the tables, the modules' tables and closes the modules' files.
 void ldr_free();

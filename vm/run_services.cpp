@@ -19,8 +19,8 @@ struct StandinLevel {
 StandinLevel levelStack[kLevels + 1];
 int depth = 0;
 
-void standin_enter(const char* name, const VmWord*, bool errorOffer) {
-  if (depth >= kLevels + (errorOffer ? 1 : 0)) rt_error_text(kErrInternal, "Phase Overflow");
+void standin_enter(const char* name, const VmWord*, bool runtimeCall) {
+  if (depth >= kLevels + (runtimeCall ? 1 : 0)) rt_error_text(kErrInternal, "Phase Overflow");
   levelStack[depth++] = {vm_procname(), rpn_height()};
   vm_set_procname(name);
 }
@@ -99,7 +99,7 @@ void run_set_symbols(uint32_t (*lookup)(const char*)) { symbols = lookup != null
 void run_set_settings(const RunSettings& s) { settings = s.start != nullptr ? s : kStandinSettings; }
 void run_set_picture_writer(PictureWriter writer) { pictureWriter = writer; }
 
-void level_enter(const char* name, const VmWord* block, bool errorOffer) { levels.enter(name, block, errorOffer); }
+void level_enter(const char* name, const VmWord* block, bool runtimeCall) { levels.enter(name, block, runtimeCall); }
 VmWord level_leave() { return levels.leave(); }
 void level_set_data(const uint8_t* dataArea) { levels.set_data(dataArea); }
 

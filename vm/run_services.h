@@ -17,9 +17,10 @@
 // Procedure levels: every call of a module routine runs inside one.
 struct ProcedureLevels {
   // Enters a level for the routine `name` whose CallFlags word and arguments
-  // are `block`. Programs have 30 levels; the offer of a run-time error to
-  // USERERROR (`errorOffer`) may take one more.
-  void (*enter)(const char* name, const VmWord* block, bool errorOffer);
+  // are `block`. Programs have 30 levels; a call that the runtime makes of its
+  // own (`runtimeCall`: the offer of a run-time error to USERERROR, USEREXIT
+  // at the end of the run) may take one more.
+  void (*enter)(const char* name, const VmWord* block, bool runtimeCall);
   // Leaves the level; a routine that returned nothing leaves .F. as its
   // result. Returns the caller's name as a word.
   VmWord (*leave)();
@@ -53,7 +54,7 @@ void run_set_symbols(uint32_t (*lookup)(const char* name));
 void run_set_settings(const RunSettings& settings);
 void run_set_picture_writer(PictureWriter writer);
 
-void level_enter(const char* name, const VmWord* block, bool errorOffer);
+void level_enter(const char* name, const VmWord* block, bool runtimeCall);
 VmWord level_leave();
 void level_set_data(const uint8_t* dataArea);
 
