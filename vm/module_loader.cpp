@@ -159,16 +159,10 @@ bool resize_pool(uint32_t wanted) {
   return true;
 }
 
-// The module record of a path, a new one when it is not loaded yet; null
-// when no record can be had.
-ModuleFile* module_record(const char* path, bool* known) {
-  for (uint32_t i = 0; i < ldr.moduleCount; ++i) {
-    if (std::strcmp(pool_text(ldr.modules[i].path), path) == 0) {
-      *known = true;
-      return &ldr.modules[i];
-    }
-  }
-  *known = false;
+// A new module record; null when no room can be had. Every loading gets
+// its own record, the same path loaded again too: the routines registered
+// from the earlier file keep reading that file.
+ModuleFile* new_module_record() {
   if (ldr.moduleCount == ldr.moduleCapacity) {
     uint32_t capacity = ldr.moduleCapacity == 0 ? 4 : ldr.moduleCapacity * 2;
     auto* modules = static_cast<ModuleFile*>(vm_alloc(capacity, sizeof(ModuleFile)));
@@ -339,26 +333,19 @@ int ldr_load_open(int handle, const char* path, int* code, String* message, Dupl
     }
   }
 
-  bool known = false;
-  ModuleFile* m = module_record(path, &known);
+  ModuleFile* m = new_module_record();
   if (m == nullptr) {
     drop();
     return fail(handle, kNoMemory, code, message);
   }
-  if (known) {
-    // The same module again: its routines point to the file opened now.
-    fh_close(m->handle);
-    free_module_tables(*m);
-  } else {
-    int64_t pathAt = pool_add(path);
-    if (pathAt < 0) {
-      drop();
-      return fail(handle, kFull, code, message);
-    }
-    m->path = uint32_t(pathAt);
-    ++ldr.moduleCount;
+  int64_t pathAt = pool_add(path);
+  if (pathAt < 0) {
+    drop();
+    return fail(handle, kFull, code, message);
   }
+  ++ldr.moduleCount;
   uint32_t moduleIndex = uint32_t(m - ldr.modules);
+  m->path = uint32_t(pathAt);
   m->handle = handle;
   m->externCount = t.externCount;
   m->externOffsets = offsets;

@@ -175,13 +175,17 @@ VmWord kxexeswp(const VmWord* words) {
   uint32_t length = 0;
   if (!value_text(nameItem, &chars, &length)) rt_error(kErrNotFound, nameItem);
   String name(chars, int(length));
-  level_enter(name.Text(), words + 2, false);
   uint8_t* object = ldr_code(ldr_find(name.Text()));
   if (object == nullptr) rt_error_text(kErrNotFound, name.Text());
   CodeObjectHeader h = obj_read_header(object);
-  const uint8_t* data = object + kObjHeaderSize + h.data_offset;
+  const uint8_t* data = h.data_offset != kObjNone ? object + kObjHeaderSize + h.data_offset : nullptr;
+  auto text = [data](uint32_t offset) {
+    return data != nullptr && offset != kObjNone ? reinterpret_cast<const char*>(data + offset) : "";
+  };
+  // The level keeps the name the object holds: it lives as long as the run.
+  level_enter(text(h.name), words + 2, false);
   const LineInfo saved = linfo_current();
-  linfo_set(0, h.source_name != kObjNone ? reinterpret_cast<const char*>(data + h.source_name) : "", 0);
+  linfo_set(0, text(h.source_name), 0);
   level_set_data(data);
   // Native code is never run.
   if (h.kind != kObjRoutine) rt_error(kErrInternal);

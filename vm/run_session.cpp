@@ -30,6 +30,9 @@ constexpr int kWorkAreas = 250;
 constexpr const char* kBreak = "<br>\n";
 
 void (*releaseExtensions)() = nullptr;
+// USEREXIT runs once, however the run ends: an error inside it ends the
+// session through the error block instead of calling it again.
+bool exitCalled = false;
 
 void put(const char* text) { host_write(text, int64_t(std::strlen(text))); }
 
@@ -154,7 +157,10 @@ void rt_shutdown() {
 }
 
 void rt_quit(VmWord flags, VmWord status) {
-  if (vm_running()) lib_userexit();
+  if (vm_running() && !exitCalled) {
+    exitCalled = true;
+    lib_userexit();
+  }
   session_end(flags, status);
 }
 

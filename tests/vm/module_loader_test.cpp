@@ -9,6 +9,7 @@
 #include "support/module_builder.h"
 #include "support/test_support.h"
 #include "tests/tools/module_reader.h"
+#include "vm/library_calls.h"
 #include "vm/module_loader.h"
 #include "vm/module_loading.h"
 #include "vm/routine_linking.h"
@@ -125,6 +126,35 @@ std::vector<std::string>& duplicates() {
   return seen;
 }
 void keep_duplicate(const char* message) { duplicates().push_back(message); }
+
+TEST_F(ModuleLoader, AModuleLoadedAgainKeepsItsEarlierRoutinesReadingTheEarlierFile) {
+  std::string path = write("lib.orb", {testmod::printing_proc("ONE", "one "), testmod::printing_proc("TWO", "two ")});
+  ASSERT_EQ(load(path), kLdrDone);
+  std::string other = write("other.orb", {testmod::printing_proc("ONE", "uno ")});
+  ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+  ASSERT_EQ(load(path), kLdrDone);
+  ASSERT_TRUE(call("ONE"));
+  ASSERT_TRUE(call("TWO"));
+  EXPECT_EQ(page(), "uno two ");
+  EXPECT_EQ(ldr_file_opens(), 2u);
+}
+
+TEST_F(ModuleLoader, RoutinesCalledByName) {
+  std::string path = write("lib.orb", {testmod::printing_proc("SUB", "sub ")});
+  ASSERT_EQ(load(path), kLdrDone);
+  uint8_t name[8] = {kTagText, 's', 'u', 'b', 0};
+  int height = rpn_height();
+  // DO with a name: upper-cased, the routine's result discarded.
+  VmWord dox[10] = {1, item_word(name), kAbsent, kAbsent, kAbsent};
+  ASSERT_TRUE(Completes([&] { cmd_dox(dox); }));
+  EXPECT_EQ(rpn_height(), height);
+  uint8_t upper[8] = {kTagText, 'S', 'U', 'B', 0};
+  VmWord swapped[10] = {item_word(upper), 0, 0, kAbsent, kAbsent};
+  ASSERT_TRUE(Completes([&] { kxexeswp(swapped); }));
+  EXPECT_EQ(page(), "sub sub ");
+  std::memcpy(name + 1, "nos", 3);
+  EXPECT_EQ(Ends([&] { cmd_dox(dox); }), "ERROR R0049: procedure/function not found: nos");
+}
 
 TEST_F(ModuleLoader, TheLaterModuleWins) {
   std::string lib = write("zepserver.orb", {testmod::printing_proc("SHARED", "lib "), testmod::printing_proc("LIBONLY", "only ")});

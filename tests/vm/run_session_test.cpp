@@ -138,6 +138,26 @@ TEST(RunSession, QuitEndsThePageButStillCallsUserexit) {
   EXPECT_EQ(status, 0);
 }
 
+TEST(RunSession, AnErrorInsideUserexitIsShownOnceAndTheRunEnds) {
+  Assembler a("USEREXIT");
+  testmod::emit_print(a, "[exit]");
+  testmod::emit_do(a, "NOSUCH");
+  a.op(VmOpcode::RET);
+  Proc failing = testmod::proc(a);
+  Site s;
+  s.lib({failing});
+  s.page({testmod::printing_proc("PAGE", "page ")});
+  int status = -1;
+  std::string out = s.run(&status);
+  EXPECT_EQ(out.find("page [exit]"), 0u) << out;
+  EXPECT_EQ(out.find("[exit]", 12), std::string::npos) << out;
+  size_t block = out.find("ERROR R0049: procedure/function not found: NOSUCH");
+  ASSERT_NE(block, std::string::npos) << out;
+  EXPECT_EQ(out.find("ERROR R", block + 1), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - std::strlen(kEnd)), kEnd);
+  EXPECT_EQ(status, 0);
+}
+
 TEST(RunSession, UsererrorAnsweringFalseEndsTheRunWithoutABlock) {
   Site s;
   s.lib({quiet_exit(), testmod::printing_proc("USERERROR", "[offered]")});
