@@ -50,3 +50,12 @@ int64_t arg_int(const VmWord* words, uint32_t i, int64_t absent) {
   rpn_pop();
   return result;
 }
+
+String arg_text(VmWord word) {
+  const uint8_t* argument = word_item(word);
+  if (argument == nullptr) return String();
+  String text;
+  if (!item_text(arg_load(argument), text)) rt_error(kErrParamType, argument);
+  rpn_pop();
+  return text;
+}

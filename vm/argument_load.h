@@ -17,6 +17,10 @@ StackItem* arg_load(const uint8_t* argument);
 // loaded number (NIL or none: `absent`). Another type raises error 4.
 int64_t arg_int(const VmWord* words, uint32_t i, int64_t absent);
 
+// The text of a text argument; none gives the empty text, another type
+// raises error 4 with the argument.
+String arg_text(VmWord word);
+
 // A loaded item as text; false for any other type.
 bool item_text(const StackItem* item, String& out);
 // A loaded number.

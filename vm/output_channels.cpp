@@ -135,16 +135,6 @@ String in_default_dir(const String& name) {
   return dir;
 }
 
-// The argument's text; another type raises error 4.
-String text_argument(const VmWord word) {
-  const uint8_t* argument = word_item(word);
-  if (argument == nullptr) return String();
-  String text;
-  if (!item_text(arg_load(argument), text)) rt_error(kErrParamType, argument);
-  rpn_pop();
-  return text;
-}
-
 void alt_close() {
   if (out.altHandle != kNoFile) fh_close(out.altHandle);
   out.altHandle = kNoFile;
@@ -294,7 +284,7 @@ VmWord cmd_tran(const VmWord* words) {
     rt_error(kErrParamType, characterArg);
   }
   rpn_pop();
-  String replacement = text_argument(words[1]);
+  String replacement = arg_text(words[1]);
   int length = replacement.Length() < kTranslateBytes ? replacement.Length() : kTranslateBytes;
   int at = -1;
   for (int t = 0; t < out.translateCount; ++t)
@@ -318,7 +308,7 @@ VmWord cmd_tran(const VmWord* words) {
 
 VmWord cmd_stalt(const VmWord* words) {
   const uint8_t* nameArg = word_item(words[1]);
-  String name = text_argument(words[1]);
+  String name = arg_text(words[1]);
   bool additive = arg_int(words, 2, 0) != 0;
   alt_close();
   if (name.IsEmpty()) return 0;
@@ -346,7 +336,7 @@ VmWord cmd_stalt(const VmWord* words) {
 }
 
 VmWord cmd_stprn(const VmWord* words) {
-  String name = text_argument(words[1]);
+  String name = arg_text(words[1]);
   if (name.IsEmpty()) {
     name = "LPT1";
   } else {
@@ -360,7 +350,7 @@ VmWord cmd_stprn(const VmWord* words) {
 }
 
 VmWord cmd_stdev(const VmWord* words) {
-  String device = text_argument(words[0]);
+  String device = arg_text(words[0]);
   char letter = device.IsEmpty() ? 'S' : char_upper(device.CharAt(0));
   if (run_flag(RunFlag::kDevice) == 'F' && letter != 'F' && chan_open(kDeviceChannel)) chan_flush(kDeviceChannel);
   run_settings().set_flag(RunFlag::kDevice, letter);
@@ -368,7 +358,7 @@ VmWord cmd_stdev(const VmWord* words) {
     String printer(run_text(RunText::kPrinterTo));
     run_settings().set_text(RunText::kPrinterTo, printer.Text());
   } else if (letter == 'F') {
-    String file = in_default_dir(text_argument(words[1]));
+    String file = in_default_dir(arg_text(words[1]));
     if (chan_open(kDeviceChannel)) {
       if (std::strcmp(file.Text(), run_text(RunText::kDeviceTo)) != 0)
         dev_close();

@@ -104,15 +104,6 @@ PrinTags clause_tags(const VmWord* words) {
   return tags;
 }
 
-String picture_argument(VmWord word) {
-  const uint8_t* argument = word_item(word);
-  if (argument == nullptr) return String();
-  String picture;
-  if (!item_text(arg_load(argument), picture)) rt_error(kErrParamType, argument);
-  rpn_pop();
-  return picture;
-}
-
 // The value's text under the picture, escaped for the page.
 void print_escaped(const uint8_t* argument, const String& picture) {
   String text;
@@ -149,7 +140,7 @@ VmWord cmd_prin(const VmWord* words) {
   uint32_t count = callflags_count(words[0]);
   uint32_t items = count > kNoLineFeed ? count - kNoLineFeed : 0;
   bool html = arg_int(words, kHtml, 0) != 0;
-  String picture = picture_argument(words[kPicture]);
+  String picture = arg_text(words[kPicture]);
   PrinTags tags = clause_tags(words);
   for (uint32_t k = 0; k < items; ++k) {
     out_text(tags.open.Text());
@@ -170,7 +161,7 @@ VmWord cmdo_prin(const VmWord*) { return 0; }
 VmWord cmd_lpri(const VmWord* words) {
   prn_open();
   bool noLineFeed = arg_int(words, 1, 0) != 0;
-  String picture = picture_argument(words[3]);
+  String picture = arg_text(words[3]);
   int column = int(arg_int(words, 4, prn_column()));
   if (column < run_flag(RunFlag::kMargin)) column = run_flag(RunFlag::kMargin);
   prn_goto(prn_row() == 255 ? 0 : prn_row(), column);
