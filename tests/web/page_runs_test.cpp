@@ -102,6 +102,18 @@ TEST(PageRuns, AMissingLibraryModuleIsReportedWithItsEscapedPath) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST(PageRuns, APageCompiledIntoSomethingThatIsNoModuleIsAnErrorBlock) {
+  PageSite site;
+  site.library({exit_routine()});
+  // The fake compiler writes a few bytes that are no module.
+  Response r = site.get();
+  EXPECT_EQ(site.compiler_runs().size(), 1u);
+  EXPECT_NE(r.body().find("** ERROR R0086: error on read of .ORB file: " + site.module(site.page()) + "<br>"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(PageRuns, TheDataDirectoryIsTheDefaultOfTheRun) {
   PageSite site;
   site.library({exit_routine()});
