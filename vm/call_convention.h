@@ -25,6 +25,14 @@ inline constexpr bool callflags_immediate(VmWord flags, uint32_t i) {
   return i < 24 && ((uint32_t(flags) >> (8 + i)) & 1) != 0;
 }
 
+// The CallFlags word of the same call without its first argument: the count
+// one less, the immediate marks of the arguments after it moved down.
+inline constexpr VmWord callflags_without_first(VmWord flags) {
+  uint32_t f = uint32_t(flags);
+  uint32_t count = (f & 0xFF) - 1;
+  return VmWord((f >> 9) << 8 | (count & 0xFF));
+}
+
 // The ValueItem an argument word points at; null for an absent argument.
 inline const uint8_t* word_item(VmWord word) {
   return word == kAbsent ? nullptr : reinterpret_cast<const uint8_t*>(word);

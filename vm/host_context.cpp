@@ -16,6 +16,7 @@ struct HostContext {
 
 HostContext context;
 const HostTable* table = nullptr;
+void (*traceWriter)(const char*) = nullptr;
 
 }  // namespace
 
@@ -56,3 +57,9 @@ void host_flush() { table->flush(); }
 void host_header() { table->header(); }
 
 void host_call1() { table->nop(); }
+
+void host_set_trace(void (*trace)(const char*)) { traceWriter = trace; }
+
+void host_trace(const char* text) {
+  if (traceWriter != nullptr) traceWriter(text);
+}

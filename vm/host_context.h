@@ -47,3 +47,9 @@ int host_write(const char* bytes, int64_t n);
 void host_flush();
 void host_header();
 void host_call1();
+
+// The session's trace lines ("End of Session."): the host decides whether and
+// where they are written. Nothing is traced until the host installs a writer;
+// host_init keeps the writer installed.
+void host_set_trace(void (*trace)(const char* text));
+void host_trace(const char* text);

@@ -35,14 +35,6 @@ const uint8_t* pointer_desc(const uint8_t* value) {
   return item->kind == kItemPointer ? item->desc : nullptr;
 }
 
-// A CallFlags word without its first argument: the count one less, the
-// immediate marks of the arguments after it moved down with them.
-VmWord without_first(VmWord flags) {
-  uint32_t f = uint32_t(flags);
-  uint32_t count = (f & 0xFF) - 1;
-  return VmWord((f >> 9) << 8 | (count & 0xFF));
-}
-
 VmWord api_call(const VmWord* words, bool asList) {
   const uint8_t* desc = reinterpret_cast<const uint8_t*>(words[0]);
   // Only a routine of the table is a foreign function.
@@ -77,7 +69,7 @@ VmWord call_pointer(const VmWord* words) {
   VmRoutine routine = desc_kind(desc) == kDescBuiltin ? rtn_callable(target) : vm_module_routine(target);
   if (routine == nullptr) rt_error_text(kErrInternal, "EXECFN");
   int height = rpn_height();
-  VmWord flags = without_first(words[0]);
+  VmWord flags = callflags_without_first(words[0]);
   call_argv(routine, flags, flags, words + 2);
   leave_one_result(height);
   return 0;

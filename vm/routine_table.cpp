@@ -11,8 +11,15 @@
 #include "vm/arg_stack.h"
 #include "vm/arithmetic.h"
 #include "vm/compare.h"
+#include "vm/console_layer.h"
+#include "vm/library_calls.h"
 #include "vm/line_info.h"
+#include "vm/module_loading.h"
+#include "vm/output_channels.h"
 #include "vm/pointer_calls.h"
+#include "vm/print_command.h"
+#include "vm/routine_linking.h"
+#include "vm/run_session.h"
 #include "vm/run_error.h"
 #include "vm/run_state.h"
 #include "vm/stack_ops.h"
@@ -66,6 +73,24 @@ constexpr Attached kAttached[] = {
     {"CMPDOL_KXRPN", cmpdol_kxrpn},
     {"CMPID_KXRPN", cmpid_kxrpn},
     {"CMPZR_KXRPN", cmpzr_kxrpn},
+    {"KXINITCONST", kxinitconst_routine},
+    {"KXEXESWP", kxexeswp},
+    {"GETSWAP_OVKLDR", getswap_ovkldr},
+    {"CMD_STORBLIB", cmd_storblib},
+    {"CMD_DOX", cmd_dox},
+    {"CMD_QUIT", cmd_quit},
+    {"KVN_CLRKEYB", kvn_clrkeyb},
+    {"CMD_PRIN", cmd_prin},
+    {"CMDO_PRIN", cmdo_prin},
+    {"CMD_LPRI", cmd_lpri},
+    {"CMDO_LPRI", cmdo_lpri},
+    {"KVN_PRN_FLUSHALL", kvn_prn_flushall},
+    {"SETPRC", setprc},
+    {"PRINSTATUS", prinstatus},
+    {"CMD_TRAN", cmd_tran},
+    {"CMD_STALT", cmd_stalt},
+    {"CMD_STPRN", cmd_stprn},
+    {"CMD_STDEV", cmd_stdev},
 };
 
 constexpr bool all_attached_named() {

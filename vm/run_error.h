@@ -20,12 +20,23 @@ enum RtErrorCode {
   kErrParamCount = 5,
   kErrUndefined = 7,
   kErrTypeConflict = 8,
+  kErrWrite = 20,
   kErrArgType = 28,
   kErrNotFound = 49,
+  kErrPrinterAccess = 51,
+  kErrTranslates = 52,
+  kErrPrinterClosed = 53,
+  kErrOpenFile = 58,
+  kErrReadModule = 86,
   kErrCorrupt = 87,
+  kErrTooManyRoutines = 88,
+  kErrRedefined = 89,
   kErrInterrupted = 95,
   kErrNoMemory = 97,
   kErrDos32 = 171,
+  kErrObsolete = 190,
+  kErrNotForZep = 191,
+  kErrForZep = 192,
 };
 
 struct RtErrorHooks {

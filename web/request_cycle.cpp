@@ -79,6 +79,7 @@ int cgi_main(int argc, const char* const* argv) {
   tmo_start(config.timeoutSeconds);
 
   host_init(cgi_host_table(&request_fields()), config.memoryKB, config.logFile.Text());
+  host_set_trace(log_note);
   trace_session_started();
   log_trace("Initiating Session...");
 

@@ -49,12 +49,14 @@ struct RunOptions {
 class ServerSite {
  public:
   // `place` is a directory below the site for the program (may be empty);
-  // `name` is the program's file name there.
-  explicit ServerSite(const std::string& place = "", const std::string& name = "zepserver") {
+  // `name` is the program's file name there; `binary` the program copied
+  // there (by default the host with the stand-in page run).
+  explicit ServerSite(const std::string& place = "", const std::string& name = "zepserver",
+                      const char* binary = ZEPSERVER) {
     bin_ = place.empty() ? dir_.path() : dir_.file(place);
     std::filesystem::create_directories(bin_);
     program_ = bin_ + "/" + name;
-    std::filesystem::copy_file(ZEPSERVER, program_);
+    std::filesystem::copy_file(binary, program_);
     zep_ = dir_.file("zep");
     for (const char* sub : {"log", "data", "cache", "bin"}) std::filesystem::create_directories(zep_ + "/" + sub);
     std::filesystem::copy_file(ZEP_TEST_SOURCE_DIR "/fake_zeporb", compiler());

@@ -16,7 +16,6 @@
 #include "vm/host_context.h"
 #include "vm/run.h"
 #include "vm/timeout.h"
-#include "web/trace.h"
 
 namespace {
 
@@ -77,6 +76,6 @@ void orb_run(int count, const char* const* vector) {
     for (int i = 0; i < table->field_count(); ++i) line(table->fields()[i].name, table->fields()[i].value);
   }
   host_flush();
-  log_note("End of Session.");
+  host_trace("End of Session.");
   os::exit_process(0);
 }

@@ -1,0 +1,300 @@
+// ? and ?? into the page with their HTML clauses, the ALTERNATE copy, the printer channel with TRANSLATE and LPRINT, and the console layer's logged calls.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "support/test_support.h"
+#include "vm/console_layer.h"
+#include "vm/output_channels.h"
+#include "vm/print_command.h"
+#include "vm/run_services.h"
+#include "vm_fixture.h"
+
+namespace {
+
+using vmtest::page;
+
+// ValueItems that live as long as the test.
+class Values {
+ public:
+  const uint8_t* text(const std::string& s) {
+    std::vector<uint8_t> v{kTagText};
+    v.insert(v.end(), s.begin(), s.end());
+    v.push_back(0);
+    return keep(v);
+  }
+  const uint8_t* number(double d) {
+    std::vector<uint8_t> v(9, 0);
+    v[0] = kTagDouble;
+    std::memcpy(v.data() + 1, &d, 8);
+    return keep(v);
+  }
+  const uint8_t* byte(uint8_t b) { return keep({kTagByte, b}); }
+  const uint8_t* logical(bool b) { return keep({kTagLogical, uint8_t(b)}); }
+
+ private:
+  const uint8_t* keep(std::vector<uint8_t> v) {
+    store_.push_back(std::move(v));
+    return store_.back().data();
+  }
+  std::vector<std::vector<uint8_t>> store_;
+};
+
+struct Prin {
+  bool html = false, bold = false, center = false, noLineFeed = false;
+  const uint8_t* picture = nullptr;
+  const uint8_t* font = nullptr;
+  const uint8_t* size = nullptr;
+  const uint8_t* heading = nullptr;
+  const uint8_t* link = nullptr;
+  std::vector<const uint8_t*> items;
+};
+
+class Output : public vmtest::VmTest {
+ protected:
+  void SetUp() override {
+    VmTest::SetUp();
+    run_settings().start();
+    out_channels_reset();
+    run_settings().set_text(RunText::kDefault, dir_.path().c_str());
+  }
+  void TearDown() override {
+    out_channels_reset();
+    VmTest::TearDown();
+  }
+
+  void prin(const Prin& p) {
+    const uint8_t* empty = v_.text("");
+    uint32_t flags = (9 + uint32_t(p.items.size())) | 1u << 8 | 1u << 14 | 1u << 15 | 1u << 16;
+    std::vector<VmWord> words = {VmWord(flags), p.html,
+                                 item_word(p.picture ? p.picture : empty), item_word(p.font ? p.font : empty),
+                                 item_word(p.size ? p.size : empty), item_word(p.heading ? p.heading : empty),
+                                 item_word(p.link ? p.link : empty), p.bold, p.center, p.noLineFeed};
+    for (const uint8_t* item : p.items) words.push_back(item_word(item));
+    words.resize(words.size() + 10, kAbsent);
+    cmd_prin(words.data());
+  }
+  // ? with the items and nothing else.
+  void print(std::vector<const uint8_t*> items) {
+    Prin p;
+    p.items = std::move(items);
+    prin(p);
+  }
+  std::string prin_page(const Prin& p) {
+    page().clear();
+    EXPECT_TRUE(Completes([&] { prin(p); }));
+    return page();
+  }
+  void call(VmRoutine routine, std::vector<VmWord> words) {
+    words.resize(words.size() + 10, kAbsent);
+    ASSERT_TRUE(Completes([&] { routine(words.data()); }));
+  }
+  void set_printer(const std::string& name) { call(cmd_stprn, {1, item_word(v_.text(name))}); }
+  std::string printer_file() {
+    call(kvn_prn_flushall, {0});
+    return read_file(run_text(RunText::kPrinterTo));
+  }
+
+  TempDir dir_;
+  Values v_;
+};
+
+TEST_F(Output, ValuesAreWrittenAsTheirTextEscapedForThePage) {
+  EXPECT_TRUE(Completes([&] { print({v_.text("a"), v_.byte(1)}); }));
+  std::string blanks = " ";
+  for (int i = 0; i < 8; ++i) blanks += "&nbsp;";
+  // Two decimals under SET DECIMALS 2, the integer part padded to ten.
+  EXPECT_EQ(page(), "a " + blanks + "1.00<br>\n");
+
+  Prin p;
+  p.items = {v_.text("<b>")};
+  EXPECT_EQ(prin_page(p), "&lt;b&gt;<br>\n");
+  p.html = true;
+  EXPECT_EQ(prin_page(p), "<b><br>\n");
+  p = Prin();
+  p.items = {v_.text("")};
+  EXPECT_EQ(prin_page(p), "<br>\n");
+  p.items = {v_.text("x")};
+  p.noLineFeed = true;
+  EXPECT_EQ(prin_page(p), "x");
+  p.items = {v_.logical(true), v_.number(-2.5)};
+  p.noLineFeed = false;
+  EXPECT_EQ(prin_page(p), ".T.  &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;-2.50<br>\n");
+}
+
+TEST_F(Output, ClauseTagsSurroundEachItemAndTheirTextsAreEscaped) {
+  Prin p;
+  p.items = {v_.text("x")};
+  p.heading = v_.byte(2);
+  p.bold = true;
+  EXPECT_EQ(prin_page(p), "<B><H2>x</H2></B><br>\n");
+  p.bold = false;
+  p.heading = v_.text("3");
+  EXPECT_EQ(prin_page(p), "<H3>x</H3><br>\n");
+  p.heading = v_.text("");
+  EXPECT_EQ(prin_page(p), "x<br>\n");
+
+  p = Prin();
+  p.items = {v_.text("a"), v_.text("b")};
+  p.center = true;
+  p.font = v_.text("Ar\"ial");
+  p.size = v_.byte(3);
+  p.link = v_.text("x.zep?a=1&b=<2>");
+  EXPECT_EQ(prin_page(p),
+            "<CENTER><FONT FACE=\"Ar&quot;ial\" SIZE=3><A HREF=\"x.zep?a=1&amp;b=&lt;2&gt;\">a</A></FONT></CENTER>"
+            "<CENTER><FONT FACE=\"Ar&quot;ial\" SIZE=3><A HREF=\"x.zep?a=1&amp;b=&lt;2&gt;\"> b</A></FONT></CENTER><br>\n");
+  p = Prin();
+  p.items = {v_.text("x")};
+  p.size = v_.text("+1");
+  EXPECT_EQ(prin_page(p), "<FONT SIZE=+1>x</FONT><br>\n");
+}
+
+TEST_F(Output, ClausesOfTheWrongTypeOrLengthAreErrors) {
+  Prin p;
+  p.items = {v_.text("x")};
+  p.heading = v_.logical(true);
+  EXPECT_EQ(Ends([&] { prin(p); }), "ERROR R0028: invalid parameter type: .T.");
+  NextRun();
+  p.heading = v_.text(std::string(50, 'h'));
+  EXPECT_EQ(Ends([&] { prin(p); }).substr(0, 12), "ERROR R0004:");
+  NextRun();
+  p.heading = nullptr;
+  p.size = v_.logical(false);
+  EXPECT_EQ(Ends([&] { prin(p); }), "ERROR R0028: invalid parameter type: .F.");
+  NextRun();
+  p.size = nullptr;
+  p.link = v_.text(std::string(250, 'l'));
+  EXPECT_EQ(Ends([&] { prin(p); }).substr(0, 12), "ERROR R0004:");
+}
+
+TEST_F(Output, ConsoleOffLeavesOnlyTheLineBreakAndNothingForTheAlternateFile) {
+  call(cmd_stalt, {VmWord(2 | 1u << 9), item_word(v_.text("copy")), 0});
+  run_settings().set_flag(RunFlag::kAlternate, 1);
+  run_settings().set_flag(RunFlag::kConsole, 0);
+  ASSERT_TRUE(Completes([&] { print({v_.text("x")}); }));
+  EXPECT_EQ(page(), "<br>\n");
+  run_settings().set_flag(RunFlag::kConsole, 1);
+  ASSERT_TRUE(Completes([&] { print({v_.text("y"), v_.text("z")}); }));
+  EXPECT_EQ(read_file(dir_.file("COPY.TXT")), "y z");
+  EXPECT_STREQ(run_text(RunText::kAlternateTo), dir_.file("COPY.TXT").c_str());
+}
+
+TEST_F(Output, AlternateToTruncatesAndAdditiveAppends) {
+  write_file(dir_.file("LOG.TXT"), "old ");
+  call(cmd_stalt, {VmWord(2 | 1u << 9), item_word(v_.text("log")), 1});
+  EXPECT_EQ(run_flag(RunFlag::kAlternateAdditive), 1);
+  run_settings().set_flag(RunFlag::kAlternate, 1);
+  ASSERT_TRUE(Completes([&] { print({v_.text("new")}); }));
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old new");
+  call(cmd_stalt, {VmWord(2 | 1u << 9), item_word(v_.text("log")), 0});
+  ASSERT_TRUE(Completes([&] { print({v_.text("only")}); }));
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "only");
+  // ADDITIVE on a file that is not there creates it and clears the flag.
+  call(cmd_stalt, {VmWord(2 | 1u << 9), item_word(v_.text("fresh.log")), 1});
+  EXPECT_EQ(run_flag(RunFlag::kAlternateAdditive), 0);
+  EXPECT_TRUE(file_exists(dir_.file("FRESH.LOG")));
+  // An empty name closes the file.
+  call(cmd_stalt, {VmWord(2 | 1u << 9), item_word(v_.text("")), 0});
+  ASSERT_TRUE(Completes([&] { print({v_.text("gone")}); }));
+  EXPECT_EQ(read_file(dir_.file("FRESH.LOG")), "");
+}
+
+TEST_F(Output, ThePrinterNamesAndItsFile) {
+  set_printer("lpt1:");
+  EXPECT_STREQ(run_text(RunText::kPrinterTo), "LPT1");
+  set_printer("report");
+  EXPECT_EQ(std::string(run_text(RunText::kPrinterTo)), dir_.file("REPORT.PRN"));
+  set_printer("");
+  EXPECT_STREQ(run_text(RunText::kPrinterTo), "LPT1");
+  EXPECT_FALSE(prn_is_file("LPT1"));
+  EXPECT_FALSE(prn_is_file("NUL"));
+  EXPECT_TRUE(prn_is_file("LPT5"));
+  EXPECT_TRUE(prn_is_file("lpt1"));
+}
+
+TEST_F(Output, PrintOnSendsTranslatedBytesToThePrinterAndPlainOnesToThePage) {
+  set_printer("out");
+  call(cmd_tran, {item_word(v_.text("a")), item_word(v_.text("xy"))});
+  run_settings().set_flag(RunFlag::kPrint, 1);
+  Prin p;
+  p.items = {v_.text("ab")};
+  p.noLineFeed = true;
+  EXPECT_EQ(prin_page(p), "ab");
+  EXPECT_EQ(printer_file(), "xyb");
+  int count = 0;
+  EXPECT_EQ(translate_entries(&count)[0].length, 2);
+  // An empty replacement removes the rule, an empty character clears them all.
+  call(cmd_tran, {item_word(v_.text("a")), item_word(v_.text(""))});
+  translate_entries(&count);
+  EXPECT_EQ(count, 0);
+  call(cmd_tran, {item_word(v_.byte('b')), item_word(v_.text("0123456789ABC"))});
+  EXPECT_EQ(translate_entries(&count)[0].length, 10);
+  call(cmd_tran, {item_word(v_.text("")), item_word(v_.text("zz"))});
+  translate_entries(&count);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(Output, SeventyTranslateRulesAndNoMore) {
+  for (int c = 1; c <= 70; ++c) call(cmd_tran, {item_word(v_.byte(uint8_t(c))), item_word(v_.text("r"))});
+  EXPECT_EQ(Ends([&] {
+              VmWord words[10] = {item_word(v_.byte(200)), item_word(v_.text("r"))};
+              cmd_tran(words);
+            }),
+            "ERROR R0052: too many TRANSLATEs");
+  NextRun();
+  EXPECT_EQ(Ends([&] {
+              VmWord words[10] = {item_word(v_.logical(true)), item_word(v_.text("r"))};
+              cmd_tran(words);
+            }),
+            "ERROR R0004: invalid parameter type: .T.");
+}
+
+TEST_F(Output, LprintWritesItsItemsAndANewLine) {
+  set_printer("list");
+  call(cmdo_lpri, {4 | 1u << 8, 0, item_word(v_.text("a")), item_word(v_.text("b")), item_word(v_.text("c"))});
+  call(cmd_lpri, {4 | 1u << 8 | 1u << 11, 1, item_word(v_.text("d")), item_word(v_.text("")), 3});
+  EXPECT_EQ(printer_file(), "a b c\r\n   d");
+  EXPECT_EQ(prn_row(), 1);
+  EXPECT_EQ(prn_column(), 4);
+  // A row of 255 goes on at row 1.
+  call(setprc, {2 | 1u << 8 | 1u << 9, 255, 0});
+  call(cmd_lpri, {4 | 1u << 8, 0, item_word(v_.text("e")), item_word(v_.text("")), kAbsent});
+  EXPECT_EQ(prn_row(), 1);
+  EXPECT_EQ(page(), "");
+}
+
+TEST_F(Output, APrinterThatCannotBeOpenedOrPositioned) {
+  set_printer(dir_.file("no/such/dir/out"));
+  EXPECT_EQ(Ends([&] { prn_open(); }), "ERROR R0051: can not access the printer device");
+  NextRun();
+  EXPECT_EQ(Ends([&] { prn_goto(1, 0); }), "ERROR R0053: printer not available");
+}
+
+TEST_F(Output, TheConsoleLayerWritesThePageAndLogsWhatAPageCannotUse) {
+  std::string log = dir_.file("zepserver.log");
+  host_init(&vmtest::kPageHost, 2000, log.c_str());
+  out_br();
+  out_text("t");
+  out_char('c');
+  EXPECT_EQ(page(), "<br>\ntc");
+  fill();
+  clearscr();
+  sound();
+  EXPECT_EQ(savescr(), 0);
+  VmWord none[5] = {};
+  kvn_clrkeyb(none);
+  std::string lines = read_file(log);
+  size_t at = 0;
+  for (const char* name : {"fill", "clearscr", "sound", "savescr", "clrkeyb"}) {
+    std::string line = std::string("] : unhandled call to ") + name + "\r\n";
+    size_t found = lines.find(line, at);
+    ASSERT_NE(found, std::string::npos) << name << " in " << lines;
+    at = found + line.size();
+  }
+  EXPECT_EQ(lines.find("[", 0), 0u);
+  EXPECT_FALSE(mouse_detect());
+}
+
+}  // namespace

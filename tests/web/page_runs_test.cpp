@@ -1,0 +1,133 @@
+// Pages run by the shipped zepserver with the real virtual machine: the library module beside the program, the cached page module, the response, the log and the exit status.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "server_site.h"
+#include "support/module_builder.h"
+
+namespace {
+
+using testmod::Proc;
+using vmtest::Assembler;
+
+// A site whose program is the shipped zepserver, with a library module that
+// has USEREXIT, and a page module already current in the cache.
+class PageSite : public ServerSite {
+ public:
+  explicit PageSite(const std::string& place = "") : ServerSite(place, "zepserver", ZEPSERVER_REAL) {
+    config("ZEPDir=" + zep() + "\r\nLog=On\r\n");
+  }
+  void library(std::vector<Proc> procs) {
+    ASSERT_TRUE(testmod::write_module(program() + ".orb", std::move(procs)));
+  }
+  // The page module, given the page source's time so the cache takes it as current.
+  void page_module(std::vector<Proc> procs) {
+    std::string module = ServerSite::module(page());
+    std::filesystem::create_directories(std::filesystem::path(module).parent_path());
+    ASSERT_TRUE(testmod::write_module(module, std::move(procs)));
+    struct stat st;
+    ASSERT_EQ(stat(page().c_str(), &st), 0);
+    struct timespec times[2] = {st.st_mtim, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, module.c_str(), times, 0), 0);
+  }
+  Response get() const { return run(get_request("")); }
+};
+
+Proc exit_routine() { return testmod::printing_proc("USEREXIT", ""); }
+
+TEST(PageRuns, APageWritesItsOutputAfterTheHeaderAndTheSessionIsLogged) {
+  PageSite site;
+  site.library({exit_routine()});
+  site.page_module({testmod::printing_proc("PAGE", "<p>hello</p>")});
+  Response r = site.get();
+  EXPECT_EQ(r.body(), "<p>hello</p>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(site.compiler_runs().empty()) << "the cached module was current";
+  std::vector<std::string> lines = site.log_lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "<127.0.0.1> : Initiating Session...");
+  EXPECT_EQ(lines.back(), "<127.0.0.1> : End of Session.");
+}
+
+TEST(PageRuns, APageThatWritesNothingStillSendsTheHeader) {
+  PageSite site;
+  site.library({exit_routine()});
+  Assembler a("PAGE");
+  a.op(VmOpcode::RET);
+  site.page_module({testmod::proc(a)});
+  Response r = site.get();
+  EXPECT_EQ(r.out, kHeader);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(PageRuns, ARunTimeErrorIsABlockInThePageAndExitStatusZero) {
+  PageSite site;
+  site.library({exit_routine()});
+  Assembler a("PAGE");
+  testmod::emit_print(a, "before ");
+  testmod::emit_do(a, "NOSUCH");
+  a.op(VmOpcode::RET);
+  site.page_module({testmod::proc(a)});
+  Response r = site.get();
+  EXPECT_EQ(r.body().substr(0, 7), "before ");
+  EXPECT_NE(r.body().find("** ERROR R0049: procedure/function not found: NOSUCH<br>"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(site.log_lines().back(), "<127.0.0.1> : End of Session.");
+}
+
+TEST(PageRuns, QuitEndsTheRunWithExitStatusZero) {
+  PageSite site;
+  site.library({testmod::printing_proc("USEREXIT", "[exit]")});
+  Assembler a("PAGE");
+  testmod::emit_print(a, "a");
+  testmod::emit_call(a, "CMD_QUIT");
+  testmod::emit_print(a, "b");
+  a.op(VmOpcode::RET);
+  site.page_module({testmod::proc(a)});
+  Response r = site.get();
+  EXPECT_EQ(r.body(), "a[exit]");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(PageRuns, AMissingLibraryModuleIsReportedWithItsEscapedPath) {
+  PageSite site("cgi&bin");
+  site.page_module({testmod::printing_proc("PAGE", "never")});
+  Response r = site.get();
+  std::string escaped = site.program() + ".orb";
+  escaped.replace(escaped.find('&'), 1, "&amp;");
+  EXPECT_EQ(r.body(), "<br>\n<br>\nZEP Error : Error Loading Module: " + escaped + " <br>\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(PageRuns, APageCompiledIntoSomethingThatIsNoModuleIsAnErrorBlock) {
+  PageSite site;
+  site.library({exit_routine()});
+  // The fake compiler writes a few bytes that are no module.
+  Response r = site.get();
+  EXPECT_EQ(site.compiler_runs().size(), 1u);
+  EXPECT_NE(r.body().find("** ERROR R0086: error on read of .ORB file: " + site.module(site.page()) + "<br>"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(PageRuns, TheDataDirectoryIsTheDefaultOfTheRun) {
+  PageSite site;
+  site.library({exit_routine()});
+  Assembler a("PAGE");
+  a.imm(VmOpcode::PUSHIMM, 0);  // ADDITIVE
+  a.pushtext("trail");
+  a.imm(VmOpcode::PUSHIMM, testmod::callflags(2, {2}));
+  a.call("CMD_STALT");
+  a.u8(VmOpcode::DROP, 12);
+  a.op(VmOpcode::RET);
+  site.page_module({testmod::proc(a)});
+  Response r = site.get();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(file_exists(site.zep() + "/data/TRAIL.TXT")) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Loading routine arguments onto the value stack.
+#include "vm/argument_load.h"
+
+#include "vm/run_error.h"
+#include "vm/stack_ops.h"
+#include "vm/stack_results.h"
+#include "vm/value_stack.h"
+
+StackItem* arg_load(const uint8_t* argument) {
+  if (argument == nullptr) rt_error(kErrParamType);
+  uint8_t tag = vi_tag(argument);
+  if (tag == kTagNil) {
+    ldn_op();
+  } else if (tag == kTagNull) {
+    ldnl_op();
+  } else if (tag_is_reference(tag)) {
+    ldv_op(argument);
+    rpn_resolve(rpn_top(), kResolveBorrow);
+  } else if ((tag >= kTagByte && tag <= kTagPointer) || tag == kTagDateTime || tag == kTagStackItem) {
+    stk_pushval(argument);
+  } else {
+    rt_error(kErrParamType, argument);
+  }
+  return rpn_top();
+}
+
+bool item_number(const StackItem* item, double* out) {
+  if (item->kind != kItemNumber) return false;
+  *out = item->number.form == kFormInteger ? double(item->number.integer) : item->number.real;
+  return true;
+}
+
+bool item_text(const StackItem* item, String& out) {
+  if (item->kind != kItemText) return false;
+  out = String(item->text.chars, int(item->text.length));
+  return true;
+}
+
+int64_t arg_int(const VmWord* words, uint32_t i, int64_t absent) {
+  if (callflags_immediate(words[0], i - 1)) return int64_t(int32_t(words[i]));
+  const uint8_t* argument = word_item(words[i]);
+  if (argument == nullptr) return absent;
+  StackItem* item = arg_load(argument);
+  double value = 0;
+  int64_t result = absent;
+  if (item_number(item, &value))
+    result = int64_t(value);
+  else if (item->kind != kItemNil)
+    rt_error(kErrParamType, argument);
+  rpn_pop();
+  return result;
+}
+
+String arg_text(VmWord word) {
+  const uint8_t* argument = word_item(word);
+  if (argument == nullptr) return String();
+  String text;
+  if (!item_text(arg_load(argument), text)) rt_error(kErrParamType, argument);
+  rpn_pop();
+  return text;
+}

@@ -1,0 +1,27 @@
+// Arguments of command routines: loaded onto the value stack as values, or read as immediate integers.
+#pragma once
+#include <cstdint>
+
+#include "base/string.h"
+#include "vm/call_convention.h"
+#include "vm/value.h"
+
+// Pushes the argument's value onto the value stack and returns it: a
+// constant is copied, a reference resolved, NIL and NULL pushed as such. An
+// argument that cannot be loaded (none, or a tag that holds no value) raises
+// error 4 with it.
+StackItem* arg_load(const uint8_t* argument);
+
+// Argument i (1-based, after the CallFlags word in words[0]) as an integer:
+// the immediate word itself when the CallFlags word marks it, else the
+// loaded number (NIL or none: `absent`). Another type raises error 4.
+int64_t arg_int(const VmWord* words, uint32_t i, int64_t absent);
+
+// The text of a text argument; none gives the empty text, another type
+// raises error 4 with the argument.
+String arg_text(VmWord word);
+
+// A loaded item as text; false for any other type.
+bool item_text(const StackItem* item, String& out);
+// A loaded number.
+bool item_number(const StackItem* item, double* out);
