@@ -92,17 +92,22 @@ bool add_param(const char* name) {
   return true;
 }
 
-// The parameter list after "(": names separated by ",", up to ")".
+// The parameter list in parentheses: names separated by ",".
 bool proc_params() {
+  bool opened = false;
   for (;;) {
     if (tok_next()) {
       msg_send(kMsgFatal, kIncomplete, "");
       return false;
     }
     const CurrentToken& t = tok_current();
-    if (t.cls == ')') return true;
-    if (t.cls == ',') continue;
-    if (t.cls == kTokName && t.subclass == kNamePlain) {
+    if (!opened && t.cls == '(') {
+      opened = true;
+      continue;
+    }
+    if (opened && t.cls == ')') return true;
+    if (opened && t.cls == ',') continue;
+    if (opened && t.cls == kTokName && t.subclass == kNamePlain) {
       if (!add_param(t.text)) return false;
       continue;
     }

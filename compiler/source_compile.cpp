@@ -70,6 +70,8 @@ void top_statement() {
     s.implicit_started = true;
     tok_unget();
     proc_implicit();
+    // The header that ended the procedure is read again at the top level.
+    if (tok_current().cls != kTokEnd) tok_unget();
     return;
   }
   syntax_error(0);

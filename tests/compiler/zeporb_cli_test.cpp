@@ -203,7 +203,7 @@ TEST(ZeporbRun, TheRuntimesCallFromAnotherDirectory) {
   // the listing in that directory, standard input on /dev/null.
   TempDir site;
   TempDir cache;
-  touch(site.file("www/shop/list.zep"), "<html></html>");
+  touch(site.file("www/shop/list.zep"), "<% n = 1 %>");
   touch(cache.file("www/shop/list.orbsp"), "stale");
   RunResult r = run_zeporb("/", {site.file("www/shop/list.zep"), "-o" + cache.file("www/shop"),
                            cache.file("www/shop/list.out")});
@@ -212,7 +212,8 @@ TEST(ZeporbRun, TheRuntimesCallFromAnotherDirectory) {
   ASSERT_GE(listing.size(), 14u);
   EXPECT_EQ(listing.substr(0, 14), M);
   EXPECT_EQ(listing.find_first_not_of(" \r\n", 14), std::string::npos);
-  EXPECT_FALSE(file_exists(cache.file("www/shop/list.orbsp")));
+  // The page's module replaces the stale one.
+  EXPECT_NE(read_file(cache.file("www/shop/list.orbsp")), "stale");
 }
 
 }  // namespace
