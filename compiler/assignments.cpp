@@ -37,6 +37,7 @@ bool assign_target() {
 // An expression error, reported by its own rule.
 bool expression_failed(int r) {
   if (r == kExprOk) return false;
+  give_back_line_end();
   expr_error(r);
   return true;
 }
@@ -50,6 +51,7 @@ bool compile_assign() {
   if (!assign_target()) return true;
   const CurrentToken& t = tok_current();
   if (token_ends()) {
+    give_back_line_end();
     msg_send(kMsgStatement, kNoAssignment, "");
     return true;
   }
@@ -66,6 +68,7 @@ bool compile_assign() {
   }
   char op = compound ? kCompoundOps[t.subclass - 246] : 0;
   if (tok_next()) {
+    give_back_line_end();
     msg_send(kMsgStatement, kIncomplete, "");
     return true;
   }
@@ -81,6 +84,7 @@ bool compile_incdec() {
   lex_stmtstart_off();
   char op = tok_current().subclass == kSubIncrement ? '+' : '-';
   if (tok_next()) {
+    give_back_line_end();
     msg_send(kMsgStatement, kIncomplete, "");
     return true;
   }

@@ -27,7 +27,10 @@ constexpr size_t kNameField = 249;
 CompileContext& ctx() { return *stmt_state().ctx; }
 const CurrentToken& cur() { return tok_current(); }
 
-void incomplete() { msg_send(kMsgStatement, kIncomplete, ""); }
+void incomplete() {
+  give_back_line_end();
+  msg_send(kMsgStatement, kIncomplete, "");
+}
 
 // The text of a string token without its delimiters, cut to a name field.
 std::string string_operand() {

@@ -97,7 +97,9 @@ bool proc_params() {
   bool opened = false;
   for (;;) {
     if (tok_next()) {
-      msg_send(kMsgFatal, kIncomplete, "");
+      give_back_line_end();
+      give_back_line_end();
+    msg_send(kMsgFatal, kIncomplete, "");
       return false;
     }
     const CurrentToken& t = tok_current();
@@ -228,6 +230,7 @@ bool proc_header(uint8_t kind, std::string* name) {
   uint8_t flags = ctx().default_procedure_flags;
   s.header_line = tok_line();
   if (tok_next()) {
+    give_back_line_end();
     msg_send(kMsgFatal, kIncomplete, "");
     return false;
   }

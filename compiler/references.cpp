@@ -12,6 +12,7 @@
 #include "compiler/core/message_send.h"
 #include "compiler/core/messages.h"
 #include "compiler/core/token_stream.h"
+#include "compiler/statement_state.h"
 #include "compiler/statements.h"
 
 namespace compiler {
@@ -42,6 +43,7 @@ int syntax() {
 }
 
 int no_variable() {
+  give_back_line_end();
   msg_sendf(kMsgStatement, kVariableExpected, ": %s", cur().text);
   return kRefSyntax;
 }
@@ -127,6 +129,7 @@ int ref_name(int mode) {
     if ((mode & kRefSkipMemvar) != 0 && (name == "M" || name == "MEMVAR")) {
       // The prefix names a memory variable: the reference is what follows.
       if (expr_next(stmt_expr())) {
+        give_back_line_end();
         expr_error(kExprIncomplete);
         return kRefSyntax;
       }

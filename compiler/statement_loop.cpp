@@ -76,6 +76,10 @@ bool token_ends() {
   return cls == kTokLineEnd || cls == kTokEnd;
 }
 
+void give_back_line_end() {
+  if (tok_current().cls == kTokLineEnd) tok_unget();
+}
+
 bool extra_characters() {
   if (token_ends()) return false;
   msg_sendf(kMsgError, kExtraCharacters, ": %s", tok_current().text);

@@ -58,6 +58,10 @@ void compile_pragma();
 bool is_star_comment();
 // The statement ends here (line end or end of the source).
 bool token_ends();
+// Before a message about the end of a statement: a line end just read is
+// given back, so that the message carries the statement's own line and the
+// statement loop reads the line end again.
+void give_back_line_end();
 // Tokens left on a statement: 2012 "extra characters ignored" and the rest
 // skipped; true when there were any.
 bool extra_characters();
