@@ -118,6 +118,15 @@ TEST(Statements, StatementMessages) {
   }
 }
 
+TEST(Statements, ATargetNameHoldsAtMost48Characters) {
+  SourceBench b;
+  EXPECT_TRUE(b.compile("PROCEDURE p\n" + std::string(48, 'N') + " = 1\n"));
+  SourceBench c;
+  EXPECT_FALSE(c.compile("PROCEDURE p\n" + std::string(49, 'N') + " = 1\nx\n"));
+  EXPECT_EQ(c.shown(), (Lines{"line(2): procedure or function too big "}));
+  EXPECT_EQ(srcbench::messages()[0].cls, 'F');
+}
+
 TEST(Statements, ALineEndsAStatementUnlessASemicolonContinuesIt) {
   SourceBench b;
   ASSERT_TRUE(b.compile("PROCEDURE p\nx = 1 + ;\n  2\ny = 3 && a ; in a comment\nz = 4\n"));
