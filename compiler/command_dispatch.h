@@ -36,9 +36,6 @@ namespace compiler {
 struct CommandSite {
   // The procedure's header declared parameters (PARAMETERS is then refused).
   bool header_params = false;
-  // Inside a loop body (the loop context of the enclosing control structure).
-  int in_loop = 0;
-  int32_t loop_start = -1;
 };
 
 uint8_t cmd_word(const char* name);

@@ -61,17 +61,22 @@ const char* builtin_routine(const char* name) {
 // driver's opening event left them.
 void set_call_mode() { cg_callmode(uint8_t(ctx().procedure_flags & kFlagSwap)); }
 
+// Tells the driver; true when it refuses (a procedure header).
+bool send_event(uint8_t code, const std::string& name, uint8_t flags, uint32_t line) {
+  CompileEvent e;
+  e.code = code;
+  e.name = name.c_str();
+  e.flags = flags;
+  e.line = &line;
+  return ctx().event != nullptr && ctx().event(e);
+}
+
 // Event 8, then the code object's header.
 void proc_begin_info(const std::string& name) {
   StatementState& s = stmt_state();
   std::string source = proc_basename(ctx().message_source_name);
   uint32_t line = s.header_line;
-  CompileEvent e;
-  e.code = kEventProcedureInfo;
-  e.name = name.c_str();
-  e.flags = ctx().procedure_flags;
-  e.line = &line;
-  if (ctx().event != nullptr) ctx().event(e);
+  send_event(kEventProcedureInfo, name, ctx().procedure_flags, line);
   std::string upper = name;
   str_upper(upper.data());
   pb_header(ctx().procedure_flags, upper, source, line);
@@ -210,13 +215,7 @@ void proc_implicit() {
   str_upper(name.data());
   if (!proc_defined(name)) return;
   s.header_line = tok_line();
-  uint32_t line = s.header_line;
-  CompileEvent e;
-  e.code = kEventMainProcedure;
-  e.name = name.c_str();
-  e.flags = ctx().procedure_flags;
-  e.line = &line;
-  if (ctx().event != nullptr) ctx().event(e);
+  send_event(kEventMainProcedure, name, ctx().procedure_flags, s.header_line);
   set_call_mode();
   proc_begin_info(name);
   procedure_statements();
@@ -255,13 +254,7 @@ bool proc_header(uint8_t kind, std::string* name) {
   if (ctx().module_only) flags = uint8_t(flags & ~kFlagNative);
   ctx().procedure_flags = flags;
   s.header_params = !s.params.empty();
-  uint32_t line = s.header_line;
-  CompileEvent e;
-  e.code = kind == 1 ? kEventProcedure : kEventFunction;
-  e.name = name->c_str();
-  e.flags = flags;
-  e.line = &line;
-  if (ctx().event != nullptr && ctx().event(e)) {
+  if (send_event(kind == 1 ? kEventProcedure : kEventFunction, *name, flags, s.header_line)) {
     msg_send(kMsgFatal, kDefinitionRefused, "");
     return false;
   }

@@ -81,19 +81,10 @@ void top_statement() {
 void compile_top() {
   for (;;) {
     if (stmt_stopped()) return;
-    kw_stmtset();
-    lex_stmtstart_on();
-    tok_rawnext();
+    statement_start();
+    if (stmt_stopped()) return;
     CurrentToken& t = tok_current();
-    switch (t.cls) {
-      case kTokEnd: return;
-      case kTokLineEnd:
-        lex_skipline_off();
-        tok_linecount(LineCount::kNext);
-        continue;
-      case kTokComment: lex_skipline_on(); continue;
-      default: break;
-    }
+    if (t.cls == kTokEnd) return;
     if (t.cls == kTokName && (t.subclass == kWordProcedure || t.subclass == kWordFunction)) {
       lex_stmtstart_off();
       std::string name;
@@ -101,30 +92,11 @@ void compile_top() {
         proc_body(name);
         if (tok_current().cls != kTokEnd) tok_unget();
       }
-      continue;
-    }
-    if (t.cls == kTokName && t.subclass == kWordNote) {
-      lex_skipline_on();
-      continue;
-    }
-    if (is_star_comment()) {
-      lex_skipline_on();
-      continue;
-    }
-    if (t.cls == kTokCompare && t.subclass == '$') {
-      compile_pragma();
-      continue;
-    }
-    if (t.cls == kTokName || t.cls == '&' || t.cls == kTokIncDec) {
+    } else if (t.cls == kTokName || t.cls == '&' || t.cls == kTokIncDec) {
       top_statement();
-      continue;
+    } else {
+      stray_token();
     }
-    lex_stmtstart_off();
-    TokenState leave;
-    tok_save(&leave);
-    leave.in_region = false;
-    tok_restore(leave);
-    syntax_error(0);
   }
 }
 
@@ -152,7 +124,6 @@ StatementState& stmt_state() { return g_state; }
 ExprCompiler& stmt_expr() { return g_expr; }
 bool stmt_stopped() { return g_state.ctx == nullptr || g_state.ctx->fatal_seen; }
 bool stmt_header_params() { return g_state.header_params; }
-uint32_t stub_size(uint8_t flags) { return (flags & 1) != 0 ? 17 : 29; }
 
 void compile_source(CompileContext* context) {
   StatementState& s = g_state;

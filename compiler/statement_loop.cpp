@@ -50,25 +50,45 @@ bool compile_keyword(int in_loop, int32_t loop_start) {
   if (word == kNoKeyword) return compile_assign();
   CommandSite site;
   site.header_params = stmt_header_params();
-  site.in_loop = in_loop;
-  site.loop_start = loop_start;
   return cmd_compile(word, site);
 }
-
-void leave_region() {
-  TokenState state;
-  tok_save(&state);
-  state.in_region = false;
-  tok_restore(state);
-}
-
-}  // namespace
 
 bool is_star_comment() {
   const CurrentToken& t = tok_current();
   if (t.cls == kTokMul) return std::strcmp(t.text, "*") == 0 || std::strcmp(t.text, "**") == 0 ||
                                std::strcmp(t.text, "^") == 0;
   return t.cls == kTokCompound && std::strcmp(t.text, "*=") == 0;
+}
+
+}  // namespace
+
+void statement_start() {
+  for (;;) {
+    kw_stmtset();
+    lex_stmtstart_on();
+    tok_rawnext();
+    const CurrentToken& t = tok_current();
+    if (t.cls == kTokLineEnd) {
+      lex_skipline_off();
+      tok_linecount(LineCount::kNext);
+    } else if (t.cls == kTokComment || is_star_comment() || (t.cls == kTokName && t.subclass == kWordNote)) {
+      lex_skipline_on();
+    } else if (t.cls == kTokCompare && t.subclass == '$') {
+      compile_pragma();
+    } else {
+      return;
+    }
+    if (stmt_stopped()) return;
+  }
+}
+
+void stray_token() {
+  lex_stmtstart_off();
+  TokenState state;
+  tok_save(&state);
+  state.in_region = false;
+  tok_restore(state);
+  syntax_error(0);
 }
 
 bool token_ends() {
@@ -90,45 +110,23 @@ bool extra_characters() {
 int compile_stmts(int in_loop, int32_t loop_start) {
   for (;;) {
     if (stmt_stopped()) return kRoundEnd;
-    kw_stmtset();
-    lex_stmtstart_on();
-    tok_rawnext();
+    statement_start();
+    if (stmt_stopped()) return kRoundEnd;
     const CurrentToken& t = tok_current();
     bool skip = false;
     bool named = false;
     switch (t.cls) {
-      case kTokLineEnd:
-        lex_skipline_off();
-        tok_linecount(LineCount::kNext);
-        continue;
       case kTokEnd: return kRoundEnd;
       case '&': skip = compile_assign(); break;
-      case kTokComment: lex_skipline_on(); continue;
       case kTokName:
         named = true;
         if (t.subclass <= kMaxKeyword && ends_round(t.subclass)) return t.subclass;
-        if (t.subclass == kWordNote) {
-          lex_skipline_on();
-          continue;
-        }
         if (t.subclass == kNameCall) skip = compile_callstmt();
         else if (t.subclass == kNameIndex) skip = compile_assign();
         else skip = compile_keyword(in_loop, loop_start);
         break;
       case kTokIncDec: skip = compile_incdec(); break;
-      default:
-        if (is_star_comment()) {
-          lex_skipline_on();
-          continue;
-        }
-        if (t.cls == kTokCompare && t.subclass == '$') {
-          compile_pragma();
-          continue;
-        }
-        lex_stmtstart_off();
-        leave_region();
-        syntax_error(0);
-        continue;
+      default: stray_token(); continue;
     }
     if (skip) skip_statement();
     if (named && tok_current().cls == kTokEnd) return kRoundEnd;

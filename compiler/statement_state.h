@@ -54,8 +54,14 @@ bool compile_callstmt();
 // The "$" line whose "$" is the current token (pragmas.cpp).
 void compile_pragma();
 
-// Comments: "*", "**", "*=" or "^" standing first in a statement.
-bool is_star_comment();
+// Reads the first token of the next statement, statement words selected and
+// statement start on. Empty lines, comments ("&&", "//", NOTE, and "*",
+// "**", "*=" or "^" first in a statement) and "$" lines are dealt with on
+// the way; the token returned is none of them.
+void statement_start();
+// A token that cannot start a statement: 1002, statement start and region
+// left.
+void stray_token();
 // The statement ends here (line end or end of the source).
 bool token_ends();
 // Before a message about the end of a statement: a line end just read is

@@ -40,8 +40,4 @@ bool stmt_stopped();
 // The header of the procedure being compiled declared parameters.
 bool stmt_header_params();
 
-// 17 when bit 0 (SWAP) of the procedure flags is set, else 29: the zero
-// bytes reserved ahead of every finished procedure image.
-uint32_t stub_size(uint8_t flags);
-
 }  // namespace compiler
