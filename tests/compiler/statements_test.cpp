@@ -87,6 +87,39 @@ TEST(Statements, AssignmentsAndIncrements) {
   }
 }
 
+TEST(Statements, MacroNamesInExpressionsRunTheirText) {
+  const Lines exec = {"PUSHRTN EXEC_KXMAC", "CALLV KXPSDVECALL", "DROP 0"};
+  auto with_exec = [&](Lines before, Lines after) {
+    before.insert(before.end(), exec.begin(), exec.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  struct Case {
+    const char* value;
+    Lines code;
+  } cases[] = {
+      {"&v", with_exec({"LDV_KXRPN ref12 V", "LDV_KXRPN ref12 &"}, {})},
+      {"&v.y + 1", with_exec({"LDV_KXRPN ref12 V", "LDC_KXRPN text4 \"Y\"", "ADD_KXRPN", "LDV_KXRPN ref12 &"},
+                             {"LDI_KXRPN 1", "ADD_KXRPN"})},
+      {"n&v", with_exec({"LDCX_KXRPN text5 \"N\"", "LDV_KXRPN ref12 V", "ADD_KXRPN", "LDV_KXRPN ref12 &"}, {})},
+      {"&v[1]", with_exec({"LDV_KXRPN ref12 V", "LDV_KXRPN elem &[0]"}, {})},
+      // Before "->" the macro's value is the alias; a macro field name is run
+      // as a field reference.
+      {"&v->g", {"LDV_KXRPN ref12 V", "LDV_KXRPN ref11 G", "CALLEXT KVN_STFIELD"}},
+      {"a->&f", with_exec({"LDCX_KXRPN text5 \"A\"", "LDV_KXRPN ref12 F", "LDV_KXRPN ref11 &"},
+                          {"CALLEXT KVN_STFIELD"})},
+  };
+  for (const Case& c : cases) {
+    SourceBench b;
+    ASSERT_TRUE(b.compile(std::string("PROCEDURE p\nx = ") + c.value + "\n")) << c.value;
+    Lines want = {"LDV_KXRPN ref12 X"};
+    want.insert(want.end(), c.code.begin(), c.code.end());
+    want.push_back("ASSGNR_KXRPN");
+    want.push_back("RET");
+    EXPECT_EQ(b.code("P"), want) << c.value;
+  }
+}
+
 TEST(Statements, StatementMessages) {
   struct Case {
     const char* statement;
