@@ -17,7 +17,7 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The lexer's fuzz target for a short run, then the whole suite.
+# The fuzz targets for a short run each, then the whole suite.
 test: build fuzz-build
 	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -28,7 +28,7 @@ fuzz-configure: setup
 	  -DZEP_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 fuzz-build: fuzz-configure
-	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz -j $(JOBS)
+	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz compile_fuzz -j $(JOBS)
 
 # A fuzz run on its own, as long as asked: make fuzz FUZZ_SECONDS=3600
 fuzz: fuzz-build

@@ -11,6 +11,7 @@
 #include "compiler/command_line.h"
 #include "compiler/compiler_files.h"
 #include "compiler/core/extern_table.h"
+#include "compiler/core/prototypes.h"
 #include "compiler/listing.h"
 #include "compiler/memory_pool.h"
 #include "compiler/module_writer.h"
@@ -164,6 +165,7 @@ int compile_main(int argc, const char* const* argv) {
 
   ext_init(extern_offsets.get(), kExternNames, extern_pool.get(), kExternPoolSize);
   ow_limits(kMaxModuleProcedures, kWriteBufferSize);
+  if (proto_init(kProtoTable, kCommandRoutineTable)) fatal_exit("insufficient working memory");
   SavedOptions saved{ctx.default_procedure_flags, ctx.procedure_flags, ctx.extended_names};
   listing_put("\n");
 
@@ -181,6 +183,7 @@ int compile_main(int argc, const char* const* argv) {
 
   stage_release();
   listing_put("\n");
+  proto_free();
   run_exit(any_failed ? kStatusFileFailed : kStatusClean);
 }
 

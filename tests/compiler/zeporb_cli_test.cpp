@@ -14,44 +14,14 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "tests/compiler/zeporb_run.h"
 
 namespace {
 
-const std::string M = "<<<ZEPORB>>>\r\n";
-
-struct RunResult {
-  int status = -1;
-  std::string out;  // what went to standard output
-};
-
-// Runs zeporb in `dir` with standard input on /dev/null.
-RunResult run_zeporb(const std::string& dir, const std::vector<std::string>& args) {
-  std::string out_path = dir + "/.stdout";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    freopen("/dev/null", "r", stdin);
-    freopen(out_path.c_str(), "w", stdout);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(ZEPORB));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(ZEPORB, argv.data());
-    _exit(121);
-  }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  RunResult r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = read_file(out_path);
-  std::filesystem::remove(out_path);
-  return r;
-}
-
-void touch(const std::string& path, const std::string& bytes = "") {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  write_file(path, bytes);
-}
+using zeporbrun::M;
+using zeporbrun::RunResult;
+using zeporbrun::run_zeporb;
+using zeporbrun::touch;
 
 struct CliCase {
   const char* name;
@@ -203,7 +173,7 @@ TEST(ZeporbRun, TheRuntimesCallFromAnotherDirectory) {
   // the listing in that directory, standard input on /dev/null.
   TempDir site;
   TempDir cache;
-  touch(site.file("www/shop/list.zep"), "<html></html>");
+  touch(site.file("www/shop/list.zep"), "<% n = 1 %>");
   touch(cache.file("www/shop/list.orbsp"), "stale");
   RunResult r = run_zeporb("/", {site.file("www/shop/list.zep"), "-o" + cache.file("www/shop"),
                            cache.file("www/shop/list.out")});
@@ -212,7 +182,8 @@ TEST(ZeporbRun, TheRuntimesCallFromAnotherDirectory) {
   ASSERT_GE(listing.size(), 14u);
   EXPECT_EQ(listing.substr(0, 14), M);
   EXPECT_EQ(listing.find_first_not_of(" \r\n", 14), std::string::npos);
-  EXPECT_FALSE(file_exists(cache.file("www/shop/list.orbsp")));
+  // The page's module replaces the stale one.
+  EXPECT_NE(read_file(cache.file("www/shop/list.orbsp")), "stale");
 }
 
 }  // namespace

@@ -154,6 +154,15 @@ bool check_references(const CodeObjectImage& obj, std::string* error) {
     if (uint64_t(position) + 4 > obj.code.size()) return fail(error, "relocation past the code");
     uint32_t offset = obj.operand(position);
     if (offset == obj.name || offset == obj.source_name) continue;
+    // A line instruction with a source name (LINESRC8: code, line byte,
+    // offset; LINESRC32: code, line word, offset) addresses a plain text.
+    bool line_source = (position >= 2 && obj.code[position - 2] == 73) ||
+                       (position >= 5 && obj.code[position - 5] == 74);
+    if (line_source) {
+      if (offset >= obj.data.size() || std::memchr(obj.data.data() + offset, 0, obj.data.size() - offset) == nullptr)
+        return fail(error, "source name of a line instruction outside the data area");
+      continue;
+    }
     ObjConstant c;
     if (!obj.constant_at(offset, &c, error)) return false;
   }
