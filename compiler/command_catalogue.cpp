@@ -87,8 +87,8 @@ constexpr CommandRow kRows[] = {
     {"DEFINE", "DBTYPE word:type=E DRIVER word:driver=E",
      "\"\" type driver CALL CMD_STDBTYPE", kArg},
 
-    {"DELETE", "FILE word:file=E", "file CALL CMD_DELEFILE", kArg},
     {"DELETE", RECORDS_SYNTAX, RECORDS_VALUES "CALL CMD_DELETE", kArg},
+    {"DELETE", "FILE word:file=E", "file CALL CMD_DELEFILE", kArg},
 
     {"DIR", "[word:mask] [COLOR word+:c]", "mask c CALL CMD_DIR", kArg},
 
