@@ -13,6 +13,8 @@
 #include "compiler/core/messages.h"
 #include "compiler/core/token_stream.h"
 
+namespace compiler {
+
 namespace {
 
 constexpr uint32_t kMsgOverflow = 1003;
@@ -198,28 +200,15 @@ bool area(CmdStatement& st, int slot) {
   return name_or_expression(st, slot, kFormWord);
 }
 
-// Skips an M-> or MEMVAR-> (also M. and MEMVAR.) before a variable.
-void memvar_prefix() {
-  const CurrentToken& t = tok_current();
-  if (!is_plain_name(t) || (std::strcmp(t.text, "M") != 0 && std::strcmp(t.text, "MEMVAR") != 0))
-    return;
-  TokenState name;
-  tok_save(&name);
-  lex_mark();
-  bool ends = tok_next();
-  if (!ends && (tok_current().cls == kTokAlias || tok_current().cls == '.')) {
-    tok_next();
-    return;
-  }
-  if (lex_rewind()) tok_restore(name);
-}
-
 // A reference, pushed by reference. A parenthesised expression names the
 // variable or field by its value at run time.
 bool reference(CmdStatement& st, int slot, uint8_t mode, bool prefix) {
-  if (prefix) memvar_prefix();
+  if (prefix) mode |= kRefModeSkipMemvar;
   const CurrentToken& t = tok_current();
+  // The name of a plain variable, for LOCAL and STATIC (a name after M-> is
+  // a memory variable and never one of them).
   std::string name = is_plain_name(t) ? std::string(t.text) : std::string();
+  if (name == "M" || name == "MEMVAR") name.clear();
   PoolBuild b(st);
   if (!b.begin()) return false;
   if (t.cls == '(') {
@@ -262,3 +251,5 @@ bool slot_compile(CmdStatement& st, int slot) {
     default: return fail_syntax();
   }
 }
+
+}  // namespace compiler

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "compiler/cmd_template.h"
-#include "compiler/command_dispatch.h"
+#include "compiler/cmd_compile.h"
+
+namespace compiler {
 
 struct SlotValue {
   enum Kind : uint8_t { kAbsent, kCode, kConstant, kBlock };
@@ -64,3 +66,5 @@ bool tpl_required(CmdStatement& st);
 // Runs the value definitions (cmd_template_emit.cpp); false when it failed,
 // reported. *repeat is set when the command may repeat after a ",".
 bool tpl_emit(CmdStatement& st, bool* repeat);
+
+}  // namespace compiler

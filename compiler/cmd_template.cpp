@@ -3,6 +3,8 @@
 
 #include "compiler/command_words.h"
 
+namespace compiler {
+
 namespace {
 
 struct Parsed {
@@ -48,3 +50,5 @@ void tpl_variants(uint8_t command, int* first, int* count) {
   *first = parsed().first[command];
   *count = parsed().count[command];
 }
+
+}  // namespace compiler

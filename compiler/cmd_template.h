@@ -61,6 +61,8 @@
 
 #include "compiler/core/keyword_table.h"
 
+namespace compiler {
+
 // One row of the catalogue as written.
 struct CommandRow {
   const char* command;  // the command word
@@ -171,3 +173,5 @@ const std::vector<std::string>& tpl_faults();
 // The first record of a command word and the number of its variants; count
 // 0 when the word has no record.
 void tpl_variants(uint8_t command, int* first, int* count);
+
+}  // namespace compiler

@@ -9,6 +9,8 @@
 #include "compiler/core/message_send.h"
 #include "compiler/core/messages.h"
 
+namespace compiler {
+
 namespace {
 
 constexpr uint32_t kMsgTooBig = 1005;
@@ -211,3 +213,5 @@ bool tpl_emit(CmdStatement& st, bool* repeat) {
   Run run(st);
   return run.go(repeat);
 }
+
+}  // namespace compiler

@@ -8,6 +8,8 @@
 #include "compiler/core/messages.h"
 #include "compiler/core/token_stream.h"
 
+namespace compiler {
+
 namespace {
 
 constexpr uint32_t kMsgRedundant = 2001;
@@ -312,3 +314,5 @@ bool tpl_required(CmdStatement& st) {
   msg_send(kMsgStatement, kMsgIncomplete, "");
   return false;
 }
+
+}  // namespace compiler

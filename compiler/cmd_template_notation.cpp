@@ -8,6 +8,8 @@
 #include "compiler/cmd_template.h"
 #include "compiler/command_words.h"
 
+namespace compiler {
+
 namespace {
 
 using Tokens = std::vector<std::string>;
@@ -604,3 +606,5 @@ bool tpl_parse(const CommandRow& row, TplRecord* record, std::string* error) {
   ValueReader vreader(record, slot_labels, item_labels, error);
   return vreader.read(expanded);
 }
+
+}  // namespace compiler

@@ -3,6 +3,8 @@
 // order. The argument lists are the runtime routines' contract.
 #include "compiler/cmd_template.h"
 
+namespace compiler {
+
 namespace {
 
 constexpr bool kImm = true;
@@ -308,3 +310,5 @@ const CommandRow* cmd_catalogue(int* count) {
   *count = int(sizeof(kRows) / sizeof(kRows[0]));
   return kRows;
 }
+
+}  // namespace compiler

@@ -1,98 +1,72 @@
-// Compiling a command statement: the command word, its variant, the match of
-// its template, the required items, the value definitions and the repeats.
+// The statement compiler's entry to the command templates: the services of
+// the templates filled from the statement compiler's parts.
 #include "compiler/command_dispatch.h"
 
-#include "compiler/cmd_statement.h"
-#include "compiler/command_words.h"
+#include "compiler/cmd_compile.h"
+#include "compiler/core/build_area.h"
 #include "compiler/core/emit.h"
-#include "compiler/core/lexer.h"
+#include "compiler/core/expr.h"
 #include "compiler/core/message_send.h"
-#include "compiler/core/messages.h"
-#include "compiler/core/token_stream.h"
+#include "compiler/core/prefixed_names.h"
+#include "compiler/references.h"
+#include "compiler/routine_resolution.h"
+#include "compiler/statements.h"
 
+namespace compiler {
 namespace {
 
-constexpr uint32_t kMsgTooBig = 1005;
+const CommandSite* g_site = nullptr;
 
-const TplRecord* g_clause_record = nullptr;
+int expression(char type) { return expr_compile(stmt_expr(), type); }
 
-CmdStatement& statement() {
-  static CmdStatement st;
-  return st;
+int code_block(uint8_t* buffer, uint32_t size, uint32_t* out_size) {
+  ExprObjRequest request;
+  request.type = 'A';
+  request.kind = kObjBlock;
+  request.buffer = buffer;
+  request.size = size;
+  request.add_return = true;
+  request.call_mode = cg_getcallmode();
+  request.keep_source = true;
+  ExprObjResult result;
+  int e = expr_compile_obj(stmt_expr(), request, &result);
+  *out_size = result.size;
+  return e;
 }
 
-int compile(CmdStatement& st, int first, int count) {
-  if (tpl_variant(st, first, count) < 0) return kCommandFailed;
-  for (;;) {
-    MatchResult m = tpl_match(st);
-    if (m == MatchResult::kFailed) return kCommandFailed;
-    if (!tpl_required(st)) return kCommandFailed;
-    bool repeat = false;
-    if (!tpl_emit(st, &repeat)) return kCommandFailed;
-    if (!repeat || cmd_at_end() || tok_current().cls != ',') break;
-    // The next item of the list is a statement of its own.
-    tok_next();
-    st.select(st.record);
-  }
-  if (!cmd_at_end()) {
-    syntax_error(0);
-    return kCommandFailed;
-  }
-  if (st.ends_procedure && cg_return() != 0) {
-    msg_send(kMsgFatal, kMsgTooBig, "");
-    return kCommandFailed;
-  }
-  return kCommandCompiled;
+int reference(uint8_t mode) {
+  uint32_t size = 0;
+  int skip = (mode & kRefModeSkipMemvar) != 0 ? kRefSkipMemvar : 0;
+  if (ref_compile(true, &size, (mode & 7) | skip) != kRefDone) return 1;
+  return ref_append() ? 0 : 1;
+}
+
+bool header_has_parameters() { return g_site != nullptr && g_site->header_params; }
+
+const CommandServices& services() {
+  static const CommandServices s = [] {
+    CommandServices x;
+    x.expression = expression;
+    x.code_block = code_block;
+    x.expression_error = expr_error;
+    x.reference = reference;
+    x.line_info = stmt_lineinfo;
+    x.end_procedure = proc_end;
+    x.routine_index = rtn_resolve;
+    x.declare_name = pfx_declare;
+    x.header_has_parameters = header_has_parameters;
+    return x;
+  }();
+  return s;
 }
 
 }  // namespace
 
-void CmdStatement::select(const TplRecord* r) {
-  record = r;
-  marks.assign(r->items.size(), 0);
-  slots.assign(r->slots.size(), SlotValue{});
-  pool_used = 0;
-  switch_pending = false;
-  cmd_set_clause_record(r);
+bool cmd_compile(int command_word, const CommandSite& site) {
+  g_site = &site;
+  int r = tpl_compile(uint8_t(command_word), services());
+  g_site = nullptr;
+  return r != 0;
 }
 
-void CmdStatement::clear() {
-  record = nullptr;
-  marks.clear();
-  slots.clear();
-  pool_used = 0;
-  ends_procedure = false;
-  switch_pending = false;
-}
-
-void cmd_set_clause_record(const TplRecord* record) { g_clause_record = record; }
-
-uint8_t cmd_clause_classifier(const char* name) {
-  if (g_clause_record == nullptr) return kNoKeyword;
-  return kw_match(g_clause_record->clause_table.data(), name);
-}
-
-bool cmd_at_end() {
-  uint8_t cls = tok_current().cls;
-  return cls == kTokLineEnd || cls == kTokEnd;
-}
-
-int cmd_compile(const CommandServices& services) {
-  lex_setclassifiers(cmd_word, cmd_clause_classifier);
-  cmd_set_clause_record(nullptr);
-  CurrentToken& t = tok_current();
-  if (t.cls != kTokName) return kCommandNotCommand;
-  uint8_t command = lex_keyword(t.text);
-  int first = 0;
-  int count = 0;
-  if (command != kNoKeyword) tpl_variants(command, &first, &count);
-  if (count == 0) return kCommandNotCommand;
-  t.subclass = command;
-
-  if (services.line_info != nullptr) services.line_info();
-  lex_stmtstart_off();
-  CmdStatement& st = statement();
-  st.clear();
-  st.services = &services;
-  return compile(st, first, count);
-}
+}  // namespace compiler

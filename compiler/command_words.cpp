@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace compiler {
+
 namespace {
 
 constexpr KeywordEntry row(const char* word) {
@@ -63,3 +65,5 @@ int clause_word_row(const char* word) {
     if (std::strcmp(kClauseWordTable[i].word, word) == 0) return i;
   return -1;
 }
+
+}  // namespace compiler

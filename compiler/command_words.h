@@ -11,6 +11,8 @@
 
 #include "compiler/core/keyword_table.h"
 
+namespace compiler {
+
 inline constexpr int kCommandWords = 56;
 inline constexpr int kClauseWords = 113;
 
@@ -23,3 +25,5 @@ uint8_t cmd_word(const char* name);
 
 // The row of a clause word spelt out in full (no abbreviation), or -1.
 int clause_word_row(const char* word);
+
+}  // namespace compiler

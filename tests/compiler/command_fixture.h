@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/command_dispatch.h"
+#include "compiler/cmd_compile.h"
 #include "compiler/command_words.h"
 #include "compiler/core/build_area.h"
 #include "compiler/core/compile_context.h"
@@ -33,6 +33,14 @@
 #include "tests/tools/disassembler.h"
 
 namespace cmdfix {
+
+using namespace compiler;
+
+// What a compile gave: the command compiled or failed, or the statement
+// started with no command word.
+constexpr int kCommandCompiled = 0;
+constexpr int kCommandFailed = 1;
+constexpr int kCommandNotCommand = 2;
 
 using Lines = std::vector<std::string>;
 
@@ -294,7 +302,14 @@ class Command : public ::testing::Test {
     tok_linecount(LineCount::kFirst);
     tok_next();
     Compiled c;
-    c.result = cmd_compile(services());
+    // As the statement compiler does: at statement start "?", "!" and "@"
+    // stand for PRINT, RUN and AT.
+    std::string first = tok_current().text;
+    if (first == "?") first = "PRINT";
+    if (first == "!") first = "RUN";
+    if (first == "@") first = "AT";
+    uint8_t word = tok_current().cls == kTokName ? cmd_word(first.c_str()) : kNoKeyword;
+    c.result = word == kNoKeyword ? kCommandNotCommand : tpl_compile(word, services());
     c.rest = tok_current().text;
     uint32_t total = pb_finish();
     image_.assign(pb_object(), pb_object() + total);

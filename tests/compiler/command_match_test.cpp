@@ -246,7 +246,8 @@ TEST_F(Command, SpecialActions) {
   EXPECT_EQ(joined(compile("RETURN 1").ops), "PUSHDA u16 1 | CALLEXT KVN_RETURN | DROP 4 | RET");
 }
 
-TEST_F(Command, TheEntryReturnsForNamesThatAreNoCommand) {
+TEST_F(Command, NamesThatAreNoCommandWordsReachNoTemplate) {
+  // "@" at statement start is AT, which is no command word.
   for (const char* s : {"@ 1, 2 SAY x", "X", "NOTACOMMAND 1"}) {
     world().line_infos = 0;
     Compiled c = compile(s);

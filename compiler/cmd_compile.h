@@ -1,14 +1,20 @@
-// The entry through which the statement compiler hands a statement that
-// starts with a command word to the command templates.
+// Compiling a command statement with the command templates.
 //
 // The command compiler reads the statement through the token stream and
 // writes its code through the emitters into the procedure being built. What
 // belongs to the statement compiler (the expression and reference compilers
 // over its scanner interface, line information, routine-name resolution,
-// LOCAL and STATIC names, the procedure header) it reaches through the
-// services below, so the command compiler itself knows no statement state.
+// LOCAL and STATIC names, the procedure header and its end) it reaches
+// through the services below, so the templates know no statement state;
+// command_dispatch.cpp fills them from the statement compiler.
 #pragma once
 #include <cstdint>
+
+namespace compiler {
+
+// A reference mode bit of the services: an M-> or MEMVAR-> (M. MEMVAR.)
+// before the reference is skipped first.
+inline constexpr uint8_t kRefModeSkipMemvar = 16;
 
 struct CommandServices {
   // The expression at the current token, of the type letter ('A', 'C', 'L',
@@ -22,12 +28,15 @@ struct CommandServices {
   // Reports expression error n (message 6000 + n).
   void (*expression_error)(int n) = nullptr;
   // The reference at the current token in the reference mode (bits: 1 plain
-  // variable, 2 array element, 4 alias field), compiled into the object
-  // being built and followed by `TOSTKA_KXRPN`; the current token is then the
-  // first one after it. 0, or nonzero when it failed and has been reported.
+  // variable, 2 array element, 4 alias field, kRefModeSkipMemvar), compiled
+  // into the object being built and followed by `TOSTKA_KXRPN`; the current
+  // token is then the first one after it. 0, or nonzero when it failed and
+  // has been reported.
   int (*reference)(uint8_t mode) = nullptr;
   // Emits the statement's line instruction.
   void (*line_info)() = nullptr;
+  // The procedure's closing `RET`; false when it failed (reported).
+  bool (*end_procedure)() = nullptr;
   // The extern index and call kind of a runtime routine (its '_' form
   // resolved), entered in the module's extern table.
   uint32_t (*routine_index)(const char* name, uint8_t* call_kind) = nullptr;
@@ -38,19 +47,16 @@ struct CommandServices {
   bool (*header_has_parameters)() = nullptr;
 };
 
-enum CommandResult : int {
-  kCommandCompiled = 0,
-  kCommandFailed = 1,     // reported; the rest of the statement is to be skipped
-  kCommandNotCommand = 2, // the name is no command word: compile an assignment
-};
-
-// Compiles the statement whose first token, the current token, is a name at
-// statement start (the lexer still at statement start). On kCommandCompiled
-// the current token is the statement's end. The lexer's keyword sets are
-// left on the command and clause words; the caller selects its own for the
-// next statement.
-int cmd_compile(const CommandServices& services);
+// Compiles the statement whose first token, the current token, is the
+// command word `command` (the lexer still at statement start): its line
+// instruction, its variant, the values of its clauses and the calls of its
+// routines. 0 compiled, with the statement's end as the current token; 1
+// failed, reported (the rest of the statement is to be skipped). The lexer's
+// keyword sets are left on the command and clause words.
+int tpl_compile(uint8_t command, const CommandServices& services);
 
 // The lexer's classifier of the clause words of the command being compiled
 // (its second classifier while a command is compiled).
 uint8_t cmd_clause_classifier(const char* name);
+
+}  // namespace compiler
