@@ -20,15 +20,10 @@ enum class TokClass { kEnd, kClause, kComma, kValue, kSwitch, kAssign, kOther, k
 
 bool is_name(const CurrentToken& t) { return t.cls == kTokName; }
 
-// What kind of template item the current token can match.
-TokClass classify(CmdStatement& st) {
-  if (st.switch_pending) return TokClass::kSwitch;
-  const CurrentToken& t = tok_current();
+// Tokens other than names, "*" and "," that begin a value: literals, "(",
+// "{", a macro, signs and .NOT., ++ and --.
+bool starts_value(const CurrentToken& t) {
   switch (t.cls) {
-    case kTokLineEnd:
-    case kTokEnd: return TokClass::kEnd;
-    case kTokName: return t.subclass < kNameCall ? TokClass::kClause : TokClass::kValue;
-    case ',': return TokClass::kComma;
     case kTokNumber:
     case kTokString:
     case kTokBlockText:
@@ -39,13 +34,26 @@ TokClass classify(CmdStatement& st) {
     case kTokNull:
     case kTokNot:
     case kTokAdd:
-    case kTokIncDec: return TokClass::kValue;
+    case kTokIncDec: return true;
+    default: return false;
+  }
+}
+
+// What kind of template item the current token can match.
+TokClass classify(CmdStatement& st) {
+  if (st.switch_pending) return TokClass::kSwitch;
+  const CurrentToken& t = tok_current();
+  switch (t.cls) {
+    case kTokLineEnd:
+    case kTokEnd: return TokClass::kEnd;
+    case kTokName: return t.subclass < kNameCall ? TokClass::kClause : TokClass::kValue;
+    case ',': return TokClass::kComma;
     case kTokCompound: return t.subclass == kSubAssign ? TokClass::kAssign : TokClass::kOther;
     case kTokMul:
       if (t.subclass == '*') return TokClass::kValue;
       if (t.subclass != '/') return TokClass::kOther;
       break;
-    default: return TokClass::kOther;
+    default: return starts_value(t) ? TokClass::kValue : TokClass::kOther;
   }
   // A switch: "/" and a one-letter name.
   if (tok_next()) {
@@ -231,18 +239,7 @@ bool can_begin(const TplRecord& r) {
     case kTokMul:
       if (t.subclass == '/') return !r.first_switches.empty();
       return t.subclass == '*' && r.first_value;
-    case kTokNumber:
-    case kTokString:
-    case kTokBlockText:
-    case '(':
-    case '{':
-    case '&':
-    case kTokLogical:
-    case kTokNull:
-    case kTokNot:
-    case kTokAdd:
-    case kTokIncDec: return r.first_value;
-    default: return false;
+    default: return starts_value(t) && r.first_value;
   }
 }
 

@@ -13,13 +13,6 @@
 namespace cmdfix {
 namespace {
 
-// Disassembly lines joined by " | "; a nested block's lines are indented.
-std::string joined(const Lines& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += (out.empty() ? "" : " | ") + l;
-  return out;
-}
-
 struct Case {
   const char* statement;
   const char* code;

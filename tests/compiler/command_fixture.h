@@ -247,6 +247,13 @@ inline const CommandServices& services() {
 
 // --- the compile ----------------------------------------------------------------
 
+// Disassembly lines joined by " | "; a nested block's lines are indented.
+inline std::string joined(const Lines& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += (out.empty() ? "" : " | ") + l;
+  return out;
+}
+
 inline void on_message(uint8_t cls, uint32_t number, const char*, uint32_t, const char* detail) {
   world().messages.push_back({cls, number, detail});
 }

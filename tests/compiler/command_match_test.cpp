@@ -10,12 +10,6 @@
 namespace cmdfix {
 namespace {
 
-std::string joined(const Lines& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += (out.empty() ? "" : " | ") + l;
-  return out;
-}
-
 // The routines a statement calls, in order.
 std::vector<std::string> calls(const Compiled& c) {
   std::vector<std::string> out;
