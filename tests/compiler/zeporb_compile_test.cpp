@@ -87,14 +87,13 @@ TEST(ZeporbCompile, TheObjectPragmaNeverDeletesAFile) {
   EXPECT_EQ(read_file(dir.file("victim.txt")), "mine");
 }
 
-TEST(ZeporbCompile, PageTextWaitsForTheOutputCommand) {
-  // Text outside the code blocks is an output statement; until the output
-  // command compiles, such a page fails and keeps no module.
+TEST(ZeporbCompile, PageTextCompilesIntoAModule) {
+  // Text outside the code blocks is an output statement of its own.
   TempDir dir;
-  touch(dir.file("p.zep"), "<b>hi</b><% x = 1 %>");
+  touch(dir.file("p.zep"), "<b>hi</b><% x = 1 %>\n");
   auto r = run_zeporb(dir.path(), {"p.zep", "-o.", "run.out"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(file_exists(dir.file("p.orbsp")));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(file_exists(dir.file("p.orbsp")));
 }
 
 }  // namespace
