@@ -84,6 +84,43 @@ void ldcb_op(const uint8_t* constant) {
   item->slot = vi_u32(constant);
 }
 
+void rpn_push(const uint8_t* value) {
+  if (value == nullptr) rpn_error(kRpnType);
+  uint8_t tag = vi_tag(value);
+  if (tag_is_reference(tag)) {
+    ldv_op(value);
+    return;
+  }
+  switch (tag) {
+    case kTagByte: ldi_op(value[1]); return;
+    case kTagWord: ldi_op(vi_u16(value)); return;
+    case kTagDouble: ldf_op(value); return;
+    case kTagText: ldc_op(value); return;
+    case kTagCounted: ldcx_op(value); return;
+    case kTagLogical: ldl_op(value[1]); return;
+    case kTagDate: ldd_op(value); return;
+    case kTagPointer: return;
+    case kTagNil: ldn_op(); return;
+    case kTagNull: ldnl_op(); return;
+    case kTagBlock: ldcb_op(value); return;
+    case kTagDateTime: {
+      StackItem* item = rpn_newitem();
+      item->kind = kItemDateTime;
+      item->dtime[0] = int32_t(le_get32(value + 1));
+      item->dtime[1] = int32_t(le_get32(value + 5));
+      return;
+    }
+    case kTagStackItem: {
+      StackItem* item = as_stack_item(value);
+      rpn_pushitem(item);
+      tmpitem_forget(item);
+      return;
+    }
+    default:
+      rpn_error(kRpnType);
+  }
+}
+
 VmWord tostk_op() {
   StackItem* item = rpn_popitem();
   tmpitem_push(item);
@@ -91,6 +128,8 @@ VmWord tostk_op() {
   // A by-reference argument that this procedure received goes on as it came.
   if (vi_tag(item->ref.descriptor) == kTagByRef) return item_word(item->ref.descriptor);
   rpn_resolve(item, kResolveBorrow);
+  // A variable holding an array goes as its reference.
+  if (item->kind == kItemReference) return item_word(item->ref.descriptor);
   return item_word(item);
 }
 

@@ -28,6 +28,12 @@ VmWord tostkx_op();
 // the X form leaves the logical on the stack.
 void cmpt_op(bool keep);
 
+// Pushes a ValueItem by its tag: numbers, texts (borrowed), logicals,
+// dates, NIL, NULL, references (unresolved), code blocks and datetimes; a
+// stack item is pushed itself and forgotten on the temporary-item list; a
+// pointer pushes nothing. Any other tag: evaluator error 3.
+void rpn_push(const uint8_t* value);
+
 // The type name of an item in error operands ("<CHR>", "<NUM>" ...).
 const char* rpn_typename(const StackItem* item);
 

@@ -78,8 +78,12 @@ uint8_t* tmpconst_base();
 int tmpconst_blockcount();
 void tmpconst_block(int i, uint8_t* used, uint32_t* offset, uint32_t* size);
 
-// Turns a reference item into the value it names, in place.
+// Turns a reference item into the value it names, in place: a reference to
+// a variable without value is run-time error 7; a variable holding an array
+// leaves the item a reference.
 void rpn_resolve(StackItem* item, uint8_t flags);
+// Exchanges the two top items; fewer than two: evaluator error 2.
+void rpn_swap();
 // Makes the top item independent of the place its value came from.
 void rpn_topown();
 

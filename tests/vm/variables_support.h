@@ -42,8 +42,10 @@ inline void bind_names(uint8_t* object) {
 }
 
 inline uint8_t* build(Assembler& a) {
-  uint8_t* object = link(a);
-  EXPECT_NE(object, nullptr) << "the code object was refused";
+  const char* why = "";
+  std::vector<uint8_t> image = a.finish();
+  uint8_t* object = link(image, a.externs(), &why);
+  EXPECT_NE(object, nullptr) << "the code object was refused: " << why;
   if (object != nullptr) bind_names(object);
   return object;
 }
@@ -202,6 +204,16 @@ inline void see(Assembler& a, std::vector<std::string> names) {
   });
 }
 
+// PROBE: runs the test's check from inside the running code.
+inline std::function<void()>& probe_check() {
+  static std::function<void()> check;
+  return check;
+}
+inline VmWord probe(const VmWord*) {
+  if (probe_check()) probe_check()();
+  return 0;
+}
+
 // A fixture with the variable store's test routines registered.
 class VarTest : public VmTest {
  protected:
@@ -210,6 +222,8 @@ class VarTest : public VmTest {
     forget_procs();
     seen_values().clear();
     register_routine("SEE", see);
+    register_routine("PROBE", probe);
+    probe_check() = nullptr;
   }
   // Runs code assembled by `body` as the entry procedure MAIN at level 1.
   bool RunMain(const std::function<void(Assembler&)>& body) {
