@@ -9,8 +9,13 @@
 #include "base/text.h"
 #include "compiler/core/hash_index.h"
 #include "vm/arg_stack.h"
+#include "vm/array_values.h"
+#include "vm/assignment.h"
+#include "vm/declarations.h"
 #include "vm/line_info.h"
 #include "vm/pointer_calls.h"
+#include "vm/proc_frames.h"
+#include "vm/release_commands.h"
 #include "vm/run_error.h"
 #include "vm/run_state.h"
 #include "vm/stack_ops.h"
@@ -52,6 +57,28 @@ constexpr Attached kAttached[] = {
     {"POPSTK_KXRPN", popstk_kxrpn},
     {"CMPT_KXRPN", cmpt_kxrpn},
     {"CMPTX_KXRPN", cmptx_kxrpn},
+    {"ASSGNL_KXRPN", assgnl_kxrpn},
+    {"ASSGNR_KXRPN", assgnr_kxrpn},
+    {"STNDX_KXRPN", stndx_kxrpn},
+    {"OPEN_FASE", open_fase},
+    {"CLOSE_FASE", close_fase},
+    {"PCOUNT", pcount},
+    {"KVN_RETURN", kvn_return},
+    {"_RETU", retu},
+    {"WIPEVAR", wipevar},
+    {"CMD_PARAM", cmd_param},
+    {"PRM_CODEB", prm_codeb},
+    {"CMD_PRIVATE", cmd_private},
+    {"CMD_PUBLIC", cmd_public},
+    {"CMD_LOCAL", cmd_local},
+    {"CMD_STATIC", cmd_static},
+    {"CMD_STORE", cmd_store},
+    {"CMD_RELEASE", cmd_release},
+    {"CMD_CLEMEM", cmd_clemem},
+    {"_PRIVATE", fn_private},
+    {"_PUBLIC", fn_public},
+    {"_RELEASE", fn_release},
+    {"ALLOC_ARR", alloc_arr},
 };
 
 constexpr bool all_attached_named() {
