@@ -101,7 +101,7 @@ size_t arr_text(const uint8_t* element, char* out) {
       std::memcpy(out + n, ", ", 2);
       n += 2;
     }
-    n += num_digits(uint64_t(le_get32(element + 6 + 4 * i)) + 1, out + n);
+    n += num_digits(uint32_t(le_get32(element + 6 + 4 * i) + 1), out + n);
   }
   std::memcpy(out + n, " ]", 3);
   return n + 2;
