@@ -129,21 +129,11 @@ char* cell_data() { return reg.currentCell != nullptr ? sv_data(reg.currentCell)
 const char* ref_name(const uint8_t* reference) {
   static char text[kStoredNameLength + 16];
   const char* name = "";
-  switch (vi_tag(reference)) {
-    case kTagField:
-    case kTagVariable:
-    case kTagMemvar:
-    case kTagElement:
-    case kTagByRef:
-      name = var_symname(vi_u32(reference));
-      break;
-    case kTagArrayName:
-    case kTagName:
-      name = reinterpret_cast<const char*>(reference + 1);
-      break;
-    default:
-      break;
-  }
+  uint8_t tag = vi_tag(reference);
+  if (tag_has_symbol(tag))
+    name = var_symname(vi_u32(reference));
+  else if (tag == kTagArrayName || tag == kTagName)
+    name = reinterpret_cast<const char*>(reference + 1);
   const char* suffix = name[0] == kLocalMark ? " {Local}" : name[0] == kStaticMark ? " {Static}" : "";
   if (suffix[0] != 0) {
     const char* colon = std::strchr(name, ':');

@@ -303,13 +303,8 @@ int32_t var_free(const uint8_t* reference) {
 }
 
 int32_t ref_symbol(const uint8_t* reference) {
+  if (tag_has_symbol(vi_tag(reference))) return int32_t(vi_u32(reference));
   switch (vi_tag(reference)) {
-    case kTagField:
-    case kTagVariable:
-    case kTagMemvar:
-    case kTagElement:
-    case kTagByRef:
-      return int32_t(vi_u32(reference));
     case kTagArrayName:
     case kTagName: {
       const char* text = reinterpret_cast<const char*>(reference + 1);

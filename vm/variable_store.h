@@ -99,6 +99,10 @@ StoredValue* var_element(const uint8_t* element, bool wholeArray);
 // -1 when the reference names no entry.
 int32_t var_free(const uint8_t* reference);
 
+// True for the reference tags that carry a symbol id: 11 to 13, 15 and 17.
+inline bool tag_has_symbol(uint8_t tag) {
+  return tag == kTagField || tag == kTagVariable || tag == kTagMemvar || tag == kTagElement || tag == kTagByRef;
+}
 // The symbol id a reference names: tags 11 to 13, 15 and 17 carry it,
 // names of tags 14 and 16 are looked up (not entered); -1 for none.
 int32_t ref_symbol(const uint8_t* reference);

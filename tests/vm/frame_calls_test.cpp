@@ -1,7 +1,6 @@
 // Procedure frames: PCOUNT, results with and without RETURN, PARAMETERS by value and by reference, and the limit of 30 levels.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,9 +157,7 @@ TEST_F(Frames, ByReferenceTheParameterIsTheCallersVariable) {
 TEST_F(Frames, AnArrayPassedByValueIsShared) {
   define_proc("FILL", [](Assembler& a) {
     params(a, {"X"});
-    element(a, Op::LDV_KXRPN, "X", {0});
-    a.imm(Op::LDI_KXRPN, 9);
-    a.op(Op::ASSGNR_KXRPN);
+    let_element(a, "X", {0}, 9);
   });
   ASSERT_TRUE(RunMain([](Assembler& a) {
     element(a, Op::PUSHDA, "A", {1});
@@ -191,17 +188,8 @@ TEST_F(Frames, AReturnedTextOutlivesTheVariablesOfTheCall) {
   EXPECT_EQ(seen_values(), (std::vector<std::string>{"'a text longer than eight characters'", "U"}));
 }
 
-// DEEP calls itself while the depth is below the target.
-int target = 0;
-int deepest = 0;
-VmWord again(const VmWord*) {
-  deepest = std::max(deepest, frame_depth());
-  vm_setcondition(frame_depth() < target ? kCondEqual : 0);
-  return 0;
-}
-
+// DEEP calls itself down to the target level.
 void define_deep() {
-  register_routine("AGAIN", again);
   define_proc("DEEP", [](Assembler& a) {
     Label done = a.label();
     a.call("AGAIN");
@@ -213,23 +201,21 @@ void define_deep() {
 
 TEST_F(Frames, ThirtyLevelsAndNoMore) {
   define_deep();
-  target = 30;
-  deepest = 0;
+  recursion_target() = 30;
   ASSERT_TRUE(RunMain([](Assembler& a) { call_proc(a, "DEEP", 0, [](Assembler&) {}); }));
-  EXPECT_EQ(deepest, 30);
+  EXPECT_EQ(recursion_deepest(), 30);
   EXPECT_EQ(frame_depth(), 0);
 
   NextRun();
-  target = 31;
+  recursion_target() = 31;
   EXPECT_EQ(MainEnds([](Assembler& a) { call_proc(a, "DEEP", 0, [](Assembler&) {}); }),
             "ERROR R0002: [internal]: Phase Overflow");
-  EXPECT_EQ(deepest, 30);
+  EXPECT_EQ(recursion_deepest(), 30);
 }
 
 // The program's error routine still runs when the error comes from the
 // deepest level.
 TEST_F(Frames, TheErrorRoutineMayTakeAThirtyFirstLevel) {
-  define_deep();
   int handled = 0;
   probe_check() = [&] { handled = frame_depth(); };
   int handler = define_proc("HANDLER", [](Assembler& a) { a.call("PROBE"); });
@@ -237,13 +223,15 @@ TEST_F(Frames, TheErrorRoutineMayTakeAThirtyFirstLevel) {
   slot = handler;
   rt_set_hooks({[](const VmWord*) {
                   VmWord flags = 0;
-                  kProcTrampolines[slot](&flags);  // leaves .F.: the block is written
+                  kProcTrampolines[slot](&flags);
+                  // Its .F. would end the run quietly; .T. lets the block be written.
                   rpn_pop();
                   stk_pushlog(1);
                 },
                 nullptr, quit_to_test, end_to_test});
   vm_set_running(true);
-  target = 30;
+  recursion_target() = 30;
+  // DEEP reads an undefined variable at the deepest level.
   define_proc("DEEP", [](Assembler& a) {
     Label done = a.label();
     a.call("AGAIN");

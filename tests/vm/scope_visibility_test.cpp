@@ -129,22 +129,16 @@ TEST_F(Scopes, LocalsOfTwoProceduresDoNotMeet) {
   EXPECT_EQ(seen_values(), (std::vector<std::string>{"NIL", "2", "1", "'private x'", "1", "U", "'private x'"}));
 }
 
-// REC keeps its depth in a LOCAL and calls itself down to level 4; each
+// REC keeps its level in a LOCAL and calls itself down to level 4; each
 // level sees its own value after the inner calls return.
-int target = 0;
-VmWord again(const VmWord*) {
-  vm_setcondition(frame_depth() < target ? kCondEqual : 0);
-  return 0;
-}
 VmWord depth(const VmWord*) {
   stk_pushint(uint16_t(frame_depth()));
   return 0;
 }
 
 TEST_F(Scopes, ARecursiveCallHidesTheLocalsOfTheOuterOne) {
-  register_routine("AGAIN", again);
   register_routine("DEPTH", depth);
-  target = 4;
+  recursion_target() = 4;
   define_proc("REC", [](Assembler& a) {
     Label skip = a.label();
     declare(a, "CMD_LOCAL", {"L"});
@@ -245,9 +239,7 @@ TEST_F(Scopes, PrivateAndPublicBuiltInsTakeANameOrAnArrayOfNames) {
               element(a, Op::PUSHDA, "NAMES", {0});
               a.call("ALLOC_ARR");
               a.u8(Op::DROP, 4);
-              element(a, Op::LDV_KXRPN, "NAMES", {0});
-              a.imm(Op::LDI_KXRPN, 5);
-              a.op(Op::ASSGNR_KXRPN);
+              let_element(a, "NAMES", {0}, 5);
               ldv(a, "NAMES");
               a.op(Op::TOSTK_KXRPN);
               a.call("_PRIVATE");

@@ -138,15 +138,11 @@ TEST_F(Assignment, AnOwnedTextMovesIntoTheVariable) {
 TEST_F(Assignment, AWholeArrayIsCopied) {
   ASSERT_TRUE(RunMain([](Assembler& a) {
     declare_array(a, "A", 1);
-    element(a, Op::LDV_KXRPN, "A", {0});
-    a.imm(Op::LDI_KXRPN, 1);
-    a.op(Op::ASSGNR_KXRPN);
+    let_element(a, "A", {0}, 1);
     ldv(a, "B");
     ldv(a, "A");
     a.op(Op::ASSGNR_KXRPN);
-    element(a, Op::LDV_KXRPN, "B", {0});
-    a.imm(Op::LDI_KXRPN, 2);
-    a.op(Op::ASSGNR_KXRPN);
+    let_element(a, "B", {0}, 2);
     // a := a changes nothing.
     ldv(a, "A");
     ldv(a, "A");

@@ -214,6 +214,30 @@ inline VmWord probe(const VmWord*) {
   return 0;
 }
 
+// AGAIN: sets the condition "equal" while the procedure level is below the
+// target, so a procedure can call itself down to that level; keeps the
+// deepest level it saw.
+inline int& recursion_target() {
+  static int level = 0;
+  return level;
+}
+inline int& recursion_deepest() {
+  static int level = 0;
+  return level;
+}
+inline VmWord again(const VmWord*) {
+  if (frame_depth() > recursion_deepest()) recursion_deepest() = frame_depth();
+  vm_setcondition(frame_depth() < recursion_target() ? kCondEqual : 0);
+  return 0;
+}
+
+// name[subscripts] := n.
+inline void let_element(Assembler& a, const std::string& name, std::vector<uint32_t> subscripts, uint32_t n) {
+  element(a, Op::LDV_KXRPN, name, std::move(subscripts));
+  a.imm(Op::LDI_KXRPN, n);
+  a.op(Op::ASSGNR_KXRPN);
+}
+
 // A fixture with the variable store's test routines registered.
 class VarTest : public VmTest {
  protected:
@@ -223,6 +247,8 @@ class VarTest : public VmTest {
     seen_values().clear();
     register_routine("SEE", see);
     register_routine("PROBE", probe);
+    register_routine("AGAIN", again);
+    recursion_deepest() = 0;
     probe_check() = nullptr;
   }
   // Runs code assembled by `body` as the entry procedure MAIN at level 1.
