@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/vm/variables_support.h"
+#include "vm/declarations.h"
 #include "vm/proc_frames.h"
 #include "vm/variable_scopes.h"
 #include "vm/variable_text.h"
@@ -89,6 +90,24 @@ TEST_F(VariableStore, AFullNamePoolIsError94) {
   var_init(10);  // 70 bytes of names
   for (char c : std::string("ABC")) var_lookup((std::string(22, c)).c_str());
   EXPECT_EQ(Ends([] { var_lookup("DDDDD"); }), "ERROR R0094: too many variables: Use WipeVar()");
+}
+
+TEST_F(VariableStore, AStoreOrACellThatCannotBeHadIsError97) {
+  EXPECT_EQ(Ends([] { var_init(200000); }), "ERROR R0097: insufficient memory");
+  NextRun();
+  // Ten cells for ten names; hiding keeps cells that the names no longer use.
+  var_init(10);
+  std::vector<std::vector<uint8_t>> names;
+  for (int i = 0; i < 10; ++i) {
+    names.push_back(ref(kTagVariable, var_lookup(("C" + std::to_string(i)).c_str())));
+    var_cell(names.back().data(), kTagLogical, 1);
+  }
+  VmWord none = 0;
+  frame_open("P", &none);
+  var_free(names[3].data());
+  ASSERT_TRUE(Completes([&] { declare_private(names[0].data(), nullptr); }));
+  EXPECT_EQ(var_entry(vi_u32(names[0].data()))->cell, 3);  // the freed cell, taken again
+  EXPECT_EQ(Ends([&] { declare_private(names[1].data(), nullptr); }), "ERROR R0097: insufficient memory");
 }
 
 TEST_F(VariableStore, WipevarWantsOneArgumentAndFreesTheCell) {

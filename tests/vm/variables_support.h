@@ -251,6 +251,12 @@ class VarTest : public VmTest {
     recursion_deepest() = 0;
     probe_check() = nullptr;
   }
+  // A run that ended by an error left its frames open; the next starts
+  // before the entry procedure again.
+  void NextRun() {
+    VmTest::NextRun();
+    frame_reset();
+  }
   // Runs code assembled by `body` as the entry procedure MAIN at level 1.
   bool RunMain(const std::function<void(Assembler&)>& body) {
     int slot = define_proc("MAIN", body);
