@@ -139,16 +139,10 @@ TEST_F(Frames, ByReferenceTheParameterIsTheCallersVariable) {
   ASSERT_TRUE(RunMain([](Assembler& a) {
     let(a, "Y", 1);
     let(a, "X", "caller's x");
-    call_proc(a, "SETX", 1, [](Assembler& b) {
-      ldv(b, "Y");
-      b.op(Op::TOSTKA_KXRPN);
-    });
+    call_proc(a, "SETX", 1, by_ref("Y"));
     see(a, {"X", "Y"});
     // Passed by reference under its own name, the variable needs no alias.
-    call_proc(a, "SETX", 1, [](Assembler& b) {
-      ldv(b, "X");
-      b.op(Op::TOSTKA_KXRPN);
-    });
+    call_proc(a, "SETX", 1, by_ref("X"));
     see(a, {"X"});
   }));
   EXPECT_EQ(seen_values(), (std::vector<std::string>{"2", "2", "'caller's x'", "2", "2", "2", "2"}));

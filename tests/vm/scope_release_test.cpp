@@ -87,10 +87,7 @@ TEST_F(Release, ReleasingAParameterByReferenceReleasesTheCallersVariable) {
   });
   ASSERT_TRUE(RunMain([](Assembler& a) {
     let(a, "Y", 1);
-    call_proc(a, "P", 1, [](Assembler& b) {
-      ldv(b, "Y");
-      b.op(Op::TOSTKA_KXRPN);
-    });
+    call_proc(a, "P", 1, by_ref("Y"));
     see(a, {"X", "Y", "Z"});
     let(a, "Y", 5);
     see(a, {"Y"});

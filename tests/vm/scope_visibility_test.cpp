@@ -191,10 +191,7 @@ TEST_F(Scopes, AnAliasedParameterHiddenAgainEndsAsItBegan) {
   ASSERT_TRUE(RunMain([](Assembler& a) {
     let(a, "Y", 1);
     let(a, "X", "main's x");
-    call_proc(a, "P", 1, [](Assembler& b) {
-      ldv(b, "Y");
-      b.op(Op::TOSTKA_KXRPN);
-    });
+    call_proc(a, "P", 1, by_ref("Y"));
     see(a, {"X", "Y"});
   }));
   EXPECT_EQ(seen_values(), (std::vector<std::string>{"'p's own'", "2", "'main's x'", "2"}));

@@ -148,6 +148,14 @@ inline void call_proc(Assembler& a, const std::string& name, uint32_t count,
   a.call("POP_KXRPN");
 }
 
+// The argument @name of a call.
+inline std::function<void(Assembler&)> by_ref(const std::string& name) {
+  return [name](Assembler& a) {
+    ldv(a, name);
+    a.op(Op::TOSTKA_KXRPN);
+  };
+}
+
 // --- how variables stand --------------------------------------------------------
 
 inline std::string shown(StoredValue* v) {
