@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "vm/array_values.h"
 #include "vm/call_convention.h"
 #include "vm/clock_text.h"
 #include "vm/number_text.h"
+#include "vm/reference_access.h"
 #include "vm/value.h"
 
 namespace {
@@ -29,6 +31,12 @@ size_t put_text(char* out, const char* chars, uint32_t length) {
 
 size_t put_logical(char* out, bool on) { return put(out, on ? ".T." : ".F."); }
 
+// A variable or field shows its name, an element its name and subscripts.
+size_t reference_text(const uint8_t* reference, char* out) {
+  if (vi_tag(reference) == kTagElement) return arr_text(reference, out);
+  return put(out, ref_name(reference));
+}
+
 size_t stack_item_text(const StackItem* item, char* out) {
   switch (item->kind) {
     case kItemText: return put_text(out, item->text.chars, item->text.length);
@@ -42,9 +50,8 @@ size_t stack_item_text(const StackItem* item, char* out) {
     case kItemNull: return put(out, "<NULL>");
     case kItemDateTime: return datetime_text(item->dtime[0], item->dtime[1], out);
     case kItemBinary: return put(out, "<BIN>");
+    case kItemReference: return reference_text(item->ref.descriptor, out);
     default:
-      // References name their variable through the variable store; code
-      // blocks and anything else show nothing.
       out[0] = 0;
       return 0;
   }
@@ -74,6 +81,10 @@ size_t rt_optext(const uint8_t* operand, char* out) {
       return datetime_text(day, seconds, out);
     }
     case kTagBinary: return put(out, "<BIN>");
+    case kTagField:
+    case kTagVariable:
+    case kTagMemvar:
+    case kTagElement: return reference_text(operand, out);
     default: return 0;
   }
 }

@@ -13,6 +13,9 @@
 #include "vm/compare.h"
 #include "vm/console_layer.h"
 #include "vm/library_calls.h"
+#include "vm/array_values.h"
+#include "vm/assignment.h"
+#include "vm/declarations.h"
 #include "vm/line_info.h"
 #include "vm/module_loading.h"
 #include "vm/output_channels.h"
@@ -20,6 +23,8 @@
 #include "vm/print_command.h"
 #include "vm/routine_linking.h"
 #include "vm/run_session.h"
+#include "vm/proc_frames.h"
+#include "vm/release_commands.h"
 #include "vm/run_error.h"
 #include "vm/run_state.h"
 #include "vm/stack_ops.h"
@@ -91,6 +96,28 @@ constexpr Attached kAttached[] = {
     {"CMD_STALT", cmd_stalt},
     {"CMD_STPRN", cmd_stprn},
     {"CMD_STDEV", cmd_stdev},
+    {"ASSGNL_KXRPN", assgnl_kxrpn},
+    {"ASSGNR_KXRPN", assgnr_kxrpn},
+    {"STNDX_KXRPN", stndx_kxrpn},
+    {"OPEN_FASE", open_fase},
+    {"CLOSE_FASE", close_fase},
+    {"PCOUNT", pcount},
+    {"KVN_RETURN", kvn_return},
+    {"_RETU", retu},
+    {"WIPEVAR", wipevar},
+    {"CMD_PARAM", cmd_param},
+    {"PRM_CODEB", prm_codeb},
+    {"CMD_PRIVATE", cmd_private},
+    {"CMD_PUBLIC", cmd_public},
+    {"CMD_LOCAL", cmd_local},
+    {"CMD_STATIC", cmd_static},
+    {"CMD_STORE", cmd_store},
+    {"CMD_RELEASE", cmd_release},
+    {"CMD_CLEMEM", cmd_clemem},
+    {"_PRIVATE", fn_private},
+    {"_PUBLIC", fn_public},
+    {"_RELEASE", fn_release},
+    {"ALLOC_ARR", alloc_arr},
 };
 
 constexpr bool all_attached_named() {

@@ -89,6 +89,8 @@ VmWord tostk_op() {
   // A by-reference argument that this procedure received goes on as it came.
   if (vi_tag(item->ref.descriptor) == kTagByRef) return item_word(item->ref.descriptor);
   rpn_resolve(item, kResolveBorrow);
+  // A variable holding an array goes as its reference.
+  if (item->kind == kItemReference) return item_word(item->ref.descriptor);
   return item_word(item);
 }
 

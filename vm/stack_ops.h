@@ -28,6 +28,7 @@ VmWord tostkx_op();
 // the X form leaves the logical on the stack.
 void cmpt_op(bool keep);
 
+
 // The type name of an item in error operands ("<CHR>", "<NUM>" ...).
 const char* rpn_typename(const StackItem* item);
 // Run-time error 28 with the operand "<type name> : '<what>'"; type names and

@@ -11,14 +11,6 @@ const uint8_t* rpn_topref() {
   return top->kind == kItemReference ? top->ref.descriptor : nullptr;
 }
 
-void rpn_swap() {
-  if (rpn_height() < 2) rpn_error(kRpnEmpty);
-  StackItem* top = rpn_popitem();
-  StackItem* below = rpn_popitem();
-  rpn_pushitem(top);
-  rpn_pushitem(below);
-}
-
 void rpn_push(const uint8_t* value) {
   uint8_t tag = vi_tag(value);
   if (tag_is_reference(tag)) return ldv_op(value);
@@ -33,6 +25,7 @@ void rpn_push(const uint8_t* value) {
     case kTagDate: return ldd_op(value);
     case kTagPointer: return;
     case kTagNil: return ldn_op();
+    case kTagNull: return ldnl_op();
     case kTagStackItem: {
       StackItem* item = as_stack_item(value);
       rpn_pushitem(item);

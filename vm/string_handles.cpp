@@ -28,6 +28,25 @@ TextStore store;
 
 [[noreturn]] void out_of_handles() { rt_error_text(kErrNoMemory, "WSLOT"); }
 
+// A free handle: the one freed last, else the first free one.
+int32_t free_handle() {
+  if (store.handles == nullptr) out_of_handles();
+  int32_t h = -1;
+  if (store.lastFreedHandle >= 0 && store.handles[store.lastFreedHandle].capacity < 0) {
+    h = store.lastFreedHandle;
+  } else {
+    for (int i = 0; i < kStringHandles; ++i) {
+      if (store.handles[i].capacity < 0) {
+        h = i;
+        break;
+      }
+    }
+  }
+  if (h < 0) out_of_handles();
+  store.lastFreedHandle = -1;
+  return h;
+}
+
 }  // namespace
 
 void text_store_open(uint32_t variables) {
@@ -91,20 +110,7 @@ void text_block_free(char* block) {
 uint32_t text_block_count() { return store.blockCount; }
 
 StrBuffer str_alloc(uint32_t n) {
-  if (store.handles == nullptr) out_of_handles();
-  int32_t h = -1;
-  if (store.lastFreedHandle >= 0 && store.handles[store.lastFreedHandle].capacity < 0) {
-    h = store.lastFreedHandle;
-  } else {
-    for (int i = 0; i < kStringHandles; ++i) {
-      if (store.handles[i].capacity < 0) {
-        h = i;
-        break;
-      }
-    }
-  }
-  if (h < 0) out_of_handles();
-  store.lastFreedHandle = -1;
+  int32_t h = free_handle();
   HandleEntry& e = store.handles[h];
   char* block = n <= kTextBlockSize ? text_block_alloc() : nullptr;
   if (block != nullptr) {
@@ -143,4 +149,21 @@ int str_inuse() {
   for (int i = 0; store.handles != nullptr && i < kStringHandles; ++i)
     if (store.handles[i].capacity >= 0) ++n;
   return n;
+}
+
+uint8_t str_kind(int32_t handle) {
+  if (str_get(handle).handle < 0) return kStoreInline;
+  return store.handles[handle].kind;
+}
+
+int32_t str_adopt(char* buffer, uint32_t capacity, uint8_t kind) {
+  int32_t h = free_handle();
+  store.handles[h] = {int32_t(capacity), kind, buffer};
+  return h;
+}
+
+void str_release(int32_t handle) {
+  if (str_get(handle).handle < 0) return;
+  store.handles[handle] = {-1, 0, nullptr};
+  store.lastFreedHandle = handle;
 }

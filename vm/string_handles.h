@@ -50,5 +50,12 @@ StrBuffer str_alloc(uint32_t n);
 void str_free(int32_t handle);
 // The buffer and capacity of a handle in use; handle -1 for any other.
 StrBuffer str_get(int32_t handle);
+// The storage kind of a handle's buffer; kStoreInline for a handle not in use.
+uint8_t str_kind(int32_t handle);
+// A new handle for a buffer that already exists (a variable's text handed
+// on); no free handle: run-time error 97 "WSLOT".
+int32_t str_adopt(char* buffer, uint32_t capacity, uint8_t kind);
+// Frees the handle but not its buffer, which its new owner keeps.
+void str_release(int32_t handle);
 // Handles in use.
 int str_inuse();

@@ -217,12 +217,12 @@ void tmpconst_block(int i, uint8_t* used, uint32_t* offset, uint32_t* size) {
   *size = b.size;
 }
 
-void rpn_resolve(StackItem* item, uint8_t flags) {
-  if (item->kind != kItemReference) return;
-  (void)flags;
-  // Variables and fields are reached through the variable store and the work
-  // areas; until a reference names something that exists, it is undefined.
-  rt_error(kErrUndefined, item->ref.descriptor);
+void rpn_swap() {
+  ValueStackState& s = state();
+  if (s.height < 2) rpn_error(kRpnEmpty);
+  StackItem* top = s.stack[s.height - 1];
+  s.stack[s.height - 1] = s.stack[s.height - 2];
+  s.stack[s.height - 2] = top;
 }
 
 void rpn_topown() {

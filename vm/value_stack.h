@@ -82,8 +82,12 @@ void tmpconst_block(int i, uint8_t* used, uint32_t* offset, uint32_t* size);
 // by-reference arguments and array elements; 0 for any other tag.
 uint32_t descriptor_size(const uint8_t* descriptor);
 
-// Turns a reference item into the value it names, in place.
+// Turns a reference item into the value it names, in place: a reference to
+// a variable without value is run-time error 7; a variable holding an array
+// leaves the item a reference.
 void rpn_resolve(StackItem* item, uint8_t flags);
+// Exchanges the two top items; fewer than two: evaluator error 2.
+void rpn_swap();
 // Makes the top item independent of the place its value came from.
 void rpn_topown();
 

@@ -67,7 +67,14 @@ TEST_F(StackSupport, PushesAValueByItsTag) {
   EXPECT_EQ(rpn_at(1)->dtime[0], 1);
   EXPECT_EQ(rpn_at(1)->dtime[1], 2);
 
-  for (uint8_t tag : {uint8_t(kTagNull), uint8_t(kTagBinary), uint8_t(0), uint8_t(99)}) {
+  // NULL constants reach calls folded, so they push a NULL item.
+  NextRun();
+  uint8_t null_value[2] = {kTagNull, 0};
+  ASSERT_TRUE(Completes([&] { rpn_push(null_value); }));
+  ASSERT_EQ(rpn_height(), 1);
+  EXPECT_EQ(rpn_at(0)->kind, kItemNull);
+
+  for (uint8_t tag : {uint8_t(kTagBinary), uint8_t(0), uint8_t(99)}) {
     NextRun();
     uint8_t value[2] = {tag, 0};
     EXPECT_EQ(Ends([&] { rpn_push(value); }), "ERROR R0106: invalid type") << int(tag);

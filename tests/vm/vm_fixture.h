@@ -21,6 +21,7 @@
 #include "vm/string_handles.h"
 #include "vm/timeout.h"
 #include "vm/value_stack.h"
+#include "vm/variable_store.h"
 
 namespace vmtest {
 
@@ -78,7 +79,7 @@ class VmTest : public ::testing::Test {
     host_init(&kPageHost, 2000, "");
     page().clear();
     ending() = 0;
-    text_store_open(2000);
+    var_init(kVariables);
     rpn_open();
     vstk_open();
     ASSERT_EQ(rtn_hashinit(), 0);
@@ -97,7 +98,7 @@ class VmTest : public ::testing::Test {
     rtn_hashfree();
     rpn_close();
     vstk_close();
-    text_store_close();
+    var_done();
     host_init(nullptr, 0, "");
     arena_close();
   }

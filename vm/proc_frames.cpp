@@ -1,0 +1,116 @@
+// Procedure frames: entering and leaving levels, PCOUNT, RETURN and WIPEVAR.
+#include "vm/proc_frames.h"
+
+#include "base/text.h"
+#include "vm/operand_access.h"
+#include "vm/run_error.h"
+#include "vm/run_state.h"
+#include "vm/stack_results.h"
+#include "vm/variable_scopes.h"
+#include "vm/variable_store.h"
+
+namespace {
+
+struct Frames {
+  ProcFrame frames[kFrames + 1];
+  int depth = 0;
+  bool returned = false;
+};
+
+Frames fr;
+
+ProcFrame* current() { return fr.depth > 0 ? &fr.frames[fr.depth - 1] : nullptr; }
+
+}  // namespace
+
+void frame_reset() { fr = Frames(); }
+
+void frame_open(const char* name, const VmWord* block) {
+  // The program's error routine may still run from the deepest level.
+  int limit = rt_state() != 0 ? kFrames + 1 : kFrames;
+  if (fr.depth >= limit) rt_error_text(kErrInternal, "Phase Overflow");
+  uint8_t count = block != nullptr ? uint8_t(callflags_count(block[0])) : 0;
+  fr.frames[fr.depth++] = {vm_procname(), count, block, nullptr};
+  vm_set_procname(name);
+  fr.returned = false;
+}
+
+const char* frame_close() {
+  if (fr.depth == 0) rt_error_text(kErrInternal, "CLOSE_FASE");
+  scope_close();
+  const char* caller = fr.frames[--fr.depth].callerName;
+  if (!fr.returned) stk_pushfalse();
+  fr.returned = false;
+  vm_set_procname(caller);
+  return caller;
+}
+
+int frame_depth() { return fr.depth; }
+
+const ProcFrame* frame_at(int level) {
+  return level >= 1 && level <= fr.depth ? &fr.frames[level - 1] : nullptr;
+}
+
+uint32_t frame_argcount() { return current() != nullptr ? current()->argCount : 0; }
+
+const VmWord* frame_args() { return current() != nullptr ? current()->args : nullptr; }
+
+void frame_setdata(const uint8_t* data) {
+  if (current() != nullptr) current()->data = data;
+}
+
+const uint8_t* frame_data() { return current() != nullptr ? current()->data : nullptr; }
+
+void frame_setreturned() { fr.returned = true; }
+bool frame_returned() { return fr.returned; }
+
+VmWord open_fase(const VmWord* words) {
+  frame_open(reinterpret_cast<const char*>(words[0]), reinterpret_cast<const VmWord*>(words[1]));
+  return 0;
+}
+
+VmWord close_fase(const VmWord*) { return item_word(frame_close()); }
+
+VmWord kvn_return(const VmWord* words) {
+  const uint8_t* value = word_item(words[0]);
+  if (value != nullptr)
+    stk_pushval(value);
+  else
+    stk_pushfalse();
+  frame_setreturned();
+  return 0;
+}
+
+VmWord retu(const VmWord* words) {
+  if (callflags_count(words[0]) >= 1)
+    stk_pushval(word_item(words[1]));
+  else
+    stk_pushfalse();
+  frame_setreturned();
+  return 0;
+}
+
+VmWord pcount(const VmWord*) {
+  stk_pushint(uint16_t(frame_argcount()));
+  return 0;
+}
+
+VmWord wipevar(const VmWord* words) {
+  if (callflags_count(words[0]) != 1) rt_error(kErrParamCount);
+  uint32_t length = 0;
+  const char* text = prm_getstr(word_item(words[1]), &length);
+  char name[kNameLength + 1];
+  uint32_t n = length < kNameLength ? length : kNameLength;
+  for (uint32_t i = 0; i < n; ++i) name[i] = text[i];
+  name[n] = 0;
+  mem_upper(name, n);
+  int32_t id = var_find(name);
+  if (id >= 0) {
+    // The variable goes with its name.
+    SymbolEntry* e = var_entry(uint32_t(id));
+    if (e->cell >= 0) cell_free(e->cell);
+    var_wipe(uint32_t(id));
+  }
+  stk_pushfalse();
+  return 0;
+}

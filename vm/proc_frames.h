@@ -1,0 +1,57 @@
+// Procedure frames: the levels of nested procedure, function and code-block calls, and the routine's result.
+//
+// Every call of compiled code runs between frame_open and frame_close: the
+// frame keeps the caller's procedure name, the argument block the callee
+// received (its CallFlags word and the arguments after it) and the data area
+// of code run in place at that level. The depth is the current procedure
+// level that owns memory variables; the entry procedure runs at level 1.
+// A routine that ends without RETURN leaves .F. as its result. Programs have
+// 30 levels; while a run-time error is being handled one more is allowed,
+// so the program's error routine can still be called from the deepest level.
+#pragma once
+#include <cstdint>
+
+#include "vm/call_convention.h"
+
+inline constexpr int kFrames = 30;
+
+struct ProcFrame {
+  const char* callerName;
+  uint8_t argCount;
+  const VmWord* args;   // the CallFlags word, then the arguments; null for none
+  const uint8_t* data;  // data area of code run in place at this level, or null
+};
+
+// No frames, the returned flag clear (the run's start).
+void frame_reset();
+
+// Enters a level for the routine `name` with its argument block (the
+// address of its CallFlags word). At 30 levels (31 while an error is being
+// handled): run-time error 2 "Phase Overflow".
+void frame_open(const char* name, const VmWord* block);
+// Leaves the level: its variables go (scope_close), .F. is pushed when the
+// routine did not return a value, and the caller's name becomes the current
+// procedure name again; that name is the result.
+const char* frame_close();
+
+int frame_depth();
+// The frame of a level 1..depth, or null.
+const ProcFrame* frame_at(int level);
+// The current level's argument count and block (0 and null at level 0).
+uint32_t frame_argcount();
+const VmWord* frame_args();
+
+void frame_setdata(const uint8_t* data);
+const uint8_t* frame_data();
+
+// RETURN sets the flag; the frame's entry and exit clear it.
+void frame_setreturned();
+bool frame_returned();
+
+// Routine-table forms.
+VmWord open_fase(const VmWord* words);    // (name, argument block)
+VmWord close_fase(const VmWord* words);   // the caller's name
+VmWord kvn_return(const VmWord* words);   // (value)
+VmWord retu(const VmWord* words);         // (CallFlags, [value])
+VmWord pcount(const VmWord* words);
+VmWord wipevar(const VmWord* words);      // (CallFlags, name)

@@ -1,0 +1,60 @@
+// Variable scopes: owner levels, hiding (PRIVATE save stack), aliases of by-reference parameters (RENVAR stack) and the end of a level.
+//
+// A PRIVATE declaration, a parameter and a LOCAL of a recursive call hide a
+// variable of the same name that another level made: the cell is set aside
+// on the PRIVATE save stack and comes back when the hiding level returns. A
+// parameter that receives a variable by reference borrows the caller's cell
+// for its own name; the RENVAR stack remembers to give it back. Both stacks
+// are undone in the reverse order of their entries when a level ends, so a
+// name that was first aliased and then hidden again ends as it began.
+#pragma once
+#include <cstdint>
+
+inline constexpr int kPrivateSaves = 170;
+inline constexpr int kRenvars = 25;
+
+// Takes both stacks from the arena, empty (error 97 when it cannot).
+void scope_open();
+void scope_close_all();
+
+// When the id's variable is owned by another level than the current one:
+// its cell is set aside for the current level and the name has no value;
+// true. Otherwise false. The save stack full: run-time error 48.
+bool var_hidesym(uint32_t id);
+bool var_hide(const uint8_t* reference);
+// Name reference a becomes an alias of variable reference b: a's own cell,
+// when it has one, is set aside (48 when full); the alias is recorded for
+// the current level (50 when full). The borrowed cell, or -1 (nothing done)
+// when b's variable has no value.
+int32_t var_alias(const uint8_t* a, const uint8_t* b);
+// The owner level of the referenced variable's cell.
+void var_setlevel(const uint8_t* reference, uint8_t level);
+void var_setlevelsym(uint32_t id, uint8_t level);
+
+// Leaving the current level: its aliases are given back and its hidden
+// variables restored, newest first; then every cell the level owns is
+// freed. Called before the frame is popped.
+void scope_close();
+// Both stacks emptied and every cell freed; the names stay.
+void var_clear_all();
+// The name leaves the table (its cell freed first) unless it is hidden or
+// aliased on one of the stacks.
+void var_wipe(uint32_t id);
+
+// Detaches every alias that borrows the cell (the cell is being freed).
+void scope_unalias(int32_t cell);
+
+// A walk over every name that has a value, in table order.
+struct VarInfo {
+  uint32_t id;
+  const char* name;
+  uint8_t level;
+  uint8_t type;
+  int32_t length;
+};
+bool var_first(VarInfo* info);
+bool var_next(VarInfo* info);
+
+// Entries in use, for tests.
+int scope_saves();
+int scope_renvars();
