@@ -1,5 +1,5 @@
-// The emitter of the value definitions: the arguments in push order, the
-// CallFlags words and the calls of the command routines.
+// The emitter of the value definitions: the arguments in the routine's
+// parameter order, the CallFlags words and the calls of the command routines.
 #include <cstring>
 
 #include "compiler/cmd_statement.h"
@@ -36,6 +36,7 @@ class Run {
   bool go(bool* repeat) {
     for (size_t pc = 0; pc < r_.steps.size();) {
       const DefStep& s = r_.steps[pc++];
+      if (pushes_argument(s.op)) mark_argument();
       switch (s.op) {
         case DefOp::kPushSlot:
           if (!push_slot(s.value)) return false;
@@ -89,6 +90,30 @@ class Run {
   }
 
  private:
+  static bool pushes_argument(DefOp op) {
+    return op == DefOp::kPushSlot || op == DefOp::kPushWord || op == DefOp::kPushText ||
+           op == DefOp::kPushLogical || op == DefOp::kPushNil;
+  }
+
+  // Each argument's code starts at a mark, so that the call can put the
+  // arguments in the order the routine takes them.
+  void mark_argument() {
+    int mark = pb_mark();
+    if (first_mark_ < 0) first_mark_ = mark;
+  }
+
+  // The value definitions push in the routine's parameter order; the routine
+  // receives the topmost word first, so the arguments' code is reversed: the
+  // first argument ends nearest the CallFlags word.
+  bool order_arguments() {
+    if (first_mark_ < 0) return true;
+    if (args_ >= 2 && pb_reverse(first_mark_) != 0) return too_big();
+    pb_setmarks(first_mark_);
+    first_mark_ = -1;
+    cg_resetpeep();
+    return true;
+  }
+
   bool holds(const TplCondition& c) const {
     bool any = false;
     for (int item : c.items) any = any || st_.marks[size_t(item)] != 0;
@@ -150,6 +175,7 @@ class Run {
   }
 
   bool call(const char* routine) {
+    if (!order_arguments()) return false;
     if (r_.immediate || callflags_) {
       if (cg_pushw(args_ | bits_) != 0) return too_big();
       ++words_;
@@ -205,6 +231,7 @@ class Run {
   uint32_t bits_ = 0;
   uint32_t pending_ = 0;
   bool callflags_ = false;
+  int first_mark_ = -1;
 };
 
 }  // namespace

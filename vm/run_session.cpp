@@ -1,4 +1,6 @@
 // The run of one page: set-up of the stores, loading, the entry procedure and every ending of the run.
+#include "vm/run_wiring.h"
+#include "vm/variable_store.h"
 #include "vm/run_session.h"
 
 #include <cstring>
@@ -68,9 +70,10 @@ void call_entry(int32_t index) {
 
 void vm_init(int variables) {
   arena_open(uint32_t(host_memkb()));
+  run_wire_services();
   scr_init();
   run_settings().start();
-  text_store_open(uint32_t(variables));
+  var_init(uint32_t(variables));
   rpn_open();
   vstk_open();
   if (rtn_hashinit() != 0) rt_error(kErrNoMemory);

@@ -123,7 +123,7 @@ TEST_F(Command, AVariantIsChosenByTheWordThatCanBeginIt) {
   }
   // SET DELE is DELETED (flag 10), SET DELI is DELIMITERS (flag 11).
   EXPECT_EQ(joined(compile("SET DELE ON").ops),
-            "PUSHIMM 1 | PUSHIMM 10 | PUSHW 770 | CALLEXT CMD_SET | DROP 12");
+            "PUSHIMM 10 | PUSHIMM 1 | PUSHW 770 | CALLEXT CMD_SET | DROP 12");
   // No variant begins with these.
   for (const char* s : {"COPY BOGUS", "APPEND x", "SET BOGUS ON", "DELETE WINDOW",
                         "EXECUTE name"}) {
@@ -145,7 +145,7 @@ TEST_F(Command, ListsRepeatOnlyWhereTheCommandAllowsIt) {
   // A second run of a repeating command starts with empty slots.
   Compiled tail = compile("PRIVATE a := 1, b, c, d, e, f, g, h, i, j, k");
   std::string code = joined(tail.ops);
-  EXPECT_NE(code.find("LDV_KXRPN ref12 K | TOSTKA_KXRPN | PUSHIMM 4294967295 | PUSHW 514 | "
+  EXPECT_NE(code.find("PUSHIMM 4294967295 | LDV_KXRPN ref12 K | TOSTKA_KXRPN | PUSHW 514 | "
                       "CALLEXT CMD_PRIVATE"),
             std::string::npos)
       << code;
@@ -157,7 +157,7 @@ TEST_F(Command, ListsRepeatOnlyWhereTheCommandAllowsIt) {
 TEST_F(Command, BareWordsFollowTheTrailingUnderscoreSwitch) {
   // On: the word is its own text, cut at a blank, tab or "," (word), at a
   // blank or tab (word+), or at the end of the line (line).
-  EXPECT_EQ(joined(compile("USE Cust.dbf").ops).rfind("PUSHDA text4 \"Cust.dbf\" |", 0), 0u);
+  EXPECT_NE(joined(compile("USE Cust.dbf").ops).find("PUSHDA text4 \"Cust.dbf\" |"), std::string::npos);
   EXPECT_EQ(compile("DIR a,b").messages, Numbers{1002});
   EXPECT_EQ(joined(compile("SET COLOUR TO w/b,n").ops),
             "PUSHDA text4 \"w/b,n\" | CALLEXT CMD_STCOR | DROP 4");
@@ -181,7 +181,7 @@ TEST_F(Command, BareWordsFollowTheTrailingUnderscoreSwitch) {
   // Off: the words are character (an area any) expressions, and routines
   // keep their plain names.
   ctx_.extended_names = false;
-  EXPECT_EQ(joined(compile("USE cust").ops).rfind("LDV_KXRPN ref12 CUST | TOSTK_KXRPN |", 0), 0u);
+  EXPECT_NE(joined(compile("USE cust").ops).find("LDV_KXRPN ref12 CUST | TOSTK_KXRPN |"), std::string::npos);
   EXPECT_EQ(joined(compile("SELECT 2").ops), "PUSHDA u16 2 | CALLEXT CMD_SELECT | DROP 4");
   EXPECT_EQ(calls(compile("SET DATE ansi")), Names{"CMD_STDAT"});
   EXPECT_EQ(calls(compile("PACK")), Names{"CMD_PACK"});
@@ -192,29 +192,28 @@ TEST_F(Command, PageTextCompilesAsOutputWithTheHtmlFlag) {
   Compiled c = compile("?? HTML {{" + piece + "}}");
   ASSERT_EQ(c.result, kCommandCompiled);
   std::string code = joined(c.ops);
-  EXPECT_EQ(code.substr(0, 11), "PUSHIMM 1 |");  // HTML
-  EXPECT_NE(code.find("PUSHIMM 1 | PUSHDA text4 \"" + piece + "\" | PUSHW 114954"),
-            std::string::npos);
-  // ? and ??: the HTML flag and the no-line-feed flag.
-  EXPECT_EQ(joined(compile("? 1").ops).substr(0, 11), "PUSHIMM 0 |");
-  EXPECT_NE(joined(compile("? 1").ops).find("PUSHIMM 0 | PUSHIMM 0 | PUSHIMM 0 | PUSHDA u16 1"),
-            std::string::npos);
-  EXPECT_NE(joined(compile("?? 1").ops).find("PUSHIMM 0 | PUSHIMM 0 | PUSHIMM 1 | PUSHDA u16 1"),
-            std::string::npos);
+  // The text is the last parameter, so its code comes first; the HTML flag,
+  // the first parameter, is pushed just before the CallFlags word.
+  EXPECT_EQ(code.rfind("PUSHDA text4 \"" + piece + "\" | PUSHIMM 1 |", 0), 0u);
+  EXPECT_NE(code.find("PUSHIMM 1 | PUSHW 114954"), std::string::npos);
+  // ? and ??: the no-line-feed flag follows the value, the HTML flag ends the list.
+  EXPECT_EQ(joined(compile("? 1").ops).rfind("PUSHDA u16 1 | PUSHIMM 0 | PUSHIMM 0 | PUSHIMM 0 |", 0), 0u);
+  EXPECT_EQ(joined(compile("?? 1").ops).rfind("PUSHDA u16 1 | PUSHIMM 1 | PUSHIMM 0 | PUSHIMM 0 |", 0), 0u);
+  EXPECT_NE(joined(compile("?? 1").ops).find("PUSHIMM 0 | PUSHW 114954"), std::string::npos);
 }
 
 TEST_F(Command, CallFlagsCountTheArgumentsAndMarkTheImmediateOnes) {
   // SKIP takes immediates: the count 5 goes as a word, the area as a byte
   // constant: two arguments, the first immediate.
   EXPECT_EQ(joined(compile("SKIP 5 IN 2").ops),
-            "PUSHW 5 | PUSHDA byte 2 | PUSHW 258 | CALLEXT CMD_SKIP | DROP 12");
+            "PUSHDA byte 2 | PUSHW 5 | PUSHW 258 | CALLEXT CMD_SKIP | DROP 12");
   // A number that is not a small integer is no immediate.
   EXPECT_EQ(joined(compile("SKIP n").ops),
-            "LDV_KXRPN ref12 N | TOSTK_KXRPN | PUSHDA text4 \"\" | PUSHW 2 | CALLEXT CMD_SKIP | "
-            "DROP 12 | POPSTK_KXRPN 1");
+            "PUSHDA text4 \"\" | LDV_KXRPN ref12 N | TOSTK_KXRPN | PUSHW 2 | CALLEXT CMD_SKIP | "
+     "DROP 12 | POPSTK_KXRPN 1");
   // In a record that is not immediate, a small integer stays a constant.
   EXPECT_EQ(joined(compile("GO 5").ops),
-            "PUSHDA u16 5 | PUSHDA text4 \"\" | CALLEXT CMD_GOTO | DROP 8");
+            "PUSHDA text4 \"\" | PUSHDA u16 5 | CALLEXT CMD_GOTO | DROP 8");
 }
 
 TEST_F(Command, SpecialActions) {

@@ -170,7 +170,12 @@ TEST(RunSession, UsererrorAnsweringFalseEndsTheRunWithoutABlock) {
 TEST(RunSession, UsererrorAnsweringTrueLetsTheBlockBeWritten) {
   Assembler a("USERERROR");
   testmod::emit_print(a, "[offered]");
+  // RETURN PRINSTATUS(): a true answer.
   testmod::emit_call(a, "PRINSTATUS");
+  a.op(VmOpcode::TOSTK_KXRPN);
+  a.call("KVN_RETURN");
+  a.u8(VmOpcode::DROP, 4);
+  a.u8(VmOpcode::POPSTK_KXRPN, 1);
   a.op(VmOpcode::RET);
   Proc handler = testmod::proc(a);
   Site s;

@@ -1,0 +1,3 @@
+Hello <b>world</b>
+<% x := 6 * 7 %>
+The answer is <%= x %>.
