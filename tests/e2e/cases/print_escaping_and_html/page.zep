@@ -1,0 +1,13 @@
+<%
+? "<b>"
+? HTML "<b>"
+?? "a > b"
+?? HTML "<i>"
+? "a", 1
+? ""
+? "x  y"
+? 12.5
+? .T.
+? "x" HEADING 2 BOLD
+? "x" NOLINEFEED
+%>End }} of page }}
