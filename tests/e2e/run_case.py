@@ -17,7 +17,7 @@ A case is a directory:
   log               (optional) the texts the log must hold, one a line, in order
 
 Dates and times in error blocks and log lines are masked on both sides; the
-temporary site directory reads ROOT in the actual response.
+temporary site directory reads ROOT in the actual response and log.
 """
 import os
 import re
@@ -120,7 +120,7 @@ def main():
             for line in log.split(b"\r\n"):
                 m = LOG_LINE.match(line)
                 if m:
-                    texts.append(m.group(1))
+                    texts.append(m.group(1).replace(root.encode(), b"ROOT"))
             wanted = [l for l in want_log.splitlines() if l]
             if texts != wanted:
                 failures.append("log lines differ")
