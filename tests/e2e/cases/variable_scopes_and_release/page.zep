@@ -7,6 +7,7 @@ pub := "public"
 ? HIDE()
 ? x, pub, glob
 ? LIKEREL()
+? RELALL()
 ta := 1
 tb := 2
 tab := 3
@@ -26,6 +27,11 @@ x := "hidden"
 PUBLIC glob
 glob := "made inside"
 RETURN x + " " + loc
+
+FUNCTION RELALL
+z := "own"
+RELEASE ALL
+RETURN x + " kept"
 
 FUNCTION LIKEREL
 aa := "a"
