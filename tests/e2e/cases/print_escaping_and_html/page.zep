@@ -7,6 +7,7 @@
 ? ""
 ? "x  y"
 ? 12.5
+? HTML 12.5, "  a"
 ? .T.
 ? "x" HEADING 2 BOLD
 ? "x" NOLINEFEED
