@@ -16,7 +16,8 @@ A case is a directory:
   status            (optional) the exit status, default 0
   log               (optional) the texts the log must hold, one a line, in order
 
-Dates and times in error blocks and log lines are masked on both sides.
+Dates and times in error blocks and log lines are masked on both sides; the
+temporary site directory reads ROOT in the actual response and log.
 """
 import os
 import re
@@ -101,6 +102,7 @@ def main():
                 env[k] = v
         run = subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
+        actual = run.stdout.replace(root.encode(), b"ROOT")
         failures = []
         want_status = int((read(os.path.join(case, "status"), b"0") or b"0").decode().strip() or 0)
         if run.returncode != want_status:
@@ -108,9 +110,9 @@ def main():
         expected = read(os.path.join(case, "expected"))
         if expected is None:
             failures.append("the case has no expected response")
-        elif mask(run.stdout) != mask(expected):
+        elif mask(actual) != mask(expected):
             failures.append("response differs")
-            sys.stderr.write("--- expected\n%r\n--- actual\n%r\n" % (mask(expected), mask(run.stdout)))
+            sys.stderr.write("--- expected\n%r\n--- actual\n%r\n" % (mask(expected), mask(actual)))
         want_log = read(os.path.join(case, "log"))
         if want_log is not None:
             log = read(os.path.join(zep, "log", "zepserver.log"), b"")
@@ -118,7 +120,7 @@ def main():
             for line in log.split(b"\r\n"):
                 m = LOG_LINE.match(line)
                 if m:
-                    texts.append(m.group(1))
+                    texts.append(m.group(1).replace(root.encode(), b"ROOT"))
             wanted = [l for l in want_log.splitlines() if l]
             if texts != wanted:
                 failures.append("log lines differ")

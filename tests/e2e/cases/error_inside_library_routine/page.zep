@@ -1,0 +1,6 @@
+<%
+PUBLIC fresh
+? fresh
+? COUNTARGS(1, "two")
+? USEMISSING(1)
+%>

@@ -1,0 +1,4 @@
+<%
+FUNCTION HELPER
+RETURN 1
+%>

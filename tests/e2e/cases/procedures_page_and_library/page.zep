@@ -1,0 +1,28 @@
+<%
+a := 1
+b := 2
+SWAP(a, @b)
+? a, b
+? PAGEADD(3, 4)
+? LIBTWICE(5)
+c := 7
+LIBBUMP(@c)
+? c
+d := 7
+LIBBUMP(d)
+? d
+? NOTHING()
+
+PROCEDURE SWAP
+PARAMETERS x, y
+x := 10
+y := 20
+RETURN
+
+FUNCTION PAGEADD
+PARAMETERS p, q
+RETURN p + q
+
+FUNCTION NOTHING
+RETURN
+%>

@@ -1,0 +1,12 @@
+Start
+<%
+? "one"
+STOPHERE()
+? "never"
+
+FUNCTION STOPHERE
+? "in function"
+QUIT
+RETURN .T.
+%>
+not reached

@@ -1,0 +1,5 @@
+Before
+<%
+? NOSUCHFUNC(1)
+%>
+After

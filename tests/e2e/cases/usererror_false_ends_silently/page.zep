@@ -1,0 +1,6 @@
+Start
+<%
+? "one"
+? undefinedvar
+? "never"
+%>

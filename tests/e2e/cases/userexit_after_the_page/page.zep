@@ -1,0 +1,2 @@
+Page text
+<% ? "done" %>
