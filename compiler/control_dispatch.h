@@ -19,3 +19,10 @@ namespace compiler {
 bool ctl_compile(uint8_t word, int in_loop, int32_t loop_start);
 
 }  // namespace compiler
+
+namespace compiler {
+
+// Empties the jump stacks of the structures; at the start of every file.
+void ctl_reset();
+
+}  // namespace compiler

@@ -10,6 +10,7 @@
 #include "base/os_file.h"
 #include "compiler/command_line.h"
 #include "compiler/compiler_files.h"
+#include "compiler/control_dispatch.h"
 #include "compiler/core/extern_table.h"
 #include "compiler/core/prototypes.h"
 #include "compiler/listing.h"
@@ -45,6 +46,7 @@ bool compile_file(CompileContext& ctx, const SavedOptions& saved) {
   ctx.extended_names = saved.extended_names;
   stage_reset();
   sym_reset();
+  ctl_reset();
   conv_page(ctx.source_path);
   ctx.fatal_seen = false;
   compile_source(&ctx);
