@@ -159,14 +159,14 @@ bool compile_for() {
   stmt_lineinfo();
   uint32_t mark = exit_stack().count;
   lex_stmtstart_off();
-  if (tok_next()) return incomplete_after();
   ForPieces pieces;
-  if (!for_statement(&pieces)) return true;
-  uint32_t start = 0;
-  if (!for_head(pieces, &start)) {
-    if (!stmt_stopped()) fatal(kTooBig);
-    return true;
-  }
+  bool incomplete = tok_next();
+  if (incomplete) incomplete_after();
+  // A loop whose head failed still takes its body and its NEXT.
+  uint32_t start = pb_codepos();
+  if (!incomplete && for_statement(&pieces) && !for_head(pieces, &start)) fatal(kTooBig);
+  skip_statement();
+  if (stmt_stopped()) return true;
   bool skip = true;
   for (;;) {
     int word = compile_stmts(1, int32_t(start));

@@ -98,9 +98,9 @@ bool incomplete_after() {
 bool compile_if(int in_loop, int32_t loop_start) {
   stmt_lineinfo();
   lex_stmtstart_off();
-  if (tok_next()) return incomplete_after();
   uint32_t mark = if_stack().count;
-  int32_t pending = cond_jump(0);
+  // A structure whose head failed still takes its body and its end.
+  int32_t pending = tok_next() ? (incomplete_after(), -1) : cond_jump(0);
   bool else_seen = false;
   bool skip = kSkipRest;
   for (;;) {
@@ -178,11 +178,12 @@ bool compile_docase(int in_loop, int32_t loop_start) {
 bool compile_dowhile() {
   stmt_lineinfo();
   lex_stmtstart_off();
-  if (tok_next()) return incomplete_after();
+  bool incomplete = tok_next();
+  if (incomplete) incomplete_after();
   cg_resetpeep();
   uint32_t start = pb_codepos();
   uint32_t mark = exit_stack().count;
-  int32_t exit_jump = cond_jump(0);
+  int32_t exit_jump = incomplete ? -1 : cond_jump(0);
   bool skip = kSkipRest;
   for (;;) {
     int word = compile_stmts(1, int32_t(start));
