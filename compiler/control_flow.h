@@ -34,6 +34,15 @@ int32_t jump_forward();
 // true (when 1) or false (when 0); its operand position, or -1.
 int32_t cond_jump(int when);
 
+// The statement that closes a loop: its line and the jump back to the
+// loop's start.
+void loop_back(uint32_t start);
+
+// A loop's body up to the word that `closes` accepts (and compiles) or
+// until the structure ends otherwise; true when the rest of the statement
+// is to be skipped.
+bool loop_body(uint32_t start, uint32_t missing, bool (*closes)(int word, uint32_t start));
+
 // A statement end right after a word: 2011 and true.
 bool incomplete_after();
 

@@ -153,6 +153,13 @@ bool for_statement(ForPieces* p) {
   return true;
 }
 
+// NEXT closes the loop; a name after it is not looked at.
+bool closes_for(int word, uint32_t start) {
+  if (word != kWordNext) return false;
+  loop_back(start);
+  return true;
+}
+
 }  // namespace
 
 bool compile_for() {
@@ -167,16 +174,7 @@ bool compile_for() {
   if (!incomplete && for_statement(&pieces) && !for_head(pieces, &start)) fatal(kTooBig);
   skip_statement();
   if (stmt_stopped()) return true;
-  bool skip = true;
-  for (;;) {
-    int word = compile_stmts(1, int32_t(start));
-    if (word == kWordNext) {
-      stmt_lineinfo();
-      jump_to(start);
-      break;
-    }
-    if (common_word(word, 1, int32_t(start), kMissingNext, &skip)) break;
-  }
+  bool skip = loop_body(start, kMissingNext, closes_for);
   jump_patch_down(exit_stack(), mark);
   return skip;
 }

@@ -45,6 +45,17 @@ void word_line_end() {
   extra_characters();
 }
 
+// The condition after a word (IF, ELSEIF, CASE, WHILE) and its forward
+// jump; -1 when the statement ends right after the word.
+int32_t word_condition(int when) {
+  lex_stmtstart_off();
+  if (tok_next()) {
+    incomplete_after();
+    return -1;
+  }
+  return cond_jump(when);
+}
+
 void compile_exit(int in_loop) {
   if (in_loop == 0) {
     syntax_error(0);
@@ -67,6 +78,46 @@ void compile_loopstmt(int32_t loop_start) {
 }
 
 }  // namespace
+
+void loop_back(uint32_t start) {
+  stmt_lineinfo();
+  jump_to(start);
+}
+
+namespace {
+
+bool closes_dowhile(int word, uint32_t start) {
+  if (word != kWordEndDo && word != kWordEnd) return false;
+  loop_back(start);
+  return true;
+}
+
+bool closes_doloop(int word, uint32_t start) {
+  if (word != kWordEndLoop && word != kWordEndDo && word != kWordEnd) return false;
+  loop_back(start);
+  return true;
+}
+
+// The loop repeats while the condition after WHILE holds.
+bool closes_dountil(int word, uint32_t start) {
+  if (word != kWordWhile) return false;
+  stmt_lineinfo();
+  int32_t repeat = word_condition(1);
+  if (repeat >= 0) pb_jumpop(uint32_t(repeat), start);
+  return true;
+}
+
+}  // namespace
+
+bool loop_body(uint32_t start, uint32_t missing, bool (*closes)(int word, uint32_t start)) {
+  bool skip = kSkipRest;
+  for (;;) {
+    int word = compile_stmts(1, int32_t(start));
+    if (closes(word, start)) break;
+    if (common_word(word, 1, int32_t(start), missing, &skip)) break;
+  }
+  return skip;
+}
 
 bool common_word(int word, int in_loop, int32_t loop_start, uint32_t missing, bool* skip) {
   *skip = kSkipRest;
@@ -97,10 +148,9 @@ bool incomplete_after() {
 
 bool compile_if(int in_loop, int32_t loop_start) {
   stmt_lineinfo();
-  lex_stmtstart_off();
   uint32_t mark = if_stack().count;
   // A structure whose head failed still takes its body and its end.
-  int32_t pending = tok_next() ? (incomplete_after(), -1) : cond_jump(0);
+  int32_t pending = word_condition(0);
   bool else_seen = false;
   bool skip = kSkipRest;
   for (;;) {
@@ -120,9 +170,7 @@ bool compile_if(int in_loop, int32_t loop_start) {
         continue;
       }
       stmt_lineinfo();
-      lex_stmtstart_off();
-      if (tok_next()) incomplete_after();
-      else pending = cond_jump(0);
+      pending = word_condition(0);
     } else if (word == kWordEndIf || word == kWordEnd) {
       break;
     } else if (common_word(word, in_loop, loop_start, kMissingEndIf, &skip)) {
@@ -160,9 +208,7 @@ bool compile_docase(int in_loop, int32_t loop_start) {
         continue;
       }
       case_seen = true;
-      lex_stmtstart_off();
-      if (tok_next()) incomplete_after();
-      else pending = cond_jump(0);
+      pending = word_condition(0);
     } else if (word == kWordEndCase || word == kWordEnd) {
       stmt_lineinfo();
       break;
@@ -177,23 +223,11 @@ bool compile_docase(int in_loop, int32_t loop_start) {
 
 bool compile_dowhile() {
   stmt_lineinfo();
-  lex_stmtstart_off();
-  bool incomplete = tok_next();
-  if (incomplete) incomplete_after();
   cg_resetpeep();
   uint32_t start = pb_codepos();
   uint32_t mark = exit_stack().count;
-  int32_t exit_jump = incomplete ? -1 : cond_jump(0);
-  bool skip = kSkipRest;
-  for (;;) {
-    int word = compile_stmts(1, int32_t(start));
-    if (word == kWordEndDo || word == kWordEnd) {
-      stmt_lineinfo();
-      jump_to(start);
-      break;
-    }
-    if (common_word(word, 1, int32_t(start), kMissingEndDo, &skip)) break;
-  }
+  int32_t exit_jump = word_condition(0);
+  bool skip = loop_body(start, kMissingEndDo, closes_dowhile);
   jump_here(exit_jump);
   jump_patch_down(exit_stack(), mark);
   return skip;
@@ -203,22 +237,7 @@ bool compile_dountil() {
   cg_resetpeep();
   uint32_t start = pb_codepos();
   uint32_t mark = exit_stack().count;
-  bool skip = kSkipRest;
-  for (;;) {
-    int word = compile_stmts(1, int32_t(start));
-    if (word == kWordWhile) {
-      stmt_lineinfo();
-      lex_stmtstart_off();
-      if (tok_next()) {
-        incomplete_after();
-        break;
-      }
-      int32_t repeat = cond_jump(1);
-      if (repeat >= 0) pb_jumpop(uint32_t(repeat), start);
-      break;
-    }
-    if (common_word(word, 1, int32_t(start), kMissingWhile, &skip)) break;
-  }
+  bool skip = loop_body(start, kMissingWhile, closes_dountil);
   jump_patch_down(exit_stack(), mark);
   return skip;
 }
@@ -228,16 +247,7 @@ bool compile_doloop() {
   cg_resetpeep();
   uint32_t start = pb_codepos();
   uint32_t mark = exit_stack().count;
-  bool skip = kSkipRest;
-  for (;;) {
-    int word = compile_stmts(1, int32_t(start));
-    if (word == kWordEndLoop || word == kWordEndDo || word == kWordEnd) {
-      stmt_lineinfo();
-      jump_to(start);
-      break;
-    }
-    if (common_word(word, 1, int32_t(start), kLoopNotClosed, &skip)) break;
-  }
+  bool skip = loop_body(start, kLoopNotClosed, closes_doloop);
   jump_patch_down(exit_stack(), mark);
   return skip;
 }
