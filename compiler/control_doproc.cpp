@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "compiler/control_flow.h"
 #include "compiler/core/build_area.h"
 #include "compiler/core/code_object.h"
@@ -159,8 +160,7 @@ std::string dispatch_routine() {
     e.name_buffer = &routine;
     ctx->event(e);
   }
-  for (char& c : routine)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  str_upper(routine.data());
   return routine;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/os_file.h"
+#include "base/text.h"
 #include "compiler/core/compile_context.h"
 #include "compiler/driver.h"
 #include "compiler/listing.h"
@@ -30,8 +31,7 @@ bool g_failed = false;
 
 std::string lower(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  str_lower(s.data());
   return s;
 }
 
@@ -100,8 +100,7 @@ bool make_continue(uint32_t* line, std::string* name) {
   if (flags.failed()) g_failed = true;
   flags = FileFlags();
   std::string main = path.substr(0, path.size() - kExtensionLength);
-  for (char& c : main)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  str_upper(main.data());
   sym_fixup(main);
   proc_open(main, ctx->default_procedure_flags, 1);
   *line = 1;
