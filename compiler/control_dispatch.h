@@ -7,7 +7,8 @@
 // emits the line instructions of its statements (stmt_lineinfo), compiles
 // the whole structure, its bodies through compile_stmts (statements.h), and
 // returns with the token that ended it current. Its references go through
-// ref_compile (references.h), DO's routine names through rtn_doname and
+// ref_compile (references.h); DO name calls its procedure by name at run
+// time through the routine the driver names (event 9), resolved with
 // rtn_resolve (routine_resolution.h). True: the rest of the
 // statement is to be skipped. in_loop and loop_start are the enclosing loop's
 // (0 and -1 outside loops), for EXIT and LOOP inside IF and DO CASE.
@@ -17,5 +18,12 @@
 namespace compiler {
 
 bool ctl_compile(uint8_t word, int in_loop, int32_t loop_start);
+
+}  // namespace compiler
+
+namespace compiler {
+
+// Empties the jump stacks of the structures; at the start of every file.
+void ctl_reset();
 
 }  // namespace compiler

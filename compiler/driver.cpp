@@ -10,9 +10,11 @@
 #include "base/os_file.h"
 #include "compiler/command_line.h"
 #include "compiler/compiler_files.h"
+#include "compiler/control_dispatch.h"
 #include "compiler/core/extern_table.h"
 #include "compiler/core/prototypes.h"
 #include "compiler/listing.h"
+#include "compiler/make_mode.h"
 #include "compiler/memory_pool.h"
 #include "compiler/module_writer.h"
 #include "compiler/procedure_end.h"
@@ -45,11 +47,14 @@ bool compile_file(CompileContext& ctx, const SavedOptions& saved) {
   ctx.extended_names = saved.extended_names;
   stage_reset();
   sym_reset();
+  ctl_reset();
+  std::string base = ctx.source_path.substr(ctx.source_path.find_last_of("/\\") + 1);
+  make_defined(base.substr(0, base.size() >= 4 ? base.size() - 4 : 0));
   conv_page(ctx.source_path);
   ctx.fatal_seen = false;
   compile_source(&ctx);
   pgconv_release();
-  bool failed = file_flags().failed();
+  bool failed = make_take_failed() || file_flags().failed();
   if (failed) {
     // A failed file leaves no module; the shared one of link mode is kept
     // and gets nothing from it.
@@ -94,6 +99,7 @@ bool ctx_event(CompileEvent& event) {
     case kEventProcedure:
     case kEventFunction:
       proc_close();
+      if (event.code == kEventProcedure) make_defined(event.name);
       sym_defined(event.name);
       proc_open(event.name, event.flags, line);
       return false;
@@ -104,10 +110,12 @@ bool ctx_event(CompileEvent& event) {
       return false;
     case kEventEndOfSource:
       proc_close();
-      return true;
+      return make_continue(event.line, event.name_buffer);
     case kEventDoCall:
+      make_called(event.constant, 'P');
       return false;
     case kEventTemplateItem:
+      if (event.item_kind == 3) make_called(event.constant, 'C');
       if (event.item_kind == 2) sym_fixup(constant_text(event.constant));
       if (event.item_kind < 1 || event.item_kind > 4) internal_exit("invalid TPT EXCEPT");
       return false;
@@ -161,6 +169,7 @@ int compile_main(int argc, const char* const* argv) {
   ctx.message = ctx_message;
   ctx.event = ctx_event;
 
+  make_init();
   if (opt_parse(ctx, argc, argv) == OptResult::kStop) return kStatusClean;
 
   ext_init(extern_offsets.get(), kExternNames, extern_pool.get(), kExternPoolSize);
@@ -181,6 +190,7 @@ int compile_main(int argc, const char* const* argv) {
   if (ctx.link && module_finish()) fatal_exit("cannot write to output file");
   if (!ctx.source_path.empty() && !last_failed) copy_mtime(ctx.source_path, ctx.module_path);
 
+  make_report();
   stage_release();
   listing_put("\n");
   proto_free();

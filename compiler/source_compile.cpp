@@ -114,7 +114,10 @@ bool end_of_source() {
   if (s.ctx->event == nullptr || s.ctx->event(e)) return true;
   lex_init(s.ctx->read, lex_error, statement_word, do_word, cmd_word, kTokenTextSize);
   tok_reset();
+  tok_linecount(LineCount::kFirst);
   if (proc_defined(next_name)) proc_body(next_name);
+  // A header that ended the new main procedure starts the next one.
+  if (tok_current().cls != kTokEnd) tok_unget();
   return false;
 }
 
