@@ -11,6 +11,7 @@
 #include "vm/arg_stack.h"
 #include "vm/arithmetic.h"
 #include "vm/compare.h"
+#include "vm/compound_ops.h"
 #include "vm/console_layer.h"
 #include "vm/library_calls.h"
 #include "vm/array_values.h"
@@ -118,6 +119,21 @@ constexpr Attached kAttached[] = {
     {"_PUBLIC", fn_public},
     {"_RELEASE", fn_release},
     {"ALLOC_ARR", alloc_arr},
+    {"CPADD_KXRPN", cpadd_kxrpn},
+    {"CPSUB_KXRPN", cpsub_kxrpn},
+    {"CPMUL_KXRPN", cpmul_kxrpn},
+    {"CPDIV_KXRPN", cpdiv_kxrpn},
+    {"CPEXP_KXRPN", cpexp_kxrpn},
+    {"CPREM_KXRPN", cprem_kxrpn},
+    {"CPUNV_KXRPN", cpunv_kxrpn},
+    {"PRINCL_KXRPN", princl_kxrpn},
+    {"PRINCR_KXRPN", princr_kxrpn},
+    {"PRDECL_KXRPN", prdecl_kxrpn},
+    {"PRDECR_KXRPN", prdecr_kxrpn},
+    {"PSINCL_KXRPN", psincl_kxrpn},
+    {"PSINCR_KXRPN", psincr_kxrpn},
+    {"PSDECL_KXRPN", psdecl_kxrpn},
+    {"PSDECR_KXRPN", psdecr_kxrpn},
 };
 
 constexpr bool all_attached_named() {

@@ -3,9 +3,15 @@
 
 #include <cstring>
 
+#include "vm/assignment.h"
 #include "vm/proc_frames.h"
+#include "vm/reference_access.h"
 #include "vm/run_services.h"
 #include "vm/set_settings.h"
+#include "vm/store_access.h"
+#include "vm/stored_value.h"
+#include "vm/value_register.h"
+#include "vm/value_stack.h"
 #include "vm/variable_store.h"
 
 namespace {
@@ -73,10 +79,45 @@ void write_text(RunText text, const char* value) {
 
 char read_point() { return set_settings().point; }
 
+// Compound assignments and increments reach the variable's cell.
+void assign_value(StackItem* value, const uint8_t* descriptor) {
+  tmpitem_forget(value);
+  assign_item(descriptor, value, true);
+  item_free(value);
+}
+
+bool get_scalar(const uint8_t* descriptor, StoredScalar* out) {
+  if (ref_resolve(descriptor) == 0) return false;
+  const StoredValue* cell = value_reg().currentCell;
+  if (cell == nullptr) return false;
+  out->type = cell->type;
+  switch (cell->type) {
+    case 1: out->integer = cell->byte; break;
+    case 2: out->integer = cell->word; break;
+    case 3: out->real = cell->number; break;
+    case 7: std::memcpy(out->date, cell->date, sizeof out->date); break;
+    default: break;
+  }
+  return true;
+}
+
+void put_scalar(const uint8_t* descriptor, const StoredScalar& value) {
+  int32_t length = value.type == 1 ? 1 : value.type == 2 ? 2 : value.type == 3 ? 8 : 8;
+  StoredValue* cell = var_cell(descriptor, value.type, length);
+  switch (value.type) {
+    case 1: cell->byte = uint8_t(value.integer); break;
+    case 2: cell->word = value.integer; break;
+    case 3: cell->number = value.real; break;
+    case 7: std::memcpy(cell->date, value.date, sizeof value.date); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void run_wire_services() {
   run_set_levels({enter_level, leave_level, set_level_data});
   run_set_symbols(var_lookup);
   run_set_settings({start_settings, read_flag, write_flag, read_text, write_text, read_point});
+  store_set_access({nullptr, assign_value, get_scalar, put_scalar});
 }
