@@ -29,6 +29,7 @@
 #include "vm/run_error.h"
 #include "vm/run_state.h"
 #include "vm/stack_ops.h"
+#include "vm/text_expansion.h"
 #include "vm/value.h"
 #include "vm/value_stack.h"
 
@@ -134,6 +135,8 @@ constexpr Attached kAttached[] = {
     {"PSINCR_KXRPN", psincr_kxrpn},
     {"PSDECL_KXRPN", psdecl_kxrpn},
     {"PSDECR_KXRPN", psdecr_kxrpn},
+    {"KVN_EXPNDSTRMC", kvn_expndstrmc},
+    {"EXPNDSTRMC_KXRPN", kvn_expndstrmc},
 };
 
 constexpr bool all_attached_named() {

@@ -35,12 +35,12 @@ const std::vector<std::string> kStillOnStopGaps = {
     "HEADER", "I2BIN", "INDEXORD", "INITCAP", "_INT", "ISALPHA", "ISCOLOR", "ISCOLOUR",
     "ISFUNC", "ISLOWER", "ISUPPER", "ISNULL", "UNNULL", "CMD_JOIN", "L2BIN", "_LEFT", "LEN",
     "LENNUM", "_LIKE", "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE", "KLOG10",
-    "KLOG", "LOWER", "LASTREC", "RECCOUNT", "LTRIM", "LUPDATE", "KVN_EXPNDSTRMC", "MD", "MDY",
+    "KLOG", "LOWER", "LASTREC", "RECCOUNT", "LTRIM", "LUPDATE", "MD", "MDY",
     "_MEMORY", "_MEMORY_", "CMD_APPBLNK", "CMD_CLOSE", "CMD_ZAP", "CMD_COMMIT", "CMD_GOTO",
     "CMD_REPL_X", "CMD_REPL_S", "CMD_SEEK", "CMD_SELECT", "CMD_STFLTR", "CMD_STREL",
     "CMD_SKIP", "CMD_UNLOCK", "CMD_USE", "KVN_PSHTMPSEL", "KVN_POPTMPSEL", "FLOCK", "RLOCK",
     "_SEEK", "KVN_REPLACE", "KVN_LOCK", "KVN_SYNCKNX", "LOCK", "CMD_INDEXON", "CMD_INDUSE",
-    "CMD_STIND", "CMD_STORD", "EXPNDMC_KXRPN", "EXPNDSTRMC_KXRPN", "MOD10", "MOD11", "MOD",
+    "CMD_STIND", "CMD_STORD", "EXPNDMC_KXRPN", "MOD10", "MOD11", "MOD",
     "MONTH", "MEMOREAD", "MEMOTRAN", "MEMOWRIT", "NETERR", "NETNAME", "NETWORK", "OS",
     "CMD_PACK", "CMD_PACK_", "PAD", "CMD_STPIC", "PROGNAME", "PROCLINE", "PROCNAME", "_RAND",
     "RAT", "_RAW", "RD", "CMD_RECALL", "RECNO", "CMD_RENAME", "_REPLACE", "REPLICATE",
@@ -70,7 +70,7 @@ TEST_F(RoutineTable, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 318u);
+  EXPECT_EQ(found.size(), 316u);
 }
 
 TEST_F(RoutineTable, AStopGapNamesItsRoutine) {
