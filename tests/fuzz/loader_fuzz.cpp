@@ -183,10 +183,11 @@ std::vector<uint8_t> module_bytes(const uint8_t* data, size_t size, const std::v
 }
 
 // The codes a module that cannot be used ends in: its bytes unreadable or
-// damaged, another version or target, no room for it, a name defined twice.
+// damaged, another version or target, no room for it, a name defined twice,
+// a call by value of a library routine that does not exist.
 bool module_error(const std::string& page) {
-  static const char* const kCodes[] = {"R0086", "R0087", "R0088", "R0089", "R0097",
-                                       "R0190", "R0191", "R0192"};
+  static const char* const kCodes[] = {"R0049", "R0086", "R0087", "R0088", "R0089",
+                                       "R0097", "R0190", "R0191", "R0192"};
   size_t at = page.find("** ERROR ");
   if (at == std::string::npos) return false;
   for (const char* c : kCodes)
