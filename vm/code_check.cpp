@@ -116,6 +116,9 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
     if (linker_code(op)) return w.fail("instruction that only linking writes");
     uint64_t next = uint64_t(pos) + 1 + uint32_t(op_operand_bytes(op));
     if (next > codeLength) return w.fail("instruction runs past the code");
+    // Linking a routine pointer rewrites the call by value that uses it.
+    if (op == uint8_t(VmOpcode::PUSHRTN) && (next >= codeLength || code[next] != uint8_t(VmOpcode::CALLV)))
+      return w.fail("routine pointer not followed by its call");
     uint32_t at = pos + 1;
     OperandKind kinds[2] = {info->operand1, info->operand2};
     for (int k = 0; k < 2; ++k) {

@@ -193,6 +193,9 @@ TEST_F(Damage, OperandsMustNameWhatTheirInstructionReads) {
             "extern operand names no routine");
   EXPECT_EQ(Refusal([&](auto&, uint8_t* code, auto&) { code[at_.callOperand - 1] = uint8_t(Op::CALLMOD); }),
             "instruction that only linking writes");
+  // Linking a pointer to a module routine rewrites the CALLV after it.
+  EXPECT_EQ(Refusal([&](auto&, uint8_t* code, auto&) { code[at_.callOperand - 1] = uint8_t(Op::PUSHRTN); }),
+            "routine pointer not followed by its call");
 }
 
 TEST_F(Damage, CodeMustNotRunOffItsEnd) {
