@@ -180,7 +180,9 @@ constexpr std::array<VmRoutine, kRoutineCount> build_handlers() {
   return h;
 }
 
-constexpr std::array<VmRoutine, kRoutineCount> kHandlers = build_handlers();
+// The handlers of the virtual machine itself are fixed when it is built;
+// the built-in library and the web host attach theirs at start-up.
+std::array<VmRoutine, kRoutineCount> handlers = build_handlers();
 
 VmRoutine extra[kExtraCallables];
 uint32_t extraCount = 0;
@@ -238,16 +240,31 @@ int rtn_findrow(const char* name) {
 
 VmRoutine rtn_find(const char* name) {
   int row = rtn_findrow(name);
-  return row < 0 ? nullptr : kHandlers[row];
+  return row < 0 ? nullptr : handlers[row];
 }
 
 RoutineTableEntry rtn_entry(int row) {
   if (row < 0 || row >= kRoutineCount) return {"", nullptr};
-  return {kRoutineNames[row], kHandlers[row]};
+  return {kRoutineNames[row], handlers[row]};
+}
+
+int rtn_attach(const RoutineTableEntry* rows, size_t count) {
+  int unknown = 0;
+  for (size_t i = 0; i < count; ++i) {
+    bool found = false;
+    std::string_view name = rows[i].name;
+    for (int row = 0; row < kRoutineCount; ++row) {
+      if (name != kRoutineNames[row]) continue;
+      handlers[row] = rows[i].handler;
+      found = true;
+    }
+    if (!found) ++unknown;
+  }
+  return unknown;
 }
 
 bool rtn_stopgap(int row) {
-  return row >= 0 && row < kRoutineCount && kHandlers[row] == kStopgaps[first_row(kRoutineNames[row])];
+  return row >= 0 && row < kRoutineCount && handlers[row] == kStopgaps[first_row(kRoutineNames[row])];
 }
 
 uint32_t rtn_register(VmRoutine routine) {
@@ -259,7 +276,7 @@ uint32_t rtn_register(VmRoutine routine) {
 }
 
 VmRoutine rtn_callable(uint32_t index) {
-  if (index < uint32_t(kRoutineCount)) return kHandlers[index];
+  if (index < uint32_t(kRoutineCount)) return handlers[index];
   index -= kRoutineCount;
   return index < extraCount ? extra[index] : nullptr;
 }

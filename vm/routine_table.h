@@ -9,7 +9,9 @@
 // A row whose routine is not built yet holds a stop-gap that raises
 // run-time error 2 naming the routine.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "compiler/core/routine_names.h"
 #include "vm/call_convention.h"
@@ -22,6 +24,14 @@ struct RoutineTableEntry {
 // Callables that can be registered behind the rows.
 inline constexpr uint32_t kExtraCallables = 64;
 
+// True when a row holds this name, so that a table of handlers attached
+// from outside can check its names when it is compiled.
+constexpr bool rtn_names_row(std::string_view name) {
+  for (const char* row : kRoutineNames)
+    if (name == row) return true;
+  return false;
+}
+
 // Builds the hash index over the names: 0, or 1 when it cannot be created.
 int rtn_hashinit();
 void rtn_hashfree();
@@ -30,6 +40,10 @@ void rtn_hashfree();
 VmRoutine rtn_find(const char* name);
 int rtn_findrow(const char* name);
 RoutineTableEntry rtn_entry(int row);
+// Gives the rows of these names their handlers (every row of a name that
+// occurs twice); the handlers of the built-in library and of the web host
+// come this way at start-up. The result counts the names no row holds.
+int rtn_attach(const RoutineTableEntry* rows, size_t count);
 // True while the row holds its stop-gap.
 bool rtn_stopgap(int row);
 

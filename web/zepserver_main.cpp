@@ -1,4 +1,10 @@
 // zepserver: the CGI runtime that the web server starts for every request.
+#include "builtins/builtin_routines.h"
 #include "web/request_cycle.h"
+#include "web/web_routines.h"
 
-int main(int argc, char** argv) { return cgi_entry(argc, argv); }
+int main(int argc, char** argv) {
+  builtins_attach();
+  web_routines_attach();
+  return cgi_entry(argc, argv);
+}
