@@ -7,6 +7,7 @@
 
 #include "base/arena.h"
 #include "base/file_table.h"
+#include "base/language_file_search.h"
 #include "base/text.h"
 #include "vm/argument_load.h"
 #include "vm/console_layer.h"
@@ -139,9 +140,10 @@ void chan_open_file(int channel, const char* name) {
 // The name with `ext` when its last component has none, upper-cased.
 String with_default_ext(const char* name, const char* ext) {
   String s(name);
-  int last = -1;
+  // The last component starts after the last separator or a leading drive.
+  int last = name_has_drive(s.Text()) ? 1 : -1;
   for (int i = 0; i < s.Length(); ++i)
-    if (s.CharAt(i) == '\\' || s.CharAt(i) == '/' || s.CharAt(i) == ':') last = i;
+    if (s.CharAt(i) == '\\' || s.CharAt(i) == '/') last = i;
   if (s.Find('.', last + 1) < 0) {
     s.Append(".");
     s.Append(ext);
@@ -150,13 +152,14 @@ String with_default_ext(const char* name, const char* ext) {
   return s;
 }
 
-// A name without a directory placed in the SET DEFAULT directory.
+// A name without a directory placed in the SET DEFAULT directory. A ':'
+// other than a drive's is an ordinary character of a name.
 String in_default_dir(const String& name) {
-  if (name.Find('/') >= 0 || name.Find(':') >= 0 || name.Find('\\') >= 0) return name;
+  if (name_has_directory(name.Text())) return name;
   String dir(run_text(RunText::kDefault));
   if (dir.IsEmpty()) return name;
   char last = dir.CharAt(dir.Length() - 1);
-  if (last != '/' && last != ':') dir.Append("/");
+  if (last != '/' && last != '\\' && !(dir.Length() == 2 && name_has_drive(dir.Text()))) dir.Append("/");
   dir.Append(name);
   return dir;
 }

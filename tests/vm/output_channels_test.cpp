@@ -265,6 +265,33 @@ TEST_F(Output, LprintWritesItsItemsAndANewLine) {
   EXPECT_EQ(page(), "");
 }
 
+TEST_F(Output, APrinterFileOpenedAgainInTheRunAppendsAndANewRunStartsItAfresh) {
+  set_printer("log");
+  std::string file = run_text(RunText::kPrinterTo);
+  prn_write("one", 3);
+  prn_close();
+  set_printer("other");
+  prn_write("x", 1);
+  set_printer("log");
+  prn_write("two", 3);
+  prn_close();
+  EXPECT_EQ(read_file(file), "onetwo");
+  // The next run creates the file again at its first printer output.
+  out_channels_reset();
+  set_printer("log");
+  prn_write("new", 3);
+  EXPECT_EQ(printer_file(), "new");
+}
+
+TEST_F(Output, OnlyALeadingDriveKeepsAPrinterNameOutOfTheDefaultDirectory) {
+  set_printer("c:report");
+  EXPECT_STREQ(run_text(RunText::kPrinterTo), "C:REPORT.PRN");
+  set_printer("v1:report");
+  EXPECT_EQ(std::string(run_text(RunText::kPrinterTo)), dir_.path() + "/V1:REPORT.PRN");
+  set_printer("sub\\report");
+  EXPECT_STREQ(run_text(RunText::kPrinterTo), "SUB\\REPORT.PRN");
+}
+
 TEST_F(Output, APrinterThatCannotBeOpenedOrPositioned) {
   set_printer(dir_.file("no/such/dir/out"));
   EXPECT_EQ(Ends([&] { prn_open(); }), "ERROR R0051: can not access the printer device");
