@@ -29,34 +29,27 @@ VmWord apply(VmWord word, TextSetter setter) {
   return 0;
 }
 
-}  // namespace
-
 // A directory or path list longer than the setting holds is refused with
 // the argument rather than cut, so no file is ever looked for in a
-// directory the program did not name.
-VmWord cmd_stdef(const VmWord* words) {
-  TextArg a = text_arg(words[0]);
-  SetSettings& s = set_settings();
-  String before = s.defaultDir;
-  set_default_dir(s, a.text, a.length);
-  if (s.defaultDir.Length() > kDefaultDirMax) {
-    s.defaultDir = before;
+// directory the program did not name; the setting keeps its value.
+VmWord apply_limited(VmWord word, TextSetter setter, String& field, int limit) {
+  TextArg a = text_arg(word);
+  String before = field;
+  setter(set_settings(), a.text, a.length);
+  if (field.Length() > limit) {
+    field = before;
     rt_error(kErrParamType, a.argument);
   }
   return 0;
 }
 
-VmWord cmd_stpat(const VmWord* words) {
-  TextArg a = text_arg(words[0]);
-  SetSettings& s = set_settings();
-  String before = s.path;
-  set_path(s, a.text, a.length);
-  if (s.path.Length() > kPathMax) {
-    s.path = before;
-    rt_error(kErrParamType, a.argument);
-  }
-  return 0;
+}  // namespace
+
+VmWord cmd_stdef(const VmWord* words) {
+  return apply_limited(words[0], set_default_dir, set_settings().defaultDir, kDefaultDirMax);
 }
+
+VmWord cmd_stpat(const VmWord* words) { return apply_limited(words[0], set_path, set_settings().path, kPathMax); }
 
 VmWord cmd_stdel(const VmWord* words) { return apply(words[0], set_delmark); }
 VmWord cmd_stdlm(const VmWord* words) { return apply(words[1], set_delimiters); }

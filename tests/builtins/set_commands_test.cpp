@@ -6,38 +6,13 @@
 #include <vector>
 
 #include "builtins/set_commands.h"
+#include "support/value_items.h"
 #include "vm/run_services.h"
 #include "vm/set_settings.h"
 #include "vm/variable_store.h"
 #include "vm/vm_fixture.h"
 
 namespace {
-
-// ValueItems that live as long as the test.
-class Values {
- public:
-  const uint8_t* text(const std::string& s) {
-    std::vector<uint8_t> v{kTagText};
-    v.insert(v.end(), s.begin(), s.end());
-    v.push_back(0);
-    return keep(v);
-  }
-  const uint8_t* number(double d) {
-    std::vector<uint8_t> v(9, 0);
-    v[0] = kTagDouble;
-    std::memcpy(v.data() + 1, &d, 8);
-    return keep(v);
-  }
-  const uint8_t* logical(bool b) { return keep({kTagLogical, uint8_t(b)}); }
-  const uint8_t* nil() { return keep({kTagNil}); }
-
- private:
-  const uint8_t* keep(std::vector<uint8_t> v) {
-    store_.push_back(std::move(v));
-    return store_.back().data();
-  }
-  std::vector<std::vector<uint8_t>> store_;
-};
 
 // The CallFlags word of n arguments, the listed ones (1-based) immediate.
 VmWord flags(uint32_t n, std::initializer_list<uint32_t> immediate = {}) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/test_support.h"
+#include "support/value_items.h"
 #include "vm/console_layer.h"
 #include "vm/output_channels.h"
 #include "vm/print_command.h"
@@ -15,32 +16,6 @@
 namespace {
 
 using vmtest::page;
-
-// ValueItems that live as long as the test.
-class Values {
- public:
-  const uint8_t* text(const std::string& s) {
-    std::vector<uint8_t> v{kTagText};
-    v.insert(v.end(), s.begin(), s.end());
-    v.push_back(0);
-    return keep(v);
-  }
-  const uint8_t* number(double d) {
-    std::vector<uint8_t> v(9, 0);
-    v[0] = kTagDouble;
-    std::memcpy(v.data() + 1, &d, 8);
-    return keep(v);
-  }
-  const uint8_t* byte(uint8_t b) { return keep({kTagByte, b}); }
-  const uint8_t* logical(bool b) { return keep({kTagLogical, uint8_t(b)}); }
-
- private:
-  const uint8_t* keep(std::vector<uint8_t> v) {
-    store_.push_back(std::move(v));
-    return store_.back().data();
-  }
-  std::vector<std::vector<uint8_t>> store_;
-};
 
 struct Prin {
   bool html = false, bold = false, center = false, noLineFeed = false;
