@@ -83,6 +83,19 @@ TEST_F(SetCommands, PrecedenceIsFieldsOnlyForTrue) {
   }
 }
 
+TEST_F(SetCommands, AnEmptyDateFormatDependsOnTheBinding) {
+  VmWord german[] = {item_word(v_.text("germany"))};
+  VmWord empty[] = {item_word(v_.text(""))};
+  cmd_stdat(german);
+  EXPECT_EQ(s().Format(), kDateGerman);
+  cmd_stdat(empty);
+  EXPECT_EQ(s().Format(), kDateBritish);
+  EXPECT_EQ(s().mark, '/');
+  cmd_stdat_(german);
+  cmd_stdat_(empty);
+  EXPECT_EQ(s().Format(), kDateAmerican);
+}
+
 TEST_F(SetCommands, NumbersArriveImmediateOrAsValuesWithTheirDefaults) {
   VmWord immediate[] = {flags(1, {1}), 7};
   cmd_stdec(immediate);
