@@ -8,6 +8,7 @@
 #include "base/arena.h"
 #include "base/file_table.h"
 #include "base/language_file_search.h"
+#include "base/os_file.h"
 #include "base/text.h"
 #include "vm/argument_load.h"
 #include "vm/console_layer.h"
@@ -104,9 +105,11 @@ void chan_close(int channel) {
   c = OutputChannel();
 }
 
+// The same file under the same or another name (another case, a path
+// through another directory).
 bool printed_before(const char* name) {
   for (const String& n : out.printed)
-    if (std::strcmp(n.Text(), name) == 0) return true;
+    if (std::strcmp(n.Text(), name) == 0 || os::same_file(n.Text(), name)) return true;
   return false;
 }
 

@@ -250,7 +250,11 @@ TEST_F(Output, APrinterFileOpenedAgainInTheRunAppendsAndANewRunStartsItAfresh) {
   set_printer("log");
   prn_write("two", 3);
   prn_close();
-  EXPECT_EQ(read_file(file), "onetwo");
+  // The same file named through another directory.
+  set_printer(dir_.path() + "/./log.prn");
+  prn_write("three", 5);
+  prn_close();
+  EXPECT_EQ(read_file(file), "onetwothree");
   // The next run creates the file again at its first printer output.
   out_channels_reset();
   set_printer("log");
