@@ -129,8 +129,8 @@ def main():
                 sys.stderr.write("--- expected log\n%r\n--- actual log\n%r\n" % (wanted, texts))
         files = os.path.join(case, "files")
         for name in sorted(os.listdir(files)) if os.path.isdir(files) else []:
-            left = (read(os.path.join(zep, "data", name)) or b"").replace(root.encode(), b"ROOT")
-            if left != read(os.path.join(files, name)):
+            left = read(os.path.join(zep, "data", name))
+            if left is None or left.replace(root.encode(), b"ROOT") != read(os.path.join(files, name)):
                 failures.append("file %s differs" % name)
                 sys.stderr.write("--- file %s\n%r\n" % (name, left))
         if run.stderr:
