@@ -15,6 +15,8 @@ A case is a directory:
   expected          the exact response
   status            (optional) the exit status, default 0
   log               (optional) the texts the log must hold, one a line, in order
+  files/            (optional) files the run must leave in the data directory
+                    (ROOT/zep/data), each with exactly the content given here
 
 Dates and times in error blocks and log lines are masked on both sides; the
 temporary site directory reads ROOT in the actual response and log.
@@ -125,6 +127,12 @@ def main():
             if texts != wanted:
                 failures.append("log lines differ")
                 sys.stderr.write("--- expected log\n%r\n--- actual log\n%r\n" % (wanted, texts))
+        files = os.path.join(case, "files")
+        for name in sorted(os.listdir(files)) if os.path.isdir(files) else []:
+            left = read(os.path.join(zep, "data", name))
+            if left is None or left.replace(root.encode(), b"ROOT") != read(os.path.join(files, name)):
+                failures.append("file %s differs" % name)
+                sys.stderr.write("--- file %s\n%r\n" % (name, left))
         if run.stderr:
             sys.stderr.write("--- standard error\n" + run.stderr.decode("latin-1"))
         if failures:

@@ -28,7 +28,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "EMPTY", "EOF", "CMD_ERASE", "EVAL", "EVALCOMP", "EVALEXEC", "EVALUATE", "CMD_EXEC",
     "KXEXEPSD", "STNAM_KXMAC", "EXEC_KXMAC", "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT",
     "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD", "FIELDNAME", "_FILE", "MEMOLINE", "MLCOUNT",
-    "MLPOS", "_FOPEN", "FOUND", "FPATH", "_FREADSTR", "_FREAD", "SETCOLOR", "_FSEEK", "_SET",
+    "MLPOS", "_FOPEN", "FOUND", "FPATH", "_FREADSTR", "_FREAD", "SETCOLOR", "_FSEEK",
     "_FWRITE", "KVN_GETAREAX", "AINIT", "MINIT", "KVN_STFIELD", "GETE", "_GETENV", "HARDCR",
     "HEADER", "I2BIN", "INDEXORD", "INITCAP", "_INT", "ISALPHA", "ISCOLOR", "ISCOLOUR",
     "ISFUNC", "ISLOWER", "ISUPPER", "ISNULL", "UNNULL", "CMD_JOIN", "L2BIN", "_LEFT", "LEN",
@@ -44,13 +44,12 @@ const std::vector<std::string> kStillOnStopGaps = {
     "RAT", "_RAW", "RD", "CMD_RECALL", "RECNO", "CMD_RENAME", "_REPLACE", "REPLICATE",
     "CMD_RESTS", "CMD_RESTS_", "CMD_RESTORE", "CMD_RESTORE_", "READEXIT", "_RIGHT",
     "CMD_REINDEX", "ROUND", "RECSIZE", "RTRIM", "TRIM", "CMD_RUN", "CMD_SAVES", "CMD_SAVES_",
-    "CMD_SAVE", "SECONDS", "SCROLL", "SECS", "_SELECT_", "CMD_SET", "CMD_SETPRE", "SIGN",
-    "SOUNDEX", "CMD_SORT", "SPACE", "KSQRT", "CMD_STCOR", "CMD_STCRS", "CMD_STCUR",
-    "CMD_STDAT", "CMD_STDAT_", "CMD_STDEC", "CMD_STEPOCH", "CMD_STDEF", "CMD_STDEL",
-    "CMD_STDLM", "CMD_STHOR", "CMD_STMES", "CMD_STMRG", "CMD_STMRK", "STOD", "_STORE",
-    "CMD_STPAT", "CMD_STPTO", "STRTRAN", "STR", "STRZERO", "CMD_COPYSTRUX", "CMD_CREATEF",
-    "CMD_CREATEX", "CMD_STSCO", "CMD_STSEP", "STUFF", "CMD_STVOI", "MID", "SUBSTR",
-    "CMD_STTPC", "TERMLOG", "KTERMNAME", "TERMWRITE", "_TIME", "KTIME", "TONE", "CMD_TOTAL",
+    "CMD_SAVE", "SECONDS", "SCROLL", "SECS", "_SELECT_", "SIGN",
+    "SOUNDEX", "CMD_SORT", "SPACE", "KSQRT", "CMD_STCOR",
+    "STOD", "_STORE",
+    "STRTRAN", "STR", "STRZERO", "CMD_COPYSTRUX", "CMD_CREATEF",
+    "CMD_CREATEX", "CMD_STSCO", "STUFF", "MID", "SUBSTR",
+    "TERMLOG", "KTERMNAME", "TERMWRITE", "_TIME", "KTIME", "TONE", "CMD_TOTAL",
     "TRANSFORM", "TSTRING", "_TYPE", "VTYPE", "_TYPE_", "UNIQUEVIOL", "CMD_UPDATE", "UPPER",
     "USED", "VAL", "W2BIN", "YEAR", "_MIN", "_MAX", "WIPEBLOCK", "STREXPAND", "KXSTCODEB",
     "EXPANDHTML", "TRANSLATEHTML", "LOADOEDLL", "FREEOEDLL",
@@ -69,7 +68,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 313u);
+  EXPECT_EQ(found.size(), 292u);
 }
 
 }  // namespace
