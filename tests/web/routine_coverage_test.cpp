@@ -53,9 +53,8 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_STTPC", "TERMLOG", "KTERMNAME", "TERMWRITE", "_TIME", "KTIME", "TONE", "CMD_TOTAL",
     "TRANSFORM", "TSTRING", "_TYPE", "VTYPE", "_TYPE_", "UNIQUEVIOL", "CMD_UPDATE", "UPPER",
     "USED", "VAL", "W2BIN", "YEAR", "_MIN", "_MAX", "WIPEBLOCK", "STREXPAND", "KXSTCODEB",
-    "CREAT_TMPARR", "APPEND_TMPARR", "EXPANDHTML", "TRANSLATEHTML", "LOADOEDLL", "FREEOEDLL",
-    "CMD_STDBTYPE", "DBTYPE", "ZEPFIELDCOUNT", "ZEPFIELDNAME", "ZEPFIELDVALUE", "ZEPCONFIGVAR",
-    "ZEPENCODE", "ZEPDECODE", "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
+    "CREAT_TMPARR", "APPEND_TMPARR", "LOADOEDLL", "FREEOEDLL",
+    "CMD_STDBTYPE", "DBTYPE", "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
     "TORPN_TMPARR",
 };
 
@@ -70,7 +69,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 316u);
+  EXPECT_EQ(found.size(), 308u);
 }
 
 }  // namespace
