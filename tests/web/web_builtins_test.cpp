@@ -67,9 +67,10 @@ class WebBuiltins : public VmTest {
     VmTest::TearDown();
   }
 
-  static std::string Result(VmRoutine routine, const std::vector<VmWord>& words) {
+  // The text the routine leaves; the run must not end.
+  std::string Result(VmRoutine routine, const std::vector<VmWord>& words) {
     int height = rpn_height();
-    routine(words.data());
+    if (!Completes([&] { routine(words.data()); })) return "<the run ended: " + error_line() + ">";
     EXPECT_EQ(rpn_height(), height + 1);
     StackItem* top = rpn_top();
     std::string text = top->kind == kItemText ? std::string(top->text.chars, top->text.length) : "<not a text>";
@@ -168,7 +169,7 @@ TEST_F(WebBuiltins, TranslateTakesOneOrTwoArgumentsAndRawAsAWordOrAValue) {
   std::vector<uint8_t> text = text_item("a<b \x87");
   std::vector<uint8_t> yes = logical_item(true);
   std::vector<uint8_t> no = logical_item(false);
-  const VmWord rawWord = 1 | 1 << 9;  // two arguments, the second one a word
+  const VmWord rawWord = 1 << 9;  // the second argument is a word
   EXPECT_EQ(Result(translatehtml, {1, w(text)}), "a&lt;b &ccedil;");
   EXPECT_EQ(Result(translatehtml, {2, w(text), w(yes)}), "a<b &ccedil;");
   EXPECT_EQ(Result(translatehtml, {2, w(text), w(no)}), "a&lt;b &ccedil;");
