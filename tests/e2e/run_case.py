@@ -78,6 +78,44 @@ def build_site(root, case, zepserver, zeporb):
     return cgi, zep, www
 
 
+def build_site_of(root, files, zepserver, zeporb):
+    """A site under `root` whose case is the given files (name -> bytes)."""
+    case = os.path.join(root, "case")
+    os.makedirs(case)
+    for name, data in files.items():
+        with open(os.path.join(case, name), "wb") as f:
+            f.write(data)
+    return build_site(os.path.join(root, "site"), case, zepserver, zeporb)
+
+
+def response_body(response):
+    """The body of a response whose header is the page's own."""
+    header, _, body = response.partition(b"\r\n\r\n")
+    if header != b"Content-Type: text/html":
+        raise AssertionError("unexpected header %r" % header)
+    return body
+
+
+def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_lines=()):
+    """Serves `page` of the site once under a CGI environment; the finished process."""
+    env = {
+        "PATH": "/usr/bin:/bin",
+        "REQUEST_METHOD": method,
+        "QUERY_STRING": query,
+        "PATH_INFO": "/" + page,
+        "PATH_TRANSLATED": os.path.join(www, page),
+        "REMOTE_ADDR": "127.0.0.1",
+    }
+    if method == "POST":
+        env["CONTENT_LENGTH"] = str(len(body))
+    for line in env_lines:
+        if "=" in line:
+            k, v = line.split("=", 1)
+            env[k] = v
+    return subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
+
+
 def main():
     case, zepserver, zeporb = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     with tempfile.TemporaryDirectory(prefix="zepcase") as root:
@@ -88,22 +126,9 @@ def main():
             page = pages[0]
         method = (read(os.path.join(case, "method"), b"GET") or b"GET").decode().strip()
         body = read(os.path.join(case, "post"), b"")
-        env = {
-            "PATH": "/usr/bin:/bin",
-            "REQUEST_METHOD": method,
-            "QUERY_STRING": (read(os.path.join(case, "query"), b"") or b"").decode().strip(),
-            "PATH_INFO": "/" + page,
-            "PATH_TRANSLATED": os.path.join(www, page),
-            "REMOTE_ADDR": "127.0.0.1",
-        }
-        if method == "POST":
-            env["CONTENT_LENGTH"] = str(len(body))
-        for line in (read(os.path.join(case, "env"), b"") or b"").decode().splitlines():
-            if "=" in line:
-                k, v = line.split("=", 1)
-                env[k] = v
-        run = subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
+        query = (read(os.path.join(case, "query"), b"") or b"").decode().strip()
+        env_lines = (read(os.path.join(case, "env"), b"") or b"").decode().splitlines()
+        run = run_request(root, cgi, www, page, method, query, body, env_lines)
         actual = run.stdout.replace(root.encode(), b"ROOT")
         failures = []
         want_status = int((read(os.path.join(case, "status"), b"0") or b"0").decode().strip() or 0)

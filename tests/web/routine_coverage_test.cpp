@@ -52,9 +52,9 @@ const std::vector<std::string> kStillOnStopGaps = {
     "TERMLOG", "KTERMNAME", "TERMWRITE", "_TIME", "KTIME", "TONE", "CMD_TOTAL",
     "TRANSFORM", "TSTRING", "_TYPE", "VTYPE", "_TYPE_", "UNIQUEVIOL", "CMD_UPDATE", "UPPER",
     "USED", "VAL", "W2BIN", "YEAR", "_MIN", "_MAX", "WIPEBLOCK", "STREXPAND", "KXSTCODEB",
-    "EXPANDHTML", "TRANSLATEHTML", "LOADOEDLL", "FREEOEDLL",
-    "CMD_STDBTYPE", "DBTYPE", "ZEPFIELDCOUNT", "ZEPFIELDNAME", "ZEPFIELDVALUE", "ZEPCONFIGVAR",
-    "ZEPENCODE", "ZEPDECODE", "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
+    "LOADOEDLL", "FREEOEDLL",
+    "CMD_STDBTYPE", "DBTYPE",
+    "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
 };
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
@@ -68,7 +68,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 292u);
+  EXPECT_EQ(found.size(), 284u);
 }
 
 }  // namespace
