@@ -99,11 +99,7 @@ TEST(PageRuns, TheDataDirectoryIsTheDefaultOfTheRun) {
   PageSite site;
   site.library({exit_routine()});
   Assembler a("PAGE");
-  a.imm(VmOpcode::PUSHIMM, 0);  // ADDITIVE
-  a.pushtext("trail");
-  a.imm(VmOpcode::PUSHIMM, testmod::callflags(2, {2}));
-  a.call("CMD_STALT");
-  a.u8(VmOpcode::DROP, 12);
+  testmod::emit_set_alternate(a, "trail");
   a.op(VmOpcode::RET);
   site.page_module({testmod::proc(a)});
   Response r = site.get();

@@ -72,11 +72,7 @@ TEST(ConfigurationFile, LiesBesideTheProgram) {
 testmod::Proc trail_page() {
   vmtest::Assembler a("PAGE");
   testmod::emit_print(a, "page ran");
-  a.imm(VmOpcode::PUSHIMM, 0);  // ADDITIVE
-  a.pushtext("trail");
-  a.imm(VmOpcode::PUSHIMM, testmod::callflags(2, {2}));
-  a.call("CMD_STALT");
-  a.u8(VmOpcode::DROP, 12);
+  testmod::emit_set_alternate(a, "trail");
   a.op(VmOpcode::RET);
   return testmod::proc(a);
 }

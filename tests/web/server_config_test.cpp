@@ -50,22 +50,22 @@ TEST(ServerConfig, MemoryAndTimeOutDefaultsAndLimits) {
   }
 }
 
+void expect_paths(const Loaded& l, const char* log, const char* cache, const char* data) {
+  ASSERT_EQ(l.ok, 1);
+  EXPECT_STREQ(l.config.logFile.Text(), log);
+  EXPECT_STREQ(l.config.cacheDir.Text(), cache);
+  EXPECT_STREQ(l.config.dataDir.Text(), data);
+  EXPECT_STREQ(l.config.compiler.Text(), "/srv/zep/bin/zeporb");
+}
+
 TEST(ServerConfig, DirectoriesDefaultBelowZepDir) {
   TempDir dir;
   Loaded l = load(dir, "ZEPDir=/srv/zep\nLogDir=\nCache=On\n");
-  ASSERT_EQ(l.ok, 1);
-  EXPECT_STREQ(l.config.logFile.Text(), "/srv/zep/log/zepserver.log");
-  EXPECT_STREQ(l.config.cacheDir.Text(), "/srv/zep/cache");
-  EXPECT_STREQ(l.config.dataDir.Text(), "/srv/zep/data");
-  EXPECT_STREQ(l.config.compiler.Text(), "/srv/zep/bin/zeporb");
+  expect_paths(l, "/srv/zep/log/zepserver.log", "/srv/zep/cache", "/srv/zep/data");
   EXPECT_FALSE(l.config.logOn);
 
   l = load(dir, "ZEPDir=/srv/zep/\nLogDir=/o/logs\nCacheDir=/o/pages\nDataDir=/o/files\nLog=On\n");
-  ASSERT_EQ(l.ok, 1);
-  EXPECT_STREQ(l.config.logFile.Text(), "/o/logs/zepserver.log");
-  EXPECT_STREQ(l.config.cacheDir.Text(), "/o/pages");
-  EXPECT_STREQ(l.config.dataDir.Text(), "/o/files");
-  EXPECT_STREQ(l.config.compiler.Text(), "/srv/zep/bin/zeporb");
+  expect_paths(l, "/o/logs/zepserver.log", "/o/pages", "/o/files");
   EXPECT_TRUE(l.config.logOn);
 
   l = load(dir, "Log=On\n");
