@@ -118,8 +118,9 @@ TEST(ConfigurationFile, TheMemoryKeySizesTheRun) {
   EXPECT_EQ(r.body(), "stored\n");
 }
 
-// A page that writes a line and loops until something ends the process.
-const char kLoopingPage[] = "<%\n?? \"looping\"\nDO WHILE .T.\nENDDO\n%>\n";
+// A page that writes a line, makes the file STARTED.TXT in the data
+// directory once it runs and loops until something ends the process.
+const char kLoopingPage[] = "<%\n?? \"looping\"\nSET ALTERNATE TO started\nDO WHILE .T.\nENDDO\n%>\n";
 
 TEST(ConfigurationFile, ThePageRunsInTheDataDirectoryUntilTheTimeOut) {
   ServerSite site;
@@ -234,14 +235,15 @@ TEST(Crash, SignalsGiveTheFatalEightPage) {
   ServerSite site;
   site.use_real_compiler();
   site.write_page("page.zep", kLoopingPage);
-  std::string data = std::filesystem::canonical(site.zep() + "/data").string();
+  std::string started = site.zep() + "/data/STARTED.TXT";
   bool first = true;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
     site.clear_log();
+    std::filesystem::remove(started);
     Running running = site.start(site.get_request(""));
-    ASSERT_TRUE(ServerSite::wait_for_cwd(running, data)) << sig;
-    // The page has started and is looping.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once the file is there the page is looping.
+    ASSERT_TRUE(ServerSite::wait_for_file(started)) << sig;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(running.pid, sig);
     Response r = site.finish(running);
     EXPECT_EQ(r.body(), "looping" + fatal_page("F008 : [Internal] Unhandled Exception ")) << sig;
@@ -259,12 +261,10 @@ TEST(Crash, AnEscapingExceptionGivesTheFatalEightPage) {
   ServerSite site;
   site.use_real_compiler();
   site.write_page("page.zep", kLoopingPage);
-  std::string data = std::filesystem::canonical(site.zep() + "/data").string();
   // The address space the program has once its page runs, which is more
   // than it has when it reads the request.
   Running probe = site.start(site.get_request(""));
-  ASSERT_TRUE(ServerSite::wait_for_cwd(probe, data));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(ServerSite::wait_for_file(site.zep() + "/data/STARTED.TXT"));
   size_t running = ServerSite::address_space(probe);
   kill(probe.pid, SIGKILL);
   site.finish(probe);

@@ -215,18 +215,27 @@ class ServerSite {
     return r;
   }
 
-  // Waits (at most `limit`) until the started program's current directory
-  // is `dir`: the request cycle moves there just before the page runs.
-  static bool wait_for_cwd(const Running& running, const std::string& dir,
-                           std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    std::string link = "/proc/" + std::to_string(running.pid) + "/cwd";
+  // Waits (at most `limit`) until `ready` holds; false when it never did.
+  static bool wait_for(const std::function<bool()>& ready,
+                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-      std::error_code ec;
-      if (std::filesystem::read_symlink(link, ec) == dir) return true;
+      if (ready()) return true;
       usleep(5000);
     }
     return false;
+  }
+  // Waits until the started program's current directory is `dir`: the
+  // request cycle moves there just before the page runs.
+  static bool wait_for_cwd(const Running& running, const std::string& dir) {
+    std::string link = "/proc/" + std::to_string(running.pid) + "/cwd";
+    return wait_for([&] {
+      std::error_code ec;
+      return std::filesystem::read_symlink(link, ec) == dir;
+    });
+  }
+  static bool wait_for_file(const std::string& path) {
+    return wait_for([&] { return file_exists(path); });
   }
 
   // The address space a started program has now, in bytes.
