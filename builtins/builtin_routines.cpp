@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "builtins/picture_writer.h"
 #include "builtins/set_commands.h"
 #include "vm/routine_table.h"
 
@@ -43,4 +44,7 @@ static_assert(all_named(), "a built-in handler names no routine");
 
 }  // namespace
 
-void builtins_attach() { rtn_attach(kBuiltinRoutines, sizeof kBuiltinRoutines / sizeof kBuiltinRoutines[0]); }
+void builtins_attach() {
+  rtn_attach(kBuiltinRoutines, sizeof kBuiltinRoutines / sizeof kBuiltinRoutines[0]);
+  picture_writer_install();
+}
