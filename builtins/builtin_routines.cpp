@@ -1,14 +1,16 @@
 // The table of the built-in library's routines, by name.
 #include "builtins/builtin_routines.h"
 
-
 #include <cstddef>
 
+#include "builtins/library_listings.h"
 #include "vm/routine_table.h"
 
 namespace {
 
 constexpr RoutineTableEntry kBuiltinRoutines[] = {
+    {"CMD_TYPE", cmd_type},
+    {"CMD_DIR", cmd_dir},
 };
 
 constexpr bool all_named() {

@@ -21,12 +21,11 @@ const std::vector<std::string> kStillOnStopGaps = {
     "ADIM", "ASCAN", "ASC", "ASORT", "MSORT", "AXCHG", "ARRAYSTORE", "ATTRIB", "CMD_AVERAGE",
     "CMD_SUM", "BIN2F", "BIN2I", "BIN2L", "BIN2W", "BOF", "ASCIICOR", "DECODCOR", "CDOW",
     "CDOW_", "CD", "CHR", "CMD_CLEAR", "CMONTH", "CMONTH_", "CMD_COPYF", "CMD_COPYTO",
-    "CMD_COPYSTRU", "CMD_COUNT", "CMD_COPYFILE", "CMD_CREATE", "CTOD", "CMD_TYPE", "CURDIR",
+    "CMD_COPYSTRU", "CMD_COUNT", "CMD_COPYFILE", "CMD_CREATE", "CTOD", "CURDIR",
     "_DATE", "DAY", "DAYS", "DBFILTER", "DBRELATION", "DBRSELECT", "INDEXFOR", "INDEXKEY",
     "ADECLARE", "CMD_DELETE", "_DELETED", "CMD_DELEFILE", "_FERROR", "_DESCEND", "DIFFERENCE",
-    "CMD_DIR", "DISKSPACE", "DMY", "ADDRESS", "DOW", "DTOC", "DTOS", "EBC2ASC", "ELAPTIME",
-    "EMPTY", "EOF", "CMD_ERASE", "EVAL", "EVALCOMP", "EVALEXEC", "EVALUATE", "CMD_EXEC",
-    "KXEXEPSD", "STNAM_KXMAC", "EXEC_KXMAC", "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT",
+    "DISKSPACE", "DMY", "DOW", "DTOC", "DTOS", "EBC2ASC", "ELAPTIME",
+    "EMPTY", "EOF", "CMD_ERASE", "EVAL", "EVALCOMP", "EVALEXEC", "EVALUATE", "KXEXEPSD", "STNAM_KXMAC", "EXEC_KXMAC", "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT",
     "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD", "FIELDNAME", "_FILE", "MEMOLINE", "MLCOUNT",
     "MLPOS", "_FOPEN", "FOUND", "FPATH", "_FREADSTR", "_FREAD", "SETCOLOR", "_FSEEK", "_SET",
     "_FWRITE", "KVN_GETAREAX", "AINIT", "MINIT", "KVN_STFIELD", "GETE", "_GETENV", "HARDCR",
@@ -70,7 +69,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 316u);
+  EXPECT_EQ(found.size(), 312u);
 }
 
 }  // namespace
