@@ -50,7 +50,6 @@ const uint8_t* pointer_desc(const uint8_t* value) {
 // row that programs do not call as a function.
 const ProtoEntry* function_prototype(uint32_t row) {
   RoutineTableEntry entry = rtn_entry(int(row));
-  if (entry.handler == nullptr || row >= uint32_t(kRoutineCount)) return nullptr;
   for (const ProtoEntry* p = kProtoTable; p->routine_name != nullptr; ++p)
     if (std::strcmp(p->routine_name, entry.name) == 0) return p;
   return nullptr;
@@ -117,9 +116,13 @@ VmWord call_described(const uint8_t* desc, VmWord flags, const VmWord* args) {
     if (routine == nullptr) rt_error_text(kErrInternal, "EXECFN");
     return call_argv(routine, flags, flags, args);
   }
-  const ProtoEntry* proto = function_prototype(target);
-  VmRoutine routine = desc_kind(desc) == kDescBuiltin && proto != nullptr ? rtn_callable(target) : nullptr;
+  VmRoutine routine = desc_kind(desc) == kDescBuiltin ? rtn_callable(target) : nullptr;
   if (routine == nullptr) rt_error_text(kErrInternal, "EXECFN");
+  // The callables registered behind the rows are the machine's own and
+  // take the CallFlags word.
+  if (target >= uint32_t(kRoutineCount)) return call_argv(routine, flags, flags, args);
+  const ProtoEntry* proto = function_prototype(target);
+  if (proto == nullptr) rt_error_text(kErrInternal, "EXECFN");
   if ((proto->flags & kProtoCallFlags) != 0) return call_argv(routine, flags, flags, args);
   return api_callv(routine, flags, args);
 }

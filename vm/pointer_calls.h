@@ -23,11 +23,11 @@ VmWord address_of(const VmWord* words);
 // (CallFlags, pointer, arguments...)
 VmWord call_pointer(const VmWord* words);
 // Calls the routine of a call descriptor with the arguments as a direct
-// call would hand them: a compiled procedure, and a built-in whose
-// prototype takes one, gets the CallFlags word first; another built-in gets
-// the argument words alone. A descriptor of anything else (a command or
-// evaluator routine, which no program calls as a function): error 2
-// "EXECFN".
+// call would hand them: a compiled procedure, a callable registered behind
+// the rows and a built-in whose prototype takes one get the CallFlags word
+// first; another built-in gets the argument words alone. A row that no
+// prototype names (a command or evaluator routine, which no program calls
+// as a function) or no callable at all: error 2 "EXECFN".
 VmWord call_described(const uint8_t* desc, VmWord flags, const VmWord* args);
 // (descriptor, CallFlags, arguments...): the function gets the argument
 // words. Only a routine-table callable, in the descriptor that compiled

@@ -4,6 +4,8 @@ p := ADDRESS("twice(x)")
 q := ADDRESS("Show")
 ? CALL(q, "a", "b")
 ? CALL(ADDRESS("pcount"))
+r := CALL(ADDRESS("address"), "twice")
+? CALL(r, 5)
 
 FUNCTION TWICE
 PARAMETERS n
