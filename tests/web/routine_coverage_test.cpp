@@ -1,5 +1,5 @@
-// The routines of the whole runtime (virtual machine, built-in library, web
-// host): the rows still on their stop-gaps once everything is attached.
+// The routines of the whole runtime (virtual machine, built-in library,
+// data access, web host): the rows still on their stop-gaps once everything is attached.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builtins/builtin_routines.h"
+#include "data/data_routines.h"
 #include "vm/routine_table.h"
 #include "web/web_routines.h"
 
@@ -44,7 +45,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_RESTS", "CMD_RESTS_", "CMD_RESTORE", "CMD_RESTORE_", "READEXIT", "_RIGHT",
     "CMD_REINDEX", "ROUND", "RECSIZE", "RTRIM", "TRIM", "CMD_RUN", "CMD_SAVES", "CMD_SAVES_",
     "CMD_SAVE", "SECONDS", "SCROLL", "SECS", "_SELECT_", "CMD_SET", "CMD_SETPRE", "SIGN",
-    "SOUNDEX", "CMD_SORT", "SPACE", "KSQRT", "CMD_STCOR", "CMD_STCRS", "CMD_STCUR",
+    "SOUNDEX", "SPACE", "KSQRT", "CMD_STCOR", "CMD_STCRS", "CMD_STCUR",
     "CMD_STDAT", "CMD_STDAT_", "CMD_STDEC", "CMD_STEPOCH", "CMD_STDEF", "CMD_STDEL",
     "CMD_STDLM", "CMD_STHOR", "CMD_STMES", "CMD_STMRG", "CMD_STMRK", "STOD", "_STORE",
     "CMD_STPAT", "CMD_STPTO", "STRTRAN", "STR", "STRZERO", "CMD_COPYSTRUX", "CMD_CREATEF",
@@ -60,6 +61,7 @@ const std::vector<std::string> kStillOnStopGaps = {
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
   builtins_attach();
+  data_attach();
   web_routines_attach();
   std::vector<std::string> found;
   std::set<std::string> names;
@@ -69,7 +71,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 312u);
+  EXPECT_EQ(found.size(), 311u);
 }
 
 }  // namespace
