@@ -27,54 +27,32 @@ void digits(char* out, int n, int value) {
   for (int i = n - 1; i >= 0; --i, value /= 10) out[i] = char('0' + value % 10);
 }
 
-// The ValueItems of one line of the listing, built in one buffer.
-class DirLine {
- public:
-  DirLine(bool tables, const os::DirEntry& entry) {
-    logical_ = put(kTagLogical, tables ? "\1" : "\0", 1);
-    name_ = put(kTagText, entry.name.c_str(), entry.name.size() + 1);
-    double size = double(entry.size);
-    uint64_t bits;
-    std::memcpy(&bits, &size, sizeof bits);
-    char payload[8];
-    le_put32(reinterpret_cast<uint8_t*>(payload), uint32_t(bits));
-    le_put32(reinterpret_cast<uint8_t*>(payload) + 4, uint32_t(bits >> 32));
-    size_ = put(kTagDouble, payload, 8);
-    os::LocalTime t = os::local_time_of(entry.mtime);
-    char ymd[8];
-    digits(ymd, 4, t.year);
-    digits(ymd + 4, 2, t.month);
-    digits(ymd + 6, 2, t.day);
-    date_ = put(kTagDate, ymd, 8);
-  }
-
-  void call(VmWord colour) const {
-    VmWord words[kCallWords] = {5,
-                                item_word(bytes_.data() + logical_),
-                                item_word(bytes_.data() + name_),
-                                item_word(bytes_.data() + size_),
-                                item_word(bytes_.data() + date_),
-                                colour,
-                                kAbsent,
-                                kAbsent,
-                                kAbsent,
-                                kAbsent};
-    lib_dirfile(words);
-  }
-
- private:
-  size_t put(uint8_t tag, const char* payload, size_t n) {
-    size_t at = bytes_.size();
-    bytes_.push_back(tag);
-    bytes_.insert(bytes_.end(), payload, payload + n);
-    return at;
-  }
-
-  std::vector<uint8_t> bytes_;
-  size_t logical_, name_, size_, date_;
-};
-
 }  // namespace
+
+DirFileItems::DirFileItems(bool tables, const os::DirEntry& entry) {
+  at_[0] = put(kTagLogical, tables ? "\1" : "\0", 1);
+  at_[1] = put(kTagText, entry.name.c_str(), entry.name.size() + 1);
+  double size = double(entry.size);
+  uint64_t bits;
+  std::memcpy(&bits, &size, sizeof bits);
+  char payload[8];
+  le_put32(reinterpret_cast<uint8_t*>(payload), uint32_t(bits));
+  le_put32(reinterpret_cast<uint8_t*>(payload) + 4, uint32_t(bits >> 32));
+  at_[2] = put(kTagDouble, payload, 8);
+  os::LocalTime t = os::local_time_of(entry.mtime);
+  char ymd[8];
+  digits(ymd, 4, t.year);
+  digits(ymd + 4, 2, t.month);
+  digits(ymd + 6, 2, t.day);
+  at_[3] = put(kTagDate, ymd, 8);
+}
+
+size_t DirFileItems::put(uint8_t tag, const char* payload, size_t n) {
+  size_t at = bytes_.size();
+  bytes_.push_back(tag);
+  bytes_.insert(bytes_.end(), payload, payload + n);
+  return at;
+}
 
 VmWord cmd_type(const VmWord* words) {
   VmWord call[kCallWords] = {4, words[0], words[1], words[2], words[3],
@@ -99,6 +77,12 @@ VmWord cmd_dir(const VmWord* words) {
     out_text(kTableHeading);
     out_br();
   }
-  for (const os::DirEntry& entry : found) DirLine(tables, entry).call(words[1]);
+  for (const os::DirEntry& entry : found) {
+    DirFileItems items(tables, entry);
+    VmWord call[kCallWords] = {5, item_word(items.item(0)), item_word(items.item(1)),
+                               item_word(items.item(2)), item_word(items.item(3)), words[1],
+                               kAbsent, kAbsent, kAbsent, kAbsent};
+    lib_dirfile(call);
+  }
   return 0;
 }

@@ -5,6 +5,11 @@
 // finds to KVN_DIRFILE. A library module without the routine ends the
 // session with the fatal page of error 49 naming it.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/os_file.h"
 #include "vm/call_convention.h"
 
 // (file, colour, "P" or "", TO file): KVN_TYPEF with CallFlags 4 and the
@@ -13,3 +18,18 @@ VmWord cmd_type(const VmWord* words);
 // (mask, colour): without a mask the tables (*.dbf) under a heading; for
 // each matching file KVN_DIRFILE(table listing, name, size, date, colour).
 VmWord cmd_dir(const VmWord* words);
+
+// The values DIR hands KVN_DIRFILE for one file, as ValueItems: the
+// listing's logical, the name, the size as a number and the modification
+// date in local time.
+class DirFileItems {
+ public:
+  DirFileItems(bool tables, const os::DirEntry& entry);
+  const uint8_t* item(int i) const { return bytes_.data() + at_[i]; }
+
+ private:
+  size_t put(uint8_t tag, const char* payload, size_t n);
+
+  std::vector<uint8_t> bytes_;
+  size_t at_[4];
+};
