@@ -63,6 +63,9 @@ bool linker_code(uint8_t op) {
   return op == 7 || op == 11 || (op >= 78 && op <= 81) || op == 83;
 }
 
+// The module calls that linking writes in place of a call by name.
+bool module_call(uint8_t op) { return op == 7 || op == 11; }
+
 bool sorted_contains(const std::vector<uint32_t>& v, uint32_t x) {
   return std::binary_search(v.begin(), v.end(), x);
 }
@@ -77,9 +80,7 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
   if (available < kObjHeaderSize) return w.fail("shorter than its header");
   CodeObjectHeader h = obj_read_header(obj);
   if (h.kind == kObjNativeBlock || h.kind == kObjNativeRoutine) return w.fail("native code");
-  bool kindOk = depth == 0 ? (h.kind == kObjBlock || h.kind == kObjRoutine || h.kind == kObjMacro)
-                           : h.kind == kObjBlock;
-  if (!kindOk) return w.fail("unknown object kind");
+  if (h.kind != kObjBlock && h.kind != kObjRoutine && h.kind != kObjMacro) return w.fail("unknown object kind");
   if (!obj_header_consistent(h)) return w.fail("header sizes or list offsets inconsistent");
   if (uint64_t(kObjHeaderSize) + h.size > available) return w.fail("object larger than its bytes");
   const uint8_t* code = obj + kObjHeaderSize;
@@ -113,7 +114,8 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
       ++pos;
       continue;
     }
-    if (linker_code(op)) return w.fail("instruction that only linking writes");
+    if (linker_code(op) && !(w.limits->linked && module_call(op)))
+      return w.fail("instruction that only linking writes");
     uint64_t next = uint64_t(pos) + 1 + uint32_t(op_operand_bytes(op));
     if (next > codeLength) return w.fail("instruction runs past the code");
     // Linking a routine pointer rewrites the call by value that uses it.
@@ -129,7 +131,8 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
           at += 4;
           break;
         case OperandKind::kExt:
-          if (le_get32(code + at) >= w.limits->externs) return w.fail("extern operand names no routine");
+          if (!w.limits->linked && le_get32(code + at) >= w.limits->externs)
+            return w.fail("extern operand names no routine");
           exts.push_back(at);
           at += 4;
           break;
@@ -182,6 +185,7 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
   } else {
     for (uint32_t p : doffs) doffUp->push_back(upBase + p);
   }
+  if (w.limits->linked) return true;
   std::vector<uint32_t> listed;
   if (h.extern_offset != kObjNone)
     for (uint32_t i = 0; i < h.extern_count; ++i) listed.push_back(le_get32(code + h.extern_offset + 4 * i));

@@ -1,0 +1,17 @@
+<%
+src := "{|a, b| JOIN(a, b)}"
+blk := &src
+? "made"
+? EVAL(blk, "left", "right")
+? EVAL(blk, "up", "down")
+? EVAL({|s| JOIN(s, "!")}, "hi")
+later := MAKER()
+? EVAL(later, "why")
+
+FUNCTION JOIN
+PARAMETERS p, q
+RETURN p + "-" + q
+
+FUNCTION MAKER
+RETURN {|t| JOIN(t, "?")}
+%>
