@@ -2,16 +2,19 @@
 #include "vm/code_blocks.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/arena.h"
 #include "compiler/core/code_object.h"
 #include "compiler/core/le_bytes.h"
 #include "vm/declarations.h"
 #include "vm/interpreter.h"
+#include "vm/macro_compiler.h"
 #include "vm/operand_access.h"
 #include "vm/proc_frames.h"
 #include "vm/routine_linking.h"
 #include "vm/run_error.h"
+#include "vm/source_expansion.h"
 #include "vm/stack_ops.h"
 #include "vm/stack_results.h"
 #include "vm/value.h"
@@ -21,8 +24,8 @@
 namespace {
 
 // Handles carry the slot in their low bits and the slot's use count above.
-constexpr int32_t kSlotBits = 1024;
-constexpr uint32_t kMaxUses = 0x1FFFFF;
+constexpr uint32_t kMaxUses = 0xFFFFF;
+
 
 struct Slot {
   const uint8_t* object = nullptr;  // null: free
@@ -38,12 +41,12 @@ struct Registry {
 
 Registry reg;
 
-int32_t handle_of(int slot) { return int32_t(reg.slots[slot].uses % (kMaxUses + 1)) * kSlotBits + slot; }
+int32_t handle_of(int slot) { return int32_t(reg.slots[slot].uses % (kMaxUses + 1)) * kBlockSlotSpan + slot; }
 
 // The slot of a live handle, or -1.
 int slot_of(int32_t block) {
   if (block < 0) return -1;
-  int slot = block % kSlotBits;
+  int slot = block % kBlockSlotSpan;
   if (slot >= kBlockSlots || reg.slots[slot].object == nullptr || handle_of(slot) != block) return -1;
   return slot;
 }
@@ -100,6 +103,22 @@ void own_result() {
   rpn_topown();
 }
 
+// The expanded source of an object whose source text holds a macro; false
+// for any other object. A source that cannot be expanded is run-time
+// error 120 (expression error 200).
+bool macro_source(const uint8_t* object, std::string* out) {
+  CodeObjectHeader h = obj_read_header(object);
+  if (h.source_length == 0 || h.code_length > h.size || h.source_length > h.size - h.code_length) return false;
+  const char* text = reinterpret_cast<const char*>(object + kObjHeaderSize + h.code_length);
+  uint32_t length = uint32_t(strnlen(text, h.source_length));
+  if (!source_has_macro(text, length)) return false;
+  if (!source_expand(text, length, out)) {
+    mac_seterror(kMacExprBase + kExprTooLarge, "");
+    mac_error(kErrMacro);
+  }
+  return true;
+}
+
 void run_once_init(const uint8_t* object) { cob_runonce(object); }
 
 }  // namespace
@@ -117,8 +136,17 @@ int32_t cob_register(const uint8_t* object) {
   if (slot < 0) return kNoBlock;
   Slot& s = reg.slots[slot];
   uint8_t* copy = nullptr;
-  const uint8_t* runnable = prepared(object, &copy);
-  s.object = runnable;
+  std::string source;
+  if (kind != kObjMacro && macro_source(object, &source)) {
+    // Compiled again from the expanded source; the copy is the slot's.
+    mac_oneshot();
+    MacroObject m = mac_compile(source.data(), uint32_t(source.size()));
+    if (m.object == nullptr) mac_error(kErrMacro);
+    s.object = prepared(m.object, &copy);
+    mac_release(m);
+  } else {
+    s.object = prepared(object, &copy);
+  }
   s.copy = copy;
   s.origin = object;
   return handle_of(slot);

@@ -14,6 +14,8 @@
 #include "vm/call_convention.h"
 
 inline constexpr int kBlockSlots = 350;
+// A block handle modulo this is its slot.
+inline constexpr int32_t kBlockSlotSpan = 1024;
 inline constexpr int32_t kNoBlock = -1;
 inline constexpr int kErrNotExecutable = 121;
 

@@ -211,6 +211,11 @@ void mac_release(const MacroObject& object) { str_free(object.handle); }
 int mac_errnum() { return mac.error; }
 const char* mac_errtext() { return mac.error_text.c_str(); }
 
+void mac_seterror(int number, const char* text) {
+  mac.error = number;
+  mac.error_text = text != nullptr ? text : "";
+}
+
 void mac_error(int code) {
   std::string operand = mac.error == kMacUnknownName ? "? Func" : "ERR " + std::to_string(mac.error);
   if (!mac.error_text.empty()) operand += " : " + mac.error_text;

@@ -25,6 +25,8 @@ struct MacroMode {
 };
 inline constexpr MacroMode kMacroMode = {30, 512, 20, 4096};
 
+// "macro evaluation problem"
+inline constexpr int kErrMacro = 120;
 inline constexpr int kMacUnknownName = 20000;
 inline constexpr int kMacLexerBase = 3000;
 inline constexpr int kMacExprBase = 6000;
@@ -51,6 +53,9 @@ void mac_release(const MacroObject& object);
 // The error of the last compile: 0 none.
 int mac_errnum();
 const char* mac_errtext();
+
+// Sets the error state, for a failure found before the compile.
+void mac_seterror(int number, const char* text);
 
 // Raises run-time error `code` with the last compile error as operand:
 // "? Func" for an unknown name, else "ERR " and the number; then " : " and

@@ -9,7 +9,6 @@
 
 #include "vm/call_convention.h"
 
-inline constexpr int kErrMacro = 120;
 inline constexpr int kErrExpression = 101;
 // The status EVALEXEC leaves for a text that is no runnable code object,
 // and for one that names a variable that does not exist.
