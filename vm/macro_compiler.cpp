@@ -85,33 +85,19 @@ uint32_t routine_index(const char* name, uint8_t* call_kind) {
 uint32_t function_lookup(const char* name, const char** signature, uint32_t* flags) {
   ProtoCall call;
   proto_resolve(name, true, &call);
-  if (call.signature == nullptr) {
-    call.signature = kUserFunctionSignature;
-    call.flags = kUserFunctionFlags;
-  }
+  proto_as_function(&call);
   if (signature != nullptr) *signature = call.signature;
   if (flags != nullptr) *flags = call.flags;
   return enter(call);
 }
 
 ScannerIface macro_iface() {
-  CurrentToken& t = tok_current();
-  ScannerIface f;
-  f.text = t.text;
-  f.cls = &t.cls;
-  f.subclass = &t.subclass;
-  f.read_raw = tok_rawnext;
-  f.next = tok_next;
-  f.unget = tok_unget;
-  f.save = tok_save;
-  f.restore = tok_restore;
-  f.classify = tok_classify;
+  ScannerIface f = scanner_over_tokens();
   f.routine_index = routine_index;
   f.function_lookup = function_lookup;
   f.extern_name = ext_name;
   f.error = expression_error;
   f.upper = str_upper;
-  f.text_size = kTokenTextSize;
   return f;
 }
 

@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "compiler/core/code_object.h"
-#include "compiler/core/extern_table.h"
 #include "compiler/core/le_bytes.h"
 #include "compiler/core/build_area.h"
 #include "tests/vm/assemble.h"
-#include "tests/vm/vm_fixture.h"
+#include "tests/vm/macro_fixture.h"
 #include "vm/code_blocks.h"
 #include "vm/macro_compiler.h"
-#include "vm/run_wiring.h"
 #include "vm/stored_value.h"
 #include "vm/variable_store.h"
 
@@ -22,17 +20,11 @@ namespace {
 
 using namespace vmtest;
 
-class CodeBlocks : public VmTest {
+class CodeBlocks : public MacroTest {
  protected:
-  void SetUp() override {
-    VmTest::SetUp();
-    run_wire_services();
-    cob_open();
-  }
   void TearDown() override {
     for (const MacroObject& m : objects_) mac_release(m);
-    ext_init(nullptr, 0, nullptr, 0);
-    VmTest::TearDown();
+    MacroTest::TearDown();
   }
 
   const uint8_t* Object(const char* text) {

@@ -16,11 +16,10 @@
 #include "compiler/core/token_stream.h"
 #include "compiler/routine_resolution.h"
 #include "tests/tools/disassembler.h"
-#include "tests/vm/vm_fixture.h"
+#include "tests/vm/macro_fixture.h"
 #include "vm/code_blocks.h"
 #include "vm/macro_compiler.h"
 #include "vm/macro_routines.h"
-#include "vm/run_wiring.h"
 #include "vm/stored_value.h"
 #include "vm/text_ops.h"
 
@@ -71,22 +70,11 @@ Lines compiled_by_compiler(const std::string& text, int* error) {
   lex_stmtstart_off();
   tok_reset();
   pb_setmarklimit(kPbMarks);
-  CurrentToken& t = tok_current();
-  ScannerIface f;
-  f.text = t.text;
-  f.cls = &t.cls;
-  f.subclass = &t.subclass;
-  f.read_raw = tok_rawnext;
-  f.next = tok_next;
-  f.unget = tok_unget;
-  f.save = tok_save;
-  f.restore = tok_restore;
-  f.classify = tok_classify;
+  ScannerIface f = scanner_over_tokens();
   f.routine_index = compiler::rtn_resolve;
   f.function_lookup = compiler::rtn_callres;
   f.extern_name = ext_name;
   f.error = compiler_error;
-  f.text_size = kTokenTextSize;
   ExprCompiler ec;
   ec.macro = mac_expr;
   expr_setiface(ec, &f);
@@ -112,18 +100,8 @@ Lines compiled_at_run_time(const std::string& text, int* error) {
   return code_of(buffer.data(), size, extern_names());
 }
 
-class MacroCompiler : public VmTest {
+class MacroCompiler : public MacroTest {
  protected:
-  void SetUp() override {
-    VmTest::SetUp();
-    run_wire_services();
-    cob_open();
-  }
-  void TearDown() override {
-    ext_init(nullptr, 0, nullptr, 0);
-    VmTest::TearDown();
-  }
-
   static uint32_t Variable(const char* name) { return var_lookup(name); }
   static void SetText(const char* name, const std::string& value) {
     StoredValue* v = var_symcell(var_lookup(name), kTagText, int32_t(value.size()));
