@@ -21,6 +21,8 @@
 #include "vm/macro_compiler.h"
 #include "vm/macro_routines.h"
 #include "vm/stored_value.h"
+#include "vm/stack_ops.h"
+#include "vm/string_handles.h"
 #include "vm/text_ops.h"
 
 namespace {
@@ -270,6 +272,57 @@ TEST_F(MacroCompiler, EvalexecRunsOnlyCodeItCanTrust) {
 
   // An empty text is an error of the run.
   EXPECT_EQ(Ends([&] { Exec(""); }).substr(0, 11), "ERROR R0101");
+}
+
+// The macro routines as compiled code calls them: the text, then the
+// reference to the name "&" above it.
+class MacroRoutines : public MacroTest {
+ protected:
+  void PushMacro(const std::string& text) {
+    item_settext(rpn_newitem(), text.data(), uint32_t(text.size()));
+    ldv_op(marker_);
+  }
+  static void Call(const char* routine) {
+    VmWord words[5] = {};
+    rtn_find(routine)(words);
+  }
+  uint8_t marker_[5] = {kTagVariable, 0, 0, 0, 0};
+};
+
+TEST_F(MacroRoutines, AMacroAsAValueNamesAVariableOrIsAnExpression) {
+  StoredValue* v = var_symcell(var_lookup("NAME"), kTagText, 2);
+  std::memcpy(sv_data(v), "hi", 2);
+  PushMacro("name");
+  Call("EXEC_KXMAC");
+  ASSERT_EQ(rpn_height(), 1);
+  EXPECT_EQ(rpn_top()->kind, kItemReference);
+  rpn_resolve(rpn_top(), kResolveHandle);
+  EXPECT_EQ(std::string(rpn_top()->text.chars, rpn_top()->text.length), "hi");
+  rpn_pop();
+  PushMacro("1+2");
+  ASSERT_TRUE(Completes([] { Call("EXEC_KXMAC"); })) << page();
+  ASSERT_EQ(rpn_height(), 1);
+  EXPECT_EQ(rpn_top()->kind, kItemNumber);
+  EXPECT_EQ(rpn_top()->number.integer, 3);
+  rpn_pop();
+  EXPECT_EQ(cob_inuse(), 0);
+  EXPECT_EQ(str_inuse(), 0);
+}
+
+TEST_F(MacroRoutines, AMacroAsANameDropsBlanksAndRefusesAnExpression) {
+  PushMacro("A B");
+  Call("STNAM_KXMAC");
+  ASSERT_EQ(rpn_height(), 1);
+  EXPECT_EQ(vi_u32(rpn_top()->ref.descriptor), var_lookup("AB"));
+  // The shared "&" constant itself still names no variable.
+  EXPECT_EQ(vi_u32(marker_), 0u);
+  rpn_pop();
+  // The expression's value is no reference.
+  PushMacro("1+2");
+  EXPECT_EQ(Ends([] { Call("STNAM_KXMAC"); }), "ERROR R0004: invalid parameter type: 3");
+  NextRun();
+  PushMacro("m->AB");
+  EXPECT_EQ(Ends([] { Call("STNAM_KXMAC"); }), "ERROR R0004: invalid parameter type");
 }
 
 }  // namespace
