@@ -66,6 +66,17 @@ bool linker_code(uint8_t op) {
 // The module calls that linking writes in place of a call by name.
 bool module_call(uint8_t op) { return op == 7 || op == 11; }
 
+// A linked call operand at the instruction at `pos`: a routine pointer
+// followed by the module trampoline holds a module routine's index, every
+// other one a callable.
+bool linked_call_ok(const CodeLimits& limits, const uint8_t* code, uint32_t codeLength, uint32_t pos) {
+  uint32_t value = le_get32(code + pos + 1);
+  if (code[pos] == uint8_t(VmOpcode::PUSHRTN) && pos + 10 <= codeLength &&
+      le_get32(code + pos + 6) == limits.trampoline)
+    return value < limits.modules;
+  return value < limits.callables;
+}
+
 bool sorted_contains(const std::vector<uint32_t>& v, uint32_t x) {
   return std::binary_search(v.begin(), v.end(), x);
 }
@@ -133,6 +144,8 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
         case OperandKind::kExt:
           if (!w.limits->linked && le_get32(code + at) >= w.limits->externs)
             return w.fail("extern operand names no routine");
+          if (w.limits->linked && !linked_call_ok(*w.limits, code, codeLength, pos))
+            return w.fail("call operand names no callable");
           exts.push_back(at);
           at += 4;
           break;
@@ -150,7 +163,11 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
           at += 4 + n;
           break;
         }
-        case OperandKind::kImm32: at += 4; break;
+        case OperandKind::kImm32:
+          if (w.limits->linked && module_call(op) && le_get32(code + at) >= w.limits->modules)
+            return w.fail("call operand names no module routine");
+          at += 4;
+          break;
         case OperandKind::kU8: at += 1; break;
         case OperandKind::kNone: break;
       }

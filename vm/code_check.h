@@ -25,9 +25,14 @@ struct CodeLimits {
   // The values an extern operand may hold: the module's external names
   // before linking.
   uint32_t externs;
-  // The object was linked: call operands and the extern list are not checked
-  // against names.
+  // The object was linked: its call operands are checked against the
+  // callables and the loaded module routines instead of the names, and
+  // its extern list is not read.
   bool linked = false;
+  uint32_t callables = 0;
+  uint32_t modules = 0;
+  // The callable through which a routine pointer calls a module routine.
+  uint32_t trampoline = UINT32_MAX;
 };
 
 // True when the object of `available` bytes may run; otherwise false with a

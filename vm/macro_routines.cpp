@@ -1,6 +1,7 @@
 // Macros as values and names, the expansion of a macro variable's name, and EVALCOMP, EVALEXEC and EVALUATE.
 #include "vm/macro_routines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "vm/code_blocks.h"
 #include "vm/code_check.h"
 #include "vm/macro_compiler.h"
+#include "vm/module_loader.h"
 #include "vm/operand_access.h"
+#include "vm/routine_linking.h"
+#include "vm/routine_table.h"
 #include "vm/run_error.h"
 #include "vm/stack_ops.h"
 #include "vm/stack_results.h"
@@ -222,7 +226,7 @@ VmWord evalexec(const VmWord* words) {
   uint8_t kind = uint8_t(code[0]);
   bool object = code.size() >= kObjHeaderSize && kind >= kObjNativeBlock && kind <= kObjMacro;
   std::vector<uint8_t> bytes(code.begin(), code.end());
-  CodeLimits linked{0, true};
+  CodeLimits linked{0, true, rtn_callable_count(), uint32_t(std::max(ldr_count(), 0)), lnk_trampoline()};
   if (!object || !code_verify(bytes.data(), uint32_t(bytes.size()), linked, nullptr)) {
     store_number(words[2], kEvalNotCode);
     stk_pushfalse();

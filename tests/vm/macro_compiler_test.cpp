@@ -219,13 +219,14 @@ TEST_F(MacroCompiler, ErrorsAndTheirTexts) {
 TEST_F(MacroCompiler, EvalexecRunsOnlyCodeItCanTrust) {
   SetText("BASE", "ab");
   std::string good;
-  ASSERT_TRUE(Completes([&] { good = Compiled("BASE + 'c'"); })) << page();
+  ASSERT_TRUE(Completes([&] { good = Compiled("EVAL({|| BASE}) + 'c'"); })) << page();
   ASSERT_GT(good.size(), kObjHeaderSize);
   ASSERT_TRUE(Completes([&] { Exec(good); })) << page();
   EXPECT_EQ(std::string(rpn_top()->text.chars, rpn_top()->text.length), "abc");
   EXPECT_EQ(Number("STATUS"), 0);
   rpn_pop();
 
+  int held = cob_inuse();
   CodeObjectHeader h = obj_read_header(reinterpret_cast<const uint8_t*>(good.data()));
   auto with_byte = [&](uint32_t at, uint8_t value) {
     std::string s = good;
@@ -239,6 +240,8 @@ TEST_F(MacroCompiler, EvalexecRunsOnlyCodeItCanTrust) {
     std::memcpy(&s[field], bytes, 4);
     return s;
   };
+  // The extern list still says where the linked calls are.
+  uint32_t first_call = le_get32(reinterpret_cast<const uint8_t*>(good.data()) + kObjHeaderSize + h.extern_offset);
   struct Refused {
     const char* what;
     std::string bytes;
@@ -253,7 +256,8 @@ TEST_F(MacroCompiler, EvalexecRunsOnlyCodeItCanTrust) {
       {"larger than its bytes", with_field(kFieldSize, h.size + 100)},
       {"data area past its end", with_field(kFieldDataOffset, h.size + 8)},
       {"no return at the end", with_byte(kObjHeaderSize + h.code_length - 1, 33)},
-      {"a load of no constant", with_field(kObjHeaderSize + 1, 0xFFFF)},
+      {"the first operand out of range", with_field(kObjHeaderSize + 1, 0xFFFF)},
+      {"a call of no callable", with_field(kObjHeaderSize + first_call, 0xFFFFF)},
   };
   for (const Refused& r : refused) {
     Exec(r.bytes);
@@ -261,7 +265,8 @@ TEST_F(MacroCompiler, EvalexecRunsOnlyCodeItCanTrust) {
     EXPECT_EQ(Number("STATUS"), kEvalNotCode) << r.what;
     rpn_pop();
   }
-  EXPECT_EQ(cob_inuse(), 0);
+  // The block the good text made stays registered; nothing refused took a slot.
+  EXPECT_EQ(cob_inuse(), held);
 
   // A variable the code names that does not exist: 301.
   std::string missing = Compiled("NOWHERE + 1");
