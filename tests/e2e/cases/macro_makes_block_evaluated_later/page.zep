@@ -7,6 +7,7 @@ blk := &src
 ? EVAL({|s| JOIN(s, "!")}, "hi")
 later := MAKER()
 ? EVAL(later, "why")
+? APPLY({|s| JOIN(s, "#")}, "lib")
 
 FUNCTION JOIN
 PARAMETERS p, q
