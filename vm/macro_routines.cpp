@@ -89,9 +89,15 @@ void store_text(VmWord word, const char* text) {
   store_top(word);
 }
 
-void store_error(const VmWord* words) {
+// (CallFlags, text, @number, @text): the text compiled, the error number
+// and text stored (0 and the empty text after success).
+MacroObject compile_argument(const VmWord* words) {
+  if (callflags_count(words[0]) != 3) rt_error(kErrParamCount);
+  std::string text = text_argument(words[1]);
+  MacroObject m = mac_compile(text.data(), uint32_t(text.size()));
   store_number(words[2], mac_errnum());
   store_text(words[3], mac_errtext());
+  return m;
 }
 
 // Whether every variable the object names exists; fields and names computed
@@ -206,10 +212,7 @@ VmWord expndmc_kxrpn(const VmWord*) {
 }
 
 VmWord evalcomp(const VmWord* words) {
-  if (callflags_count(words[0]) != 3) rt_error(kErrParamCount);
-  std::string text = text_argument(words[1]);
-  MacroObject m = mac_compile(text.data(), uint32_t(text.size()));
-  store_error(words);
+  MacroObject m = compile_argument(words);
   if (m.object == nullptr) {
     stk_pushstrn("", 0);
     return 0;
@@ -242,10 +245,7 @@ VmWord evalexec(const VmWord* words) {
 }
 
 VmWord evaluate(const VmWord* words) {
-  if (callflags_count(words[0]) != 3) rt_error(kErrParamCount);
-  std::string text = text_argument(words[1]);
-  MacroObject m = mac_compile(text.data(), uint32_t(text.size()));
-  store_error(words);
+  MacroObject m = compile_argument(words);
   if (m.object == nullptr) {
     stk_pushfalse();
     return 0;
