@@ -1,0 +1,8 @@
+<%
+LOCAL i, n
+n := 0
+FOR i := 1 TO 5000000
+  n := n + 1
+NEXT
+? n
+%>

@@ -1,0 +1,8 @@
+<?php
+function fib($n) {
+    if ($n < 2) {
+        return $n;
+    }
+    return fib($n - 1) + fib($n - 2);
+}
+echo fib(24), "\n";

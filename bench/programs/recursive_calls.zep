@@ -1,0 +1,9 @@
+<%
+? FIB(24)
+
+FUNCTION FIB(n)
+IF n < 2
+  RETURN n
+ENDIF
+RETURN FIB(n - 1) + FIB(n - 2)
+%>

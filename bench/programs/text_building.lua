@@ -1,0 +1,8 @@
+local s
+for round = 1, 200 do
+  s = ""
+  for i = 1, 5000 do
+    s = s .. "ab"
+  end
+end
+io.write(s)

@@ -1,0 +1,8 @@
+<?php
+for ($round = 1; $round <= 200; $round++) {
+    $s = "";
+    for ($i = 1; $i <= 5000; $i++) {
+        $s = $s . "ab";
+    }
+}
+echo $s;
