@@ -103,8 +103,8 @@ class Timing:
         self.least_cpu = min(cpus)
 
 
-def median_of(runs, argv, env=None, cwd=None, before=None):
-    """The medians of `runs` runs (after one warm-up run)."""
+def timed_runs(runs, argv, env=None, cwd=None, before=None):
+    """The timing of `runs` runs, after one warm-up run."""
     run_once(argv, env, cwd)
     walls, cpus = [], []
     for _ in range(runs):

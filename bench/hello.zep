@@ -1,3 +1,4 @@
+<% // The small page of the request benchmarks: ten lines written by a loop %>
 <html><head><title>Hello</title></head>
 <body>
 <h1>Hello from a page</h1>

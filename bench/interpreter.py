@@ -56,7 +56,7 @@ def measure(argv, env, cwd, expected, runs):
         lines = [l.strip() for l in text.splitlines() if l.strip()]
         errors = [l for l in lines if "ERROR" in l.upper()] or lines or ["no output"]
         return None, errors[0][:160]
-    return bs.median_of(runs, argv, env, cwd).least_cpu, None
+    return bs.timed_runs(runs, argv, env, cwd).least_cpu, None
 
 
 def main():

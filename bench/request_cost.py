@@ -26,7 +26,8 @@ def contenders(site, build):
     fixed = os.path.join(site.www, "fixed.cgi")
     shutil.copy(os.path.join(build, "bench", "fixed_response"), fixed)
     return [
-        ("C program", "fixed.cgi", [fixed], bs.cgi_env({"SCRIPT_FILENAME": fixed, "SCRIPT_NAME": "/fixed.cgi"})),
+        ("C program", "fixed.cgi", [fixed],
+         bs.cgi_env({"SCRIPT_FILENAME": fixed, "SCRIPT_NAME": "/fixed.cgi"})),
         ("zepserver", "hello.zep", [site.zepserver], site.zep_env("hello.zep")),
         ("php-cgi", "hello.php", [shutil.which("php-cgi")],
          bs.cgi_env({"SCRIPT_FILENAME": php, "SCRIPT_NAME": "/hello.php"})),
@@ -34,23 +35,23 @@ def contenders(site, build):
 
 
 def direct(site, entries):
-    medians = []
+    timings = []
     for label, _, argv, env in entries:
         _, _, out = bs.run_once(argv, env, site.root)
         if MARK not in out:
             raise RuntimeError("%s wrote no page: %r" % (label, out[:300]))
-        medians.append(bs.median_of(RUNS, argv, env, site.root))
-    first = medians[0]
+        timings.append(bs.timed_runs(RUNS, argv, env, site.root))
+    first = timings[0]
     rows = [[label, bs.ms(m.wall), bs.ratio(m.wall, first.wall), bs.ms(m.cpu), bs.ratio(m.cpu, first.cpu)]
-            for (label, _, _, _), m in zip(entries, medians)]
+            for (label, _, _, _), m in zip(entries, timings)]
     bs.print_table("Direct exec under a CGI environment (median of %d runs)" % RUNS,
                    ["program", "wall per request", "vs C", "CPU per request", "vs C"], rows)
 
 
 def wrk(url):
     """Requests per second and mean latency in seconds from one bounded wrk run."""
-    run = subprocess.run(["wrk", "-t", "2", "-c", str(CONNECTIONS), "-d", "%ds" % SECONDS, url],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=True, timeout=SECONDS + 60)
+    argv = ["wrk", "-t", "2", "-c", str(CONNECTIONS), "-d", "%ds" % SECONDS, "--timeout", "30s", url]
+    run = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=True, timeout=SECONDS + 60)
     text = run.stdout.decode()
     for pattern in (r"Non-2xx or 3xx responses: (\d+)", r"Socket errors: (.*)"):
         bad = re.search(pattern, text)
@@ -68,9 +69,11 @@ def through_lighttpd(site, entries, work):
         for label, page, _, _ in entries:
             check = subprocess.run(["curl", "-s", "-f", server.url(page)], stdout=subprocess.PIPE, timeout=30)
             if check.returncode != 0 or MARK not in check.stdout:
-                raise RuntimeError("%s through lighttpd: curl %d, %r" % (label, check.returncode, check.stdout[:300]))
+                raise RuntimeError("%s through lighttpd: curl %d, %r"
+                                   % (label, check.returncode, check.stdout[:300]))
             results.append(wrk(server.url(page)))
-    rows = [[label, "%.0f/s" % rate, bs.ms(latency), bs.ms(1.0 / rate), bs.ratio(results[0][0], rate)]
+    c_rate = results[0][0]
+    rows = [[label, "%.0f/s" % rate, bs.ms(latency), bs.ms(1.0 / rate), bs.ratio(c_rate, rate)]
             for (label, _, _, _), (rate, latency) in zip(entries, results)]
     bs.print_table("Through lighttpd with wrk (%d s each, %d connections, 127.0.0.1)" % (SECONDS, CONNECTIONS),
                    ["program", "requests", "mean latency", "time per request", "vs C"], rows)

@@ -41,14 +41,14 @@ def module_stamp(site, page):
 
 def measure(site, page):
     env = site.zep_env(page)
-    cached = bs.median_of(RUNS, [site.zepserver], env, site.root)
+    cached = bs.timed_runs(RUNS, [site.zepserver], env, site.root)
     touch = Toucher(os.path.join(site.www, page))
-    stale = bs.median_of(RUNS, [site.zepserver], env, site.root, before=touch)
+    stale = bs.timed_runs(RUNS, [site.zepserver], env, site.root, before=touch)
     if module_stamp(site, page) != touch.stamp:
         raise RuntimeError("%s was not compiled again after its source changed" % page)
-    php = os.path.join(site.www, page[:-4] + ".php")
-    php_time = bs.median_of(RUNS, [shutil.which("php-cgi")],
-                            bs.cgi_env({"SCRIPT_FILENAME": php, "SCRIPT_NAME": "/" + page[:-4] + ".php"}), site.root)
+    php = page[:-4] + ".php"
+    php_env = bs.cgi_env({"SCRIPT_FILENAME": os.path.join(site.www, php), "SCRIPT_NAME": "/" + php})
+    php_time = bs.timed_runs(RUNS, [shutil.which("php-cgi")], php_env, site.root)
     with open(touch.path, "rb") as f:
         lines = f.read().count(b"\n")
     return "%s (%d lines)" % (page, lines), (cached, stale, php_time)
@@ -67,8 +67,8 @@ def main():
             for label, timings in results:
                 c, s, p = (getattr(t, kind) for t in timings)
                 rows.append([label, bs.ms(c), bs.ms(s), bs.ms(s - c), bs.ratio(s, c), bs.ms(p), bs.ratio(s, p)])
-            bs.print_table("A stale page: compile plus run, %s time (median of %d runs)" % (title, RUNS),
-                           ["page", "cached", "stale", "compile", "stale/cached", "php-cgi", "stale/php-cgi"], rows)
+            header = ["page", "cached", "stale", "compile", "stale/cached", "php-cgi", "stale/php-cgi"]
+            bs.print_table("A stale page: compile plus run, %s time (median of %d runs)" % (title, RUNS), header, rows)
 
 
 if __name__ == "__main__":

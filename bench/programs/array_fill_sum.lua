@@ -1,3 +1,4 @@
+-- An array filled and summed, 300 rounds over 4000 elements
 local a = {}
 local total = 0
 for round = 1, 300 do

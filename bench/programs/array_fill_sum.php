@@ -1,4 +1,4 @@
-<?php
+<?php // An array filled and summed, 300 rounds over 4000 elements
 $a = array_fill(1, 4000, 0);
 $total = 0;
 for ($round = 1; $round <= 300; $round++) {

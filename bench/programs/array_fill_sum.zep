@@ -1,4 +1,4 @@
-<%
+<% // An array filled and summed, 300 rounds over 4000 elements
 LOCAL i, round, total
 DECLARE a[4000]
 total := 0

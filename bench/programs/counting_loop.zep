@@ -1,4 +1,4 @@
-<%
+<% // A counting loop: five million additions
 LOCAL i, n
 n := 0
 FOR i := 1 TO 5000000

@@ -1,1 +1,1 @@
-<?php
+<?php // An empty program: the start-up alone

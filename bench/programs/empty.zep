@@ -1,2 +1,2 @@
-<%
+<% // An empty program: the start-up alone
 %>

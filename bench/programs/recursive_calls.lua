@@ -1,3 +1,4 @@
+-- Recursive calls: the 24th Fibonacci number, computed naively
 local function fib(n)
   if n < 2 then
     return n

@@ -1,4 +1,4 @@
-<?php
+<?php // Recursive calls: the 24th Fibonacci number, computed naively
 function fib($n) {
     if ($n < 2) {
         return $n;

@@ -1,4 +1,4 @@
-<%
+<% // Recursive calls: the 24th Fibonacci number, computed naively
 ? FIB(24)
 
 FUNCTION FIB(n)

@@ -1,3 +1,4 @@
+-- Text building: 200 rounds of appending "ab" 5000 times
 local s
 for round = 1, 200 do
   s = ""
