@@ -94,13 +94,11 @@ def run_once(argv, env=None, cwd=None):
 
 
 class Timing:
-    """Medians of the wall and CPU times of a number of runs, and the least
-    CPU time (noise from other work on the machine only ever adds)."""
+    """Medians of the wall and CPU times of a number of runs."""
 
     def __init__(self, walls, cpus):
         self.wall = statistics.median(walls)
         self.cpu = statistics.median(cpus)
-        self.least_cpu = min(cpus)
 
 
 def timed_runs(runs, argv, env=None, cwd=None, before=None):

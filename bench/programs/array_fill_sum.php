@@ -1,10 +1,11 @@
-<?php // An array filled and summed, 300 rounds over 4000 elements
+<?php // An array of 4000 elements filled and summed, repeated
+$repeats = 1;
 $a = array_fill(1, 4000, 0);
-$total = 0;
-for ($round = 1; $round <= 300; $round++) {
+for ($round = 1; $round <= $repeats; $round++) {
     for ($i = 1; $i <= 4000; $i++) {
         $a[$i] = $i;
     }
+    $total = 0;
     for ($i = 1; $i <= 4000; $i++) {
         $total = $total + $a[$i];
     }

@@ -1,11 +1,12 @@
-<% // An array filled and summed, 300 rounds over 4000 elements
-LOCAL i, round, total
+<% // An array of 4000 elements filled and summed, repeated
+LOCAL i, round, total, repeats
+repeats := 1
 DECLARE a[4000]
-total := 0
-FOR round := 1 TO 300
+FOR round := 1 TO repeats
   FOR i := 1 TO 4000
     a[i] := i
   NEXT
+  total := 0
   FOR i := 1 TO 4000
     total := total + a[i]
   NEXT

@@ -1,5 +1,10 @@
-<% // Recursive calls: the 24th Fibonacci number, computed naively
-? FIB(24)
+<% // Recursive calls: the 20th Fibonacci number computed naively, repeated
+LOCAL round, x, repeats
+repeats := 1
+FOR round := 1 TO repeats
+  x := FIB(20)
+NEXT
+? x
 
 FUNCTION FIB(n)
 IF n < 2

@@ -1,6 +1,7 @@
-<% // Text building: 200 rounds of appending "ab" 5000 times
-LOCAL s, i, round
-FOR round := 1 TO 200
+<% // Text building: "ab" appended 5000 times, repeated
+LOCAL s, i, round, repeats
+repeats := 1
+FOR round := 1 TO repeats
   s := ""
   FOR i := 1 TO 5000
     s := s + "ab"
