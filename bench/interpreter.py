@@ -90,8 +90,10 @@ def per_round(language, name, expected, empty):
         work = least - start
         if work >= ENOUGH or repeats >= MOST_REPEATS:
             break
-        # Aim past the mark, so that one more step is rarely needed.
-        repeats = min(MOST_REPEATS, max(repeats * 2, int(repeats * 2 * ENOUGH / max(work, 0.001))))
+        # Aim past the mark, so that one more step is rarely needed; but at
+        # most ten times as far, as a small figure may be all noise.
+        aim = int(repeats * 2 * ENOUGH / max(work, 0.001))
+        repeats = min(MOST_REPEATS, max(repeats * 2, min(repeats * 10, aim)))
     least, start = least_cpu(program, empty, RUNS)
     return (least - start) / repeats, repeats
 
