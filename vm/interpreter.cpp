@@ -98,10 +98,12 @@ void vm_interp(const uint8_t* code, const uint8_t* base) {
       case 10: {  // CALLV: the routine sees the code pointer standing on the operand
         VmRoutine routine = rtn_callable(u32_at(pc + 1));
         if (routine == nullptr) rt_error_text(kErrInternal, "EXECFN");
-        vstk_push(item_word(&pc));
-        ++pc;
+        // A slot of its own, so that the loop's code pointer can live in a
+        // register; what the routine leaves in it is taken back.
+        const uint8_t* slot = pc + 1;
+        vstk_push(item_word(&slot));
         vstk_call(routine);
-        pc += 4;
+        pc = slot + 4;
         break;
       }
       case 11:  // CALLMOD

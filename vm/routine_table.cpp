@@ -1,6 +1,7 @@
 // The routine table: handlers attached to the shared routine names, stop-gaps, callables and lookups.
 #include "vm/routine_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -188,19 +189,40 @@ constexpr int first_row(std::string_view name) {
   return -1;
 }
 
-// A name that occurs twice has one handler in both rows.
+// The rows in the order of their names, rows of one name in row order: a
+// sorted search keeps building the handlers within what the compiler
+// evaluates at build time.
+constexpr std::array<int, kRoutineCount> rows_by_name() {
+  std::array<int, kRoutineCount> order{};
+  for (int row = 0; row < kRoutineCount; ++row) order[row] = row;
+  std::sort(order.begin(), order.end(), [](int a, int b) {
+    std::string_view x = kRoutineNames[a];
+    std::string_view y = kRoutineNames[b];
+    return x < y || (x == y && a < b);
+  });
+  return order;
+}
+
+// A name that occurs twice has one handler in both rows: the first row's.
 constexpr std::array<VmRoutine, kRoutineCount> build_handlers() {
+  const std::array<int, kRoutineCount> order = rows_by_name();
   std::array<VmRoutine, kRoutineCount> h{};
-  for (int row = 0; row < kRoutineCount; ++row) h[row] = kStopgaps[first_row(kRoutineNames[row])];
-  for (const Attached& a : kAttached)
-    for (int row = 0; row < kRoutineCount; ++row)
-      if (a.name == kRoutineNames[row]) h[row] = a.handler;
+  for (int i = 0; i < kRoutineCount; ++i) {
+    int first = i;
+    while (first > 0 && std::string_view(kRoutineNames[order[first - 1]]) == kRoutineNames[order[i]]) --first;
+    h[order[i]] = kStopgaps[order[first]];
+  }
+  for (const Attached& a : kAttached) {
+    const int* at = std::lower_bound(order.begin(), order.end(), a.name,
+                                     [](int row, std::string_view name) { return kRoutineNames[row] < name; });
+    for (; at != order.end() && a.name == kRoutineNames[*at]; ++at) h[*at] = a.handler;
+  }
   return h;
 }
 
 // The handlers of the virtual machine itself are fixed when it is built;
 // the built-in library and the web host attach theirs at start-up.
-std::array<VmRoutine, kRoutineCount> handlers = build_handlers();
+constinit std::array<VmRoutine, kRoutineCount> handlers = build_handlers();
 
 VmRoutine extra[kExtraCallables];
 uint32_t extraCount = 0;

@@ -17,7 +17,9 @@ struct TempBlock {
 
 struct ValueStackState {
   StackItem pool[kStackItems];
-  StackItem* lastFreed;
+  // The free items of the pool, the last freed on top.
+  StackItem* freeItems[kStackItems];
+  int freeCount;
   StackItem* stack[kStackItems];
   int height;
   StackItem* temps[kTempItems];
@@ -69,11 +71,12 @@ void rpn_close() { vs = nullptr; }
 
 void rpn_reset() {
   ValueStackState& s = state();
-  for (StackItem& item : s.pool) {
-    item.tag = kTagStackItem;
-    item.kind = kItemFree;
+  s.freeCount = 0;
+  for (int i = kStackItems - 1; i >= 0; --i) {
+    s.pool[i].tag = kTagStackItem;
+    s.pool[i].kind = kItemFree;
+    s.freeItems[s.freeCount++] = &s.pool[i];
   }
-  s.lastFreed = nullptr;
   s.height = 0;
   s.tempCount = 0;
   s.blocks[0] = {0, 0, kTempConstBytes};
@@ -82,17 +85,8 @@ void rpn_reset() {
 
 StackItem* item_alloc() {
   ValueStackState& s = state();
-  StackItem* item = s.lastFreed;
-  s.lastFreed = nullptr;
-  if (item == nullptr) {
-    for (StackItem& candidate : s.pool) {
-      if (candidate.kind == kItemFree) {
-        item = &candidate;
-        break;
-      }
-    }
-  }
-  if (item == nullptr) rpn_error(kRpnFull);
+  if (s.freeCount == 0) rpn_error(kRpnFull);
+  StackItem* item = s.freeItems[--s.freeCount];
   item->kind = kItemNil;
   return item;
 }
@@ -106,7 +100,8 @@ void item_free(StackItem* item) {
     tmpconst_free(int32_t(item->ref.descriptor - state().constArea));
   }
   item->kind = kItemFree;
-  state().lastFreed = item;
+  ValueStackState& s = state();
+  if (item >= s.pool && item < s.pool + kStackItems) s.freeItems[s.freeCount++] = item;
 }
 
 StackItem* rpn_newitem() {

@@ -42,10 +42,10 @@ void rpn_close();
 // temporary-constant area one free block.
 void rpn_reset();
 
-// A free item (the one freed last, else the first free one); none: 103.
+// A free item, the one freed last (after a reset, the pool in order); none: 103.
 StackItem* item_alloc();
 // Releases what the item owns (an owned text's or a binary's string handle,
-// a temporary descriptor) and makes it the item freed last.
+// a temporary descriptor) and gives a pool item back, freed last.
 void item_free(StackItem* item);
 
 // item_alloc, pushed; a full stack raises 103.

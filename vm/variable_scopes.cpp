@@ -121,8 +121,8 @@ int32_t var_alias(const uint8_t* a, const uint8_t* b) {
 }
 
 void var_setlevelsym(uint32_t id, uint8_t level) {
-  VarCell* cell = var_symvalue(id);
-  if (cell != nullptr) cell->level = level;
+  SymbolEntry* e = var_entry(id);
+  if (e != nullptr && e->cell >= 0) cell_setlevel(e->cell, level);
 }
 
 void var_setlevel(const uint8_t* reference, uint8_t level) {
@@ -146,8 +146,7 @@ void scope_close() {
     else
       break;
   }
-  for (int32_t c = 0; c < var_cellcount(); ++c)
-    if (var_cellat(c)->level == level) cell_free(c);
+  cell_free_level(level);
 }
 
 void var_clear_all() {

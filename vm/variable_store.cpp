@@ -28,6 +28,10 @@ struct Store {
   uint32_t poolUsed = 0;
   VarCell* cells = nullptr;
   int32_t cellsUsed = 0;
+  // The newest cell each level owns, and the last freed cell: heads of the
+  // chains through VarCell::prev/next.
+  int32_t levelHead[256];
+  int32_t freeHead = -1;
   int hash = -1;
   // The name being looked up, as hash item 0.
   const char* probe = nullptr;
@@ -54,6 +58,23 @@ int item_compare(int32_t stored, int32_t probe) {
   item_key(stored, &a, &la);
   item_key(probe, &b, &lb);
   return la == lb && std::memcmp(a, b, la) == 0 ? 0 : 1;
+}
+
+void chain_in(int32_t* head, int32_t c) {
+  st.cells[c].prev = -1;
+  st.cells[c].next = *head;
+  if (*head >= 0) st.cells[*head].prev = c;
+  *head = c;
+}
+
+void chain_out(int32_t* head, int32_t c) {
+  VarCell& cell = st.cells[c];
+  if (cell.prev >= 0)
+    st.cells[cell.prev].next = cell.next;
+  else
+    *head = cell.next;
+  if (cell.next >= 0) st.cells[cell.next].prev = cell.prev;
+  cell.prev = cell.next = -1;
 }
 
 [[noreturn]] void too_many() { rt_error_text(kTooManyVariables, "Use WipeVar()"); }
@@ -115,6 +136,7 @@ void var_init(uint32_t n) {
   st.cells = static_cast<VarCell*>(vm_alloc(n, sizeof(VarCell)));
   if (st.entries == nullptr || st.pool == nullptr || st.cells == nullptr) rt_error(kErrNoMemory);
   for (uint32_t i = 0; i <= n; ++i) st.entries[i] = {nullptr, -1};
+  for (int32_t& head : st.levelHead) head = -1;
   build_hash();
   text_store_open(n);
   scope_open();
@@ -220,15 +242,16 @@ int32_t var_cellcount() { return st.cellsUsed; }
 
 VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
   int32_t c = -1;
-  if (st.cellsUsed < int32_t(st.capacity)) {
+  if (st.freeHead >= 0) {
+    c = st.freeHead;
+    chain_out(&st.freeHead, c);
+  } else if (st.cellsUsed < int32_t(st.capacity)) {
     c = st.cellsUsed++;
-  } else {
-    for (int32_t i = 0; i < st.cellsUsed && c < 0; ++i)
-      if (st.cells[i].level == kLevelFree) c = i;
   }
   if (c < 0) rt_error(kErrNoMemory);
   VarCell& cell = st.cells[c];
   cell.level = level;
+  chain_in(&st.levelHead[level], c);
   cell.owner = int32_t(id / kSymbolStep);
   sv_init(&cell.value, type, length, true);
   st.entries[id / kSymbolStep].cell = c;
@@ -239,11 +262,26 @@ void cell_free(int32_t c) {
   VarCell* cell = var_cellat(c);
   if (cell == nullptr || cell->level == kLevelFree) return;
   sv_release(&cell->value);
+  chain_out(&st.levelHead[cell->level], c);
+  chain_in(&st.freeHead, c);
   cell->level = kLevelFree;
   if (cell->owner > 0 && st.entries[cell->owner].cell == c) st.entries[cell->owner].cell = -1;
   cell->owner = -1;
   scope_unalias(c);
   if (value_reg().currentCell == &cell->value) value_reg().currentCell = nullptr;
+}
+
+void cell_setlevel(int32_t c, uint8_t level) {
+  VarCell* cell = var_cellat(c);
+  if (cell == nullptr || cell->level == kLevelFree || level == kLevelFree) return;
+  chain_out(&st.levelHead[cell->level], c);
+  cell->level = level;
+  chain_in(&st.levelHead[level], c);
+}
+
+void cell_free_level(uint8_t level) {
+  if (st.cells == nullptr || level == kLevelFree) return;
+  while (st.levelHead[level] >= 0) cell_free(st.levelHead[level]);
 }
 
 StoredValue* var_symcell(uint32_t id, uint8_t type, int32_t length) {

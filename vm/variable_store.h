@@ -32,6 +32,10 @@ struct VarCell {
   uint8_t level;    // owner procedure level; kLevelFree for a free cell
   int32_t owner;    // the entry whose variable the cell was made for
   StoredValue value;
+  // The chain of the cells one level owns (or of the free cells), so that
+  // the end of a level visits only its own cells: -1 ends it.
+  int32_t prev;
+  int32_t next;
 };
 
 struct SymbolEntry {
@@ -82,6 +86,10 @@ VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length);
 // Frees the cell's value and the cell; every name attached to it is
 // detached.
 void cell_free(int32_t cell);
+// A live cell passes to another owner level.
+void cell_setlevel(int32_t cell, uint8_t level);
+// Frees every cell the level owns.
+void cell_free_level(uint8_t level);
 
 // Makes the referenced variable or element exist with the type and length
 // and makes it the current cell: an element must exist (15 not an array,

@@ -110,6 +110,48 @@ TEST_F(VariableStore, AStoreOrACellThatCannotBeHadIsError97) {
   EXPECT_EQ(Ends([&] { declare_private(names[1].data(), nullptr); }), "ERROR R0097: insufficient memory");
 }
 
+// The end of a level frees the cells that level owns at that moment: one
+// passed to level 1 stays, one freed earlier by RELEASE is not freed twice,
+// and cells taken again after many calls still belong to the right level.
+TEST_F(VariableStore, TheEndOfALevelFreesOnlyTheCellsItOwnsNow) {
+  var_init(6);
+  std::vector<uint8_t> kept = ref(kTagVariable, var_lookup("KEPT"));
+  std::vector<uint8_t> outer = ref(kTagVariable, var_lookup("OUTER"));
+  std::vector<uint8_t> a = ref(kTagVariable, var_lookup("A"));
+  std::vector<uint8_t> b = ref(kTagVariable, var_lookup("B"));
+  std::vector<uint8_t> moved = ref(kTagVariable, var_lookup("MOVED"));
+  VmWord none = 0;
+  frame_open("P", &none);
+  frame_open("R", &none);
+  var_cell(outer.data(), kTagLogical, 1);
+  // Three new cells a call in a table of six: the freed ones are taken again.
+  for (int call = 0; call < 50; ++call) {
+    frame_open("Q", &none);
+    var_cell(a.data(), kTagLogical, 1);
+    var_cell(b.data(), kTagLogical, 1);
+    var_cell(moved.data(), kTagLogical, 1);
+    var_free(a.data());
+    var_setlevelsym(vi_u32(moved.data()), kLevelPublic);
+    var_cell(kept.data(), kTagLogical, 1);
+    frame_close();
+    rpn_pop();
+    EXPECT_EQ(var_symvalue(vi_u32(a.data())), nullptr);
+    EXPECT_EQ(var_symvalue(vi_u32(b.data())), nullptr);
+    EXPECT_EQ(var_symvalue(vi_u32(kept.data())), nullptr);
+    ASSERT_NE(var_symvalue(vi_u32(moved.data())), nullptr);
+    EXPECT_EQ(var_symvalue(vi_u32(moved.data()))->level, kLevelPublic);
+    ASSERT_NE(var_symvalue(vi_u32(outer.data())), nullptr);
+    EXPECT_EQ(var_symvalue(vi_u32(outer.data()))->level, 2);
+  }
+  frame_close();
+  rpn_pop();
+  EXPECT_EQ(var_symvalue(vi_u32(outer.data())), nullptr);
+  ASSERT_NE(var_symvalue(vi_u32(moved.data())), nullptr);
+  frame_close();
+  rpn_pop();
+  EXPECT_EQ(var_symvalue(vi_u32(moved.data())), nullptr);
+}
+
 TEST_F(VariableStore, WipevarWantsOneArgumentAndFreesTheCell) {
   uint8_t x[] = {kTagVariable, 0, 0, 0, 0};
   le_put32(x + 1, var_lookup("X"));
