@@ -153,6 +153,8 @@ struct TplRecord {
   std::vector<KeywordEntry> clause_table;  // the same as a keyword table
   std::vector<TplCondition> conditions;
   std::vector<DefStep> steps;
+  // '@' or '#' when the steps hold LOCALS or STATICS, else 0.
+  char declares = 0;
   // What the template can begin with: clause indexes, a value, a comma,
   // switch letters, ":=".
   std::vector<bool> first_clauses;

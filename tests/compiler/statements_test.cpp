@@ -160,6 +160,28 @@ TEST(Statements, ATargetNameHoldsAtMost48Characters) {
   EXPECT_EQ(srcbench::messages()[0].cls, 'F');
 }
 
+TEST(Statements, ALocalOrStaticNameIsKnownToTheInitialisersAfterIt) {
+  // Its own initialiser still reads the name it shadows; the items after its
+  // comma, the array among them, and the statements after it read the
+  // procedure's own variable.
+  SourceBench b;
+  ASSERT_TRUE(b.compile("PROCEDURE p\nLOCAL a := a, b := a, c[2], d := c[1]\nc[2] := b\n"
+                        "PROCEDURE q\nSTATIC s := 1, t := s\n"))
+      << b.error();
+  EXPECT_EQ(b.code("P"),
+            (Lines{"BLOCK 106", "  LDV_KXRPN elem @P:C[0]", "  RET", "LDV_KXRPN ref12 D", "TOSTKA_KXRPN",
+                   "PUSHIMM 4294967295", "LDV_KXRPN elem C[1]", "TOSTKA_KXRPN",
+                   "BLOCK 95", "  LDV_KXRPN ref12 @P:A", "  RET", "LDV_KXRPN ref12 B", "TOSTKA_KXRPN",
+                   "BLOCK 92", "  LDV_KXRPN ref12 A", "  RET", "LDV_KXRPN ref12 A", "TOSTKA_KXRPN",
+                   "PUSHW 8200", "CALLEXT CMD_LOCAL", "DROP 36",
+                   "LDV_KXRPN elem @P:C[1]", "LDV_KXRPN ref12 @P:B", "ASSGNL_KXRPN",
+                   "CALLEXT POP_KXRPN", "RET"}));
+  EXPECT_EQ(b.code("Q"),
+            (Lines{"BLOCK 95", "  LDV_KXRPN ref12 #Q:S", "  RET", "LDV_KXRPN ref12 T", "TOSTKA_KXRPN",
+                   "BLOCK 77", "  LDI_KXRPN 1", "  RET", "LDV_KXRPN ref12 S", "TOSTKA_KXRPN",
+                   "PUSHW 4", "CALLEXT CMD_STATIC", "DROP 20", "RET"}));
+}
+
 TEST(Statements, ALineEndsAStatementUnlessASemicolonContinuesIt) {
   SourceBench b;
   ASSERT_TRUE(b.compile("PROCEDURE p\nx = 1 + ;\n  2\ny = 3 && a ; in a comment\nz = 4\n"));
