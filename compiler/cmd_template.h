@@ -52,7 +52,9 @@
 //   RET             the statement ends the procedure
 //   EVENT3          every slot that holds a non-empty text constant goes to
 //                   the driver as a kind-3 item (a called routine)
-//   LOCALS STATICS  the reference slots' names become LOCAL / STATIC names
+//   LOCALS STATICS  the reference slots' names become LOCAL / STATIC names;
+//                   the matcher also enters those given so far at each
+//                   comma, so the initialisers after it see them
 //   NOPARAMS        1009 when the procedure header declared parameters
 #pragma once
 #include <cstdint>
