@@ -18,6 +18,7 @@ namespace compiler {
 namespace {
 
 constexpr uint32_t kMsgOverflow = 1003;
+constexpr uint32_t kMsgTooBig = 1005;
 constexpr int kExprTooLarge = 200;
 constexpr uint8_t kTagByte = 1;
 constexpr uint8_t kTagText = 4;
@@ -35,6 +36,7 @@ bool fail_syntax() {
 }
 
 bool is_plain_name(const CurrentToken& t) { return t.cls == kTokName && t.subclass == kNamePlain; }
+bool is_array_name(const CurrentToken& t) { return t.cls == kTokName && t.subclass == kNameIndex; }
 
 // A value compiled as a code object of its own in the free part of the pool;
 // the procedure's build is left as it was.
@@ -205,9 +207,9 @@ bool area(CmdStatement& st, int slot) {
 bool reference(CmdStatement& st, int slot, uint8_t mode, bool prefix) {
   if (prefix) mode |= kRefModeSkipMemvar;
   const CurrentToken& t = tok_current();
-  // The name of a plain variable, for LOCAL and STATIC (a name after M-> is
-  // a memory variable and never one of them).
-  std::string name = is_plain_name(t) ? std::string(t.text) : std::string();
+  // The name of a variable or array, for LOCAL and STATIC (a name after M->
+  // is a memory variable and never one of them).
+  std::string name = is_plain_name(t) || is_array_name(t) ? std::string(t.text) : std::string();
   if (name == "M" || name == "MEMVAR") name.clear();
   PoolBuild b(st);
   if (!b.begin()) return false;
@@ -229,6 +231,18 @@ bool reference(CmdStatement& st, int slot, uint8_t mode, bool prefix) {
 }
 
 }  // namespace
+
+bool slot_declare_names(CmdStatement& st, char kind) {
+  if (st.services->declare_name == nullptr) return true;
+  for (const SlotValue& v : st.slots) {
+    if (v.name.empty()) continue;
+    if (st.services->declare_name(v.name.c_str(), kind) != 0) {
+      msg_send(kMsgFatal, kMsgTooBig, "");
+      return false;
+    }
+  }
+  return true;
+}
 
 bool slot_compile(CmdStatement& st, int slot) {
   const SlotDesc& d = st.record->slots[size_t(slot)];

@@ -54,6 +54,11 @@ bool cmd_at_end();
 // when it failed, reported.
 bool slot_compile(CmdStatement& st, int slot);
 
+// The names of the reference slots given so far become LOCAL ('@') or
+// STATIC ('#') names of the procedure; false when the table is full (1005
+// reported). Declaring a name again changes nothing.
+bool slot_declare_names(CmdStatement& st, char kind);
+
 // Matching (cmd_template_match.cpp).
 enum class MatchResult { kMatched, kComma, kFailed };
 // Chooses among the `count` records from `first` by the token after the

@@ -52,7 +52,9 @@
 //   RET             the statement ends the procedure
 //   EVENT3          every slot that holds a non-empty text constant goes to
 //                   the driver as a kind-3 item (a called routine)
-//   LOCALS STATICS  the reference slots' names become LOCAL / STATIC names
+//   LOCALS STATICS  the reference slots' names become LOCAL / STATIC names;
+//                   the matcher also enters those given so far at each
+//                   comma, so the initialisers after it see them
 //   NOPARAMS        1009 when the procedure header declared parameters
 #pragma once
 #include <cstdint>
@@ -153,6 +155,8 @@ struct TplRecord {
   std::vector<KeywordEntry> clause_table;  // the same as a keyword table
   std::vector<TplCondition> conditions;
   std::vector<DefStep> steps;
+  // '@' or '#' when the steps hold LOCALS or STATICS, else 0.
+  char declares = 0;
   // What the template can begin with: clause indexes, a value, a comma,
   // switch letters, ":=".
   std::vector<bool> first_clauses;

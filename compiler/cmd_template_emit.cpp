@@ -72,10 +72,10 @@ class Run {
         case DefOp::kReturn: st_.ends_procedure = true; break;
         case DefOp::kEventNames: send_names(); break;
         case DefOp::kLocals:
-          if (!declare('@')) return false;
+          if (!slot_declare_names(st_, '@')) return false;
           break;
         case DefOp::kStatics:
-          if (!declare('#')) return false;
+          if (!slot_declare_names(st_, '#')) return false;
           break;
         case DefOp::kNoParams:
           if (st_.services->header_has_parameters != nullptr &&
@@ -202,15 +202,6 @@ class Run {
       e.constant = p;
       ctx->event(e);
     }
-  }
-
-  bool declare(char kind) {
-    if (st_.services->declare_name == nullptr) return true;
-    for (const SlotValue& v : st_.slots) {
-      if (v.name.empty()) continue;
-      if (st_.services->declare_name(v.name.c_str(), kind) != 0) return too_big();
-    }
-    return true;
   }
 
   // The temporary items the arguments' code left are released once the

@@ -145,6 +145,8 @@ class Matcher {
       case ItemType::kComma:
         if (c != TokClass::kComma || mark != 0) return kNone;
         mark = 1;
+        // A declared name is known to the initialisers of the items after it.
+        if (r_.declares != 0 && !slot_declare_names(st_, r_.declares)) return kFailed;
         return take();
       case ItemType::kSwitch:
         if (c != TokClass::kSwitch || st_.switch_letter != it.operand) return kNone;

@@ -447,6 +447,8 @@ class ValueReader {
       if (t == p.word) {
         ++pos_;
         emit(p.op);
+        if (p.op == DefOp::kLocals) r_->declares = '@';
+        if (p.op == DefOp::kStatics) r_->declares = '#';
         return true;
       }
     }

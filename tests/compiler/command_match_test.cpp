@@ -222,9 +222,10 @@ TEST_F(Command, SpecialActions) {
   EXPECT_EQ(p.result, kCommandCompiled);
   EXPECT_TRUE(p.ops.empty());
   EXPECT_EQ(world().events, (Names{"3 lib", "3 tools"}));
-  // LOCAL and STATIC names are entered for the statements that follow.
+  // LOCAL and STATIC names are entered for the items after each comma and
+  // for the statements that follow.
   compile("LOCAL a, b := 2");
-  EXPECT_EQ(world().declared, (Names{"@A", "@B"}));
+  EXPECT_EQ(world().declared, (Names{"@A", "@A", "@B"}));
   world().declared.clear();
   compile("STATIC s");
   EXPECT_EQ(world().declared, Names{"#S"});

@@ -158,6 +158,67 @@ TEST(Statements, ATargetNameHoldsAtMost48Characters) {
   EXPECT_FALSE(c.compile("PROCEDURE p\n" + std::string(49, 'N') + " = 1\nx\n"));
   EXPECT_EQ(c.shown(), (Lines{"line(2): procedure or function too big "}));
   EXPECT_EQ(srcbench::messages()[0].cls, 'F');
+  // Every statement that names a variable as a reference holds the same
+  // limit; an expression reads a longer name, and an element's name is free.
+  const char* const statements[] = {"@ := 1",         "@++",          "PUBLIC @",
+                                    "PRIVATE @ := 1", "LOCAL @ := 1", "STATIC @",
+                                    "PARAMETERS @",   "STORE 1 TO @", "RELEASE @",
+                                    "FOR @ := 1 TO 2\nNEXT"};
+  for (const char* statement : statements) {
+    for (size_t length : {48u, 49u, 63u}) {
+      std::string text = statement;
+      text.replace(text.find('@'), 1, std::string(length, 'N'));
+      SourceBench d;
+      bool compiled = d.compile("PROCEDURE p\n" + text + "\n");
+      EXPECT_EQ(compiled, length == 48) << text;
+      if (length > 48) {
+        EXPECT_EQ(d.numbers(), std::vector<uint32_t>{1005}) << text;
+      }
+    }
+  }
+  std::string long_name(63, 'N');
+  SourceBench e;
+  EXPECT_TRUE(e.compile("PROCEDURE p\nx = " + long_name + "\nDECLARE " + long_name + "[2]\n" +
+                        long_name + "[1] := 1\n"))
+      << e.error();
+}
+
+TEST(Statements, ALocalOrStaticNameIsKnownToTheInitialisersAfterIt) {
+  // Its own initialiser still reads the name it shadows; the items after its
+  // comma, the array among them, and the statements after it read the
+  // procedure's own variable.
+  SourceBench b;
+  ASSERT_TRUE(b.compile("PROCEDURE p\nLOCAL a := a, b := a, c[2], d := c[1]\nc[2] := b\n"
+                        "PROCEDURE q\nSTATIC s := 1, t := s\n"))
+      << b.error();
+  EXPECT_EQ(b.code("P"),
+            (Lines{"BLOCK 106", "  LDV_KXRPN elem @P:C[0]", "  RET", "LDV_KXRPN ref12 D", "TOSTKA_KXRPN",
+                   "PUSHIMM 4294967295", "LDV_KXRPN elem C[1]", "TOSTKA_KXRPN",
+                   "BLOCK 95", "  LDV_KXRPN ref12 @P:A", "  RET", "LDV_KXRPN ref12 B", "TOSTKA_KXRPN",
+                   "BLOCK 92", "  LDV_KXRPN ref12 A", "  RET", "LDV_KXRPN ref12 A", "TOSTKA_KXRPN",
+                   "PUSHW 8200", "CALLEXT CMD_LOCAL", "DROP 36",
+                   "LDV_KXRPN elem @P:C[1]", "LDV_KXRPN ref12 @P:B", "ASSGNL_KXRPN",
+                   "CALLEXT POP_KXRPN", "RET"}));
+  EXPECT_EQ(b.code("Q"),
+            (Lines{"BLOCK 95", "  LDV_KXRPN ref12 #Q:S", "  RET", "LDV_KXRPN ref12 T", "TOSTKA_KXRPN",
+                   "BLOCK 77", "  LDI_KXRPN 1", "  RET", "LDV_KXRPN ref12 S", "TOSTKA_KXRPN",
+                   "PUSHW 4", "CALLEXT CMD_STATIC", "DROP 20", "RET"}));
+}
+
+TEST(Statements, ADeclaredDimensionIsAConstantUpTo4999) {
+  // A larger dimension is written as an expression; the literal itself is
+  // refused as the array's reference.
+  SourceBench b;
+  ASSERT_TRUE(b.compile("PROCEDURE p\nDECLARE a[4999], b[(17856)]\n")) << b.error();
+  EXPECT_EQ(b.code("P"), (Lines{"LDV_KXRPN elem A[4998]", "TOSTKA_KXRPN", "CALLEXT ALLOC_ARR", "DROP 4",
+                                "LDV_KXRPN elem B[0]", "LDI_KXRPN 17856", "STNDX_KXRPN 6",
+                                "TOSTKA_KXRPN", "CALLEXT ALLOC_ARR", "DROP 4", "RET"}));
+  for (const char* dimension : {"5000", "17856", "65535"}) {
+    SourceBench c;
+    EXPECT_FALSE(c.compile(std::string("PROCEDURE p\nDECLARE a[") + dimension + "]\n"));
+    EXPECT_EQ(c.shown(), Lines{std::string("line(2): variable name expected : ") + dimension});
+    EXPECT_EQ(srcbench::messages()[0].cls, 'I');
+  }
 }
 
 TEST(Statements, ALineEndsAStatementUnlessASemicolonContinuesIt) {
