@@ -15,6 +15,18 @@ A case is a directory:
   expected          the exact response
   status            (optional) the exit status, default 0
   log               (optional) the texts the log must hold, one a line, in order
+  site              (optional) a directory, relative to the repository, whose
+                    pages and library.prg are served in place of the case's own
+  http_status       (optional) the HTTP status the web servers answer with,
+                    default 200; any other status is the server's own answer,
+                    and only the status is compared
+  not_served        (optional) the case does not run through the web servers;
+                    the file says why
+
+Run as run_case.py CASE ZEPSERVER ZEPORB [lighttpd|apache]: with a server name
+the request goes through that web server (web_servers.py) with curl, and the
+body of the response, its HTTP status and the log are compared; the header
+lines are the server's to send.
 
 Dates and times in error blocks and log lines are masked on both sides; the
 temporary site directory reads ROOT in the actual response and log.
@@ -25,6 +37,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import web_servers
 
 MASKS = [
     (re.compile(rb"interrupted \[[^\]]*\]"), b"interrupted [DATE, TIME]"),
@@ -57,6 +71,9 @@ def build_site(root, case, zepserver, zeporb):
     config = b"ZEPDir=" + zep.encode() + b"\r\nLog=On\r\n" + read(os.path.join(case, "config"), b"")
     with open(os.path.join(cgi, "zepserver.cfg"), "wb") as f:
         f.write(config)
+    site = (read(os.path.join(case, "site"), b"") or b"").decode().strip()
+    if site:
+        case = os.path.join(os.path.dirname(__file__), "..", "..", site)
     for name in os.listdir(case):
         if name.lower().endswith((".zep", ".prg")) and name != "library.prg":
             shutil.copy(os.path.join(case, name), os.path.join(www, name))
@@ -78,6 +95,8 @@ def build_site(root, case, zepserver, zeporb):
 
 def main():
     case, zepserver, zeporb = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    server = sys.argv[4] if len(sys.argv) > 4 else None
+    web_servers.exit_when_not_served(case, server)
     with tempfile.TemporaryDirectory(prefix="zepcase") as root:
         cgi, zep, www = build_site(root, case, zepserver, zeporb)
         page = (read(os.path.join(case, "request"), b"") or b"").decode().strip()
@@ -96,24 +115,32 @@ def main():
         }
         if method == "POST":
             env["CONTENT_LENGTH"] = str(len(body))
+        extra = {}
         for line in (read(os.path.join(case, "env"), b"") or b"").decode().splitlines():
             if "=" in line:
                 k, v = line.split("=", 1)
-                env[k] = v
-        run = subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
+                extra[k] = v
+        env.update(extra)
+        with web_servers.serving(server, root, extra) as web:
+            if web:
+                run = web.run(page, method, env["QUERY_STRING"], body)
+            else:
+                run = subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
         actual = run.stdout.replace(root.encode(), b"ROOT")
         failures = []
         want_status = int((read(os.path.join(case, "status"), b"0") or b"0").decode().strip() or 0)
-        if run.returncode != want_status:
-            failures.append("exit status %d, expected %d" % (run.returncode, want_status))
         expected = read(os.path.join(case, "expected"))
+        want_log = read(os.path.join(case, "log"))
+        if web:
+            want_status, expected, want_log = web.expectations(case, actual, expected, want_log)
+        if run.returncode != want_status:
+            failures.append("status %d, expected %d" % (run.returncode, want_status))
         if expected is None:
             failures.append("the case has no expected response")
         elif mask(actual) != mask(expected):
             failures.append("response differs")
             sys.stderr.write("--- expected\n%r\n--- actual\n%r\n" % (mask(expected), mask(actual)))
-        want_log = read(os.path.join(case, "log"))
         if want_log is not None:
             log = read(os.path.join(zep, "log", "zepserver.log"), b"")
             texts = []
