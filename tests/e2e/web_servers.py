@@ -71,8 +71,9 @@ def lighttpd_config(root, port, env):
         'server.modules = ("mod_access", "mod_setenv", "mod_cgi")',
         'index-file.names = ("index.zep")',
         'mimetype.assign = (".html" => "text/html", ".txt" => "text/plain")',
-        # lighttpd matches the extension in any case, as zepserver takes it.
-        'cgi.assign = (".zep" => "%s")' % zepserver,
+        # cgi.assign matches its extension with case, but zepserver takes a
+        # page in any case: "Page.ZEP" must run, not go out as its source.
+        '$HTTP["url"] =~ "(?i)\\.zep($|/)" { cgi.assign = ("" => "%s") }' % zepserver,
         '$HTTP["url"] =~ "^/private/" { url.access-deny = ("") }',
     ]
     if env:
