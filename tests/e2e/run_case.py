@@ -15,8 +15,9 @@ A case is a directory:
   expected          the exact response
   status            (optional) the exit status, default 0
   log               (optional) the texts the log must hold, one a line, in order
-  site              (optional) a directory, relative to the repository, whose
-                    pages and library.prg are served in place of the case's own
+  site              (optional) a site directory, relative to the repository,
+                    served in place of the case's own pages: its library.prg
+                    and the pages in its www/
   http_status       (optional) the HTTP status the web servers answer with,
                     default 200; any other status is the server's own answer,
                     and only the status is compared
@@ -71,12 +72,14 @@ def build_site(root, case, zepserver, zeporb):
     config = b"ZEPDir=" + zep.encode() + b"\r\nLog=On\r\n" + read(os.path.join(case, "config"), b"")
     with open(os.path.join(cgi, "zepserver.cfg"), "wb") as f:
         f.write(config)
+    pages = case
     site = (read(os.path.join(case, "site"), b"") or b"").decode().strip()
     if site:
-        case = os.path.join(os.path.dirname(__file__), "..", "..", site)
-    for name in os.listdir(case):
+        case = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", site)
+        pages = os.path.join(case, "www")
+    for name in os.listdir(pages):
         if name.lower().endswith((".zep", ".prg")) and name != "library.prg":
-            shutil.copy(os.path.join(case, name), os.path.join(www, name))
+            shutil.copy(os.path.join(pages, name), os.path.join(www, name))
     library = os.path.join(case, "library.prg")
     if os.path.exists(library):
         work = os.path.join(root, "library")
