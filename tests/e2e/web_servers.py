@@ -169,8 +169,9 @@ class WebServer:
                 f.write(maker(self.root, self.port, self.env))
             argv = ([program("lighttpd"), "-D", "-f", conf] if self.name == "lighttpd"
                     else [program("apache2"), "-f", conf, "-X"])
-            self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                            stderr=open(os.path.join(own, "start.log"), "ab"))
+            with open(os.path.join(own, "start.log"), "ab") as start_log:
+                self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                                stderr=start_log)
             if self.wait_ready():
                 return self
             self.stop()
@@ -186,7 +187,11 @@ class WebServer:
                 return False
             try:
                 with socket.create_connection(("127.0.0.1", self.port), timeout=1):
-                    return True
+                    pass
+                # A server that lost the port to another test's ends at once;
+                # the one that answered was then not this one.
+                time.sleep(0.05)
+                return self.process.poll() is None
             except OSError:
                 time.sleep(0.02)
         return False
