@@ -62,6 +62,13 @@ void arr_release(ArrayDesc* a) {
   arena_free(a);
 }
 
+ArrayDesc* arr_empty() {
+  ArrayDesc* a = take_blocks(1, 0);
+  if (a == nullptr) rt_error(kErrNoMemory);
+  a->dim[0] = {0, 1};
+  return a;
+}
+
 ArrayDesc* arr_copy(const ArrayDesc* from) {
   ArrayDesc* a = take_blocks(from->dims, from->count);
   if (a == nullptr) rt_error(kErrNoMemory);
@@ -86,6 +93,59 @@ int64_t arr_index(const ArrayDesc* a, uint32_t n, const uint8_t* subscripts) {
     index += int64_t(s) * a->dim[i].stride;
   }
   return index;
+}
+
+int arr_reshape(StoredValue* v, uint32_t dim, uint32_t n) {
+  ArrayDesc* old = v->array;
+  if (old->dim[dim].size == n) return 0;
+  uint64_t count = n;
+  for (uint32_t i = 0; i < old->dims; ++i)
+    if (i != dim) count *= old->dim[i].size;
+  if (count == 0 || count > kArrayMaxElements) return 1;
+  ArrayDesc* a = take_blocks(old->dims, uint32_t(count));
+  if (a == nullptr) return 2;
+  uint32_t stride = 1;
+  for (uint32_t i = old->dims; i-- > 0;) {
+    uint32_t size = i == dim ? n : old->dim[i].size;
+    a->dim[i] = {size, stride};
+    stride *= size;
+  }
+  const NewValueDefault& d = var_default();
+  for (uint32_t k = 0; k < a->count; ++k) {
+    StoredValue* e = arr_at(a, k);
+    // The position's subscripts in the new shape, and its index in the old.
+    uint32_t rest = k;
+    uint64_t from = 0;
+    bool kept = true;
+    for (uint32_t i = 0; i < a->dims; ++i) {
+      uint32_t s = rest / a->dim[i].stride;
+      rest %= a->dim[i].stride;
+      if (s >= old->dim[i].size) kept = false;
+      from += uint64_t(s) * old->dim[i].stride;
+    }
+    if (kept) {
+      // Moved, not copied: the old slot is left NIL so it is not freed twice.
+      StoredValue* source = arr_at(old, uint32_t(from));
+      std::memcpy(e, source, sizeof(StoredValue));
+      sv_init(source, kTagNil, 0, false);
+    } else {
+      sv_init(e, kTagNil, 0, false);
+      sv_setdefault(e, d, false);
+    }
+  }
+  arr_release(old);
+  v->array = a;
+  v->length = int32_t(a->count);
+  return 0;
+}
+
+int arr_resize(const uint8_t* reference, uint32_t n) {
+  VarCell* cell = var_symvalue(vi_u32(reference));
+  if (cell == nullptr || cell->value.type != kTypeArray || cell->value.array == nullptr)
+    rt_error(15, reference);
+  uint32_t dim = vi_tag(reference) == kTagElement ? reference[5] : 0;
+  if (dim >= cell->value.array->dims) rt_error(102, reference);
+  return arr_reshape(&cell->value, dim, n);
 }
 
 size_t arr_text(const uint8_t* element, char* out) {

@@ -3,12 +3,15 @@
 
 #include <cstring>
 
+#include "base/arena.h"
+#include "compiler/core/code_object.h"
 #include "compiler/core/le_bytes.h"
 #include "vm/array_values.h"
 #include "vm/assignment.h"
 #include "vm/interpreter.h"
 #include "vm/operand_access.h"
 #include "vm/proc_frames.h"
+#include "vm/routine_linking.h"
 #include "vm/run_error.h"
 #include "vm/run_state.h"
 #include "vm/stack_ops.h"
@@ -20,9 +23,24 @@
 
 namespace {
 
+// An initialiser with a data area of its own runs as a copy whose names are
+// bound to their variables, so the code in the module keeps its name
+// offsets for the next run (a recursive call runs it again).
 void run_in_place(const uint8_t* object) {
-  vm_runcode(object);
+  CodeObjectHeader h = obj_read_header(object);
+  if (h.data_offset == kObjNone || h.varref_count == 0) {
+    vm_runcode(object);
+    rpn_topown();
+    return;
+  }
+  uint32_t size = kObjHeaderSize + h.size;
+  auto* copy = static_cast<uint8_t*>(vm_alloc(1, size));
+  if (copy == nullptr) rt_error(kErrNoMemory);
+  std::memcpy(copy, object, size);
+  ldr_bindnames(copy);
+  vm_runcode(copy);
   rpn_topown();
+  arena_free(copy);
 }
 
 RunOnce runOnce = run_in_place;

@@ -3,9 +3,12 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "base/arena.h"
 #include "base/file_table.h"
+#include "base/language_file_search.h"
+#include "base/os_file.h"
 #include "base/text.h"
 #include "vm/argument_load.h"
 #include "vm/console_layer.h"
@@ -34,6 +37,10 @@ struct Channels {
   uint8_t altColumn = 0;
   TranslateEntry translate[kTranslateEntries] = {};
   int translateCount = 0;
+  // The printer files this run has created: one opened again (SET PRINT
+  // OFF, then ON) takes more output after what the run wrote before, so a
+  // program never loses its own earlier printout.
+  std::vector<String> printed;
 };
 
 Channels out;
@@ -98,11 +105,34 @@ void chan_close(int channel) {
   c = OutputChannel();
 }
 
-// Opens a channel's file: create or truncate, else open for writing.
-void chan_open_file(int channel, const char* name) {
-  OutputChannel& c = out.channel[channel];
+// The same file under the same or another name (another case, a path
+// through another directory).
+bool printed_before(const char* name) {
+  for (const String& n : out.printed)
+    if (std::strcmp(n.Text(), name) == 0 || os::same_file(n.Text(), name)) return true;
+  return false;
+}
+
+// A printer file the run has written before is opened for writing at its
+// end; otherwise it is created or truncated, else opened for writing.
+int printer_file_open(const char* name) {
+  if (printed_before(name)) {
+    int handle = fh_open_plain(name, "rw");
+    if (handle > 0) {
+      fh_seek(handle, 2, 0);
+      return handle;
+    }
+  }
   int handle = fh_open_plain(name, "c");
   if (handle <= 0) handle = fh_open_plain(name, "w");
+  if (handle > 0 && !printed_before(name)) out.printed.push_back(String(name));
+  return handle;
+}
+
+// Opens a channel's file.
+void chan_open_file(int channel, const char* name) {
+  OutputChannel& c = out.channel[channel];
+  int handle = printer_file_open(name);
   if (handle <= 0) rt_error(kErrPrinterAccess);
   c.handle = handle;
   out.row = 0;
@@ -113,9 +143,10 @@ void chan_open_file(int channel, const char* name) {
 // The name with `ext` when its last component has none, upper-cased.
 String with_default_ext(const char* name, const char* ext) {
   String s(name);
-  int last = -1;
+  // The last component starts after the last separator or a leading drive.
+  int last = name_has_drive(s.Text()) ? 1 : -1;
   for (int i = 0; i < s.Length(); ++i)
-    if (s.CharAt(i) == '\\' || s.CharAt(i) == '/' || s.CharAt(i) == ':') last = i;
+    if (s.CharAt(i) == '\\' || s.CharAt(i) == '/') last = i;
   if (s.Find('.', last + 1) < 0) {
     s.Append(".");
     s.Append(ext);
@@ -124,13 +155,14 @@ String with_default_ext(const char* name, const char* ext) {
   return s;
 }
 
-// A name without a directory placed in the SET DEFAULT directory.
+// A name without a directory placed in the SET DEFAULT directory. A ':'
+// other than a drive's is an ordinary character of a name.
 String in_default_dir(const String& name) {
-  if (name.Find('/') >= 0 || name.Find(':') >= 0 || name.Find('\\') >= 0) return name;
+  if (name_has_directory(name.Text())) return name;
   String dir(run_text(RunText::kDefault));
   if (dir.IsEmpty()) return name;
   char last = dir.CharAt(dir.Length() - 1);
-  if (last != '/' && last != ':') dir.Append("/");
+  if (last != '/' && last != '\\' && !(dir.Length() == 2 && name_has_drive(dir.Text()))) dir.Append("/");
   dir.Append(name);
   return dir;
 }
@@ -312,6 +344,7 @@ VmWord cmd_stalt(const VmWord* words) {
   bool additive = arg_int(words, 2, 0) != 0;
   alt_close();
   if (name.IsEmpty()) return 0;
+  if (name.Length() > kChannelNameMax) rt_error(kErrOpenFile, nameArg);
   String file = in_default_dir(with_default_ext(name.Text(), "txt"));
   run_settings().set_text(RunText::kAlternateTo, file.Text());
   bool created = false;
@@ -341,6 +374,7 @@ VmWord cmd_stprn(const VmWord* words) {
     name = "LPT1";
   } else {
     if (name.CharAt(name.Length() - 1) == ':') name.SetLength(name.Length() - 1);
+    if (name.Length() > kChannelNameMax) rt_error(kErrPrinterAccess);
     name.ToUpper();
     if (prn_is_file(name.Text())) name = in_default_dir(with_default_ext(name.Text(), "prn"));
   }
@@ -352,13 +386,15 @@ VmWord cmd_stprn(const VmWord* words) {
 VmWord cmd_stdev(const VmWord* words) {
   String device = arg_text(words[0]);
   char letter = device.IsEmpty() ? 'S' : char_upper(device.CharAt(0));
+  String name = letter == 'F' ? arg_text(words[1]) : String();
+  if (name.Length() > kChannelNameMax) rt_error(kErrPrinterAccess);
   if (run_flag(RunFlag::kDevice) == 'F' && letter != 'F' && chan_open(kDeviceChannel)) chan_flush(kDeviceChannel);
   run_settings().set_flag(RunFlag::kDevice, letter);
   if (letter == 'P') {
     String printer(run_text(RunText::kPrinterTo));
     run_settings().set_text(RunText::kPrinterTo, printer.Text());
   } else if (letter == 'F') {
-    String file = in_default_dir(arg_text(words[1]));
+    String file = in_default_dir(name);
     if (chan_open(kDeviceChannel)) {
       if (std::strcmp(file.Text(), run_text(RunText::kDeviceTo)) != 0)
         dev_close();

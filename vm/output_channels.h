@@ -23,6 +23,9 @@ inline constexpr int kDeviceChannel = 1;
 inline constexpr int kChannelBuffer = 4096;
 inline constexpr int kTranslateEntries = 70;
 inline constexpr int kTranslateBytes = 10;
+// The longest file name SET ALTERNATE TO, SET PRINTER TO and SET DEVICE TO
+// take; a longer one is refused rather than cut to another file's name.
+inline constexpr int kChannelNameMax = 64;
 
 struct TranslateEntry {
   uint8_t character;

@@ -43,10 +43,17 @@ void retarget_callv(uint8_t* operand) {
 void kxinitconst(uint8_t* object) {
   CodeObjectHeader h = obj_read_header(object);
   if (h.data_offset == kObjNone || h.run_once == kObjNone) return;
-  uint8_t* code = object + kObjHeaderSize;
-  uint8_t* data = code + h.data_offset;
+  uint8_t* data = object + kObjHeaderSize + h.data_offset;
   if (data[h.run_once] != 0) return;
   data[h.run_once] = 1;
+  ldr_bindnames(object);
+}
+
+void ldr_bindnames(uint8_t* object) {
+  CodeObjectHeader h = obj_read_header(object);
+  if (h.data_offset == kObjNone) return;
+  uint8_t* code = object + kObjHeaderSize;
+  uint8_t* data = code + h.data_offset;
   const char* pool = reinterpret_cast<const char*>(code + h.pool_offset);
   for (uint32_t i = 0; i < h.varref_count; ++i) {
     uint8_t* constant = data + le_get32(code + h.varref_offset + 4 * i);

@@ -15,6 +15,9 @@ void ldr_bind(uint8_t* object);
 // constant's name-pool offset becomes the variable's symbol id (0 for a
 // name that starts with "&", resolved at run time).
 void kxinitconst(uint8_t* object);
+// Binds every variable reference of the object's own data area to its
+// name's symbol, whatever the run-once byte says; once per copy only.
+void ldr_bindnames(uint8_t* object);
 // Links the extern operands of a code object read for loaded routine
 // `routine`, whose module's external names the operands index.
 void ldr_link(uint8_t* object, int32_t routine);

@@ -14,6 +14,7 @@
 #include "vm/compound_ops.h"
 #include "vm/console_layer.h"
 #include "vm/library_calls.h"
+#include "vm/array_literals.h"
 #include "vm/array_values.h"
 #include "vm/assignment.h"
 #include "vm/declarations.h"
@@ -120,6 +121,9 @@ constexpr Attached kAttached[] = {
     {"_PUBLIC", fn_public},
     {"_RELEASE", fn_release},
     {"ALLOC_ARR", alloc_arr},
+    {"CREAT_TMPARR", creat_tmparr},
+    {"APPEND_TMPARR", append_tmparr},
+    {"TORPN_TMPARR", torpn_tmparr},
     {"CPADD_KXRPN", cpadd_kxrpn},
     {"CPSUB_KXRPN", cpsub_kxrpn},
     {"CPMUL_KXRPN", cpmul_kxrpn},

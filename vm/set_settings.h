@@ -113,6 +113,10 @@ inline constexpr int kSetFlagNameCount = sizeof kSetFlagNames / sizeof kSetFlagN
 int set_flag_find(const char* word, int length);
 
 inline constexpr int kCurrencyMax = 9;
+// The longest SET DEFAULT directory and SET PATH list a program may set; the
+// commands refuse longer ones instead of cutting them.
+inline constexpr int kDefaultDirMax = 67;
+inline constexpr int kPathMax = 132;
 inline constexpr int kColourCount = 5;
 
 struct SetSettings {

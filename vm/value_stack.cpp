@@ -171,6 +171,11 @@ void tmpitem_forget(StackItem* item) {
 
 int tmpitem_count() { return state().tempCount; }
 
+StackItem* tmpitem_at(int index) {
+  ValueStackState& s = state();
+  return index >= 0 && index < s.tempCount ? s.temps[index] : nullptr;
+}
+
 int32_t tmpconst_alloc(uint32_t length) {
   ValueStackState& s = state();
   for (int i = 0; i < s.blockCount; ++i) {

@@ -68,6 +68,9 @@ void tmpitem_pop(int n);
 // Empties the topmost entry holding the item.
 void tmpitem_forget(StackItem* item);
 int tmpitem_count();
+// The entry at a position of the list (0 the oldest); null for an emptied
+// entry or past the end.
+StackItem* tmpitem_at(int index);
 
 // First fit in the temporary-constant area; the offset, or -1.
 int32_t tmpconst_alloc(uint32_t length);

@@ -6,6 +6,7 @@
 #include "base/arena.h"
 #include "base/text.h"
 #include "compiler/core/hash_index.h"
+#include "vm/array_literals.h"
 #include "vm/array_values.h"
 #include "vm/proc_frames.h"
 #include "vm/run_error.h"
@@ -118,6 +119,7 @@ void var_init(uint32_t n) {
   text_store_open(n);
   scope_open();
   frame_reset();
+  tmparr_reset();
   newDefault = {kTagLogical, 1, 0};
   value_reg() = ValueRegister{};
 }

@@ -1,4 +1,4 @@
-// The URL form decoding.
+// The URL form decoding and encoding.
 #include "web/url_form.h"
 
 namespace {
@@ -7,6 +7,8 @@ int digit_value(char c) {
   if (static_cast<signed char>(c) < 'A') return static_cast<signed char>(c) - 48;
   return (c & ~0x20) - 55;
 }
+
+bool is_plain(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
@@ -27,4 +29,22 @@ size_t url_form_decode(char* text, size_t n) {
     }
   }
   return out;
+}
+
+size_t url_form_encode(const char* text, size_t n, char* out) {
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  char* start = out;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == ' ') {
+      *out++ = '+';
+    } else if (is_plain(c)) {
+      *out++ = char(c);
+    } else {
+      *out++ = '%';
+      *out++ = kHexDigits[c >> 4];
+      *out++ = kHexDigits[c & 0xF];
+    }
+  }
+  return size_t(out - start);
 }

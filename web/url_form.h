@@ -13,3 +13,9 @@ char url_hexbyte(char high, char low);
 // characters left is kept as it is. Returns the decoded length; a decoded NUL
 // is written like any other byte.
 size_t url_form_decode(char* text, size_t n);
+
+// Encodes the n bytes of `text` into `out`, which holds at least 3 * n bytes:
+// a blank becomes "+", digits and ASCII letters stay, every other byte (also
+// ".") becomes "%" and its value in two lower-case hexadecimal digits.
+// Returns the encoded length (no NUL is added).
+size_t url_form_encode(const char* text, size_t n, char* out);

@@ -5,10 +5,19 @@
 #include <cstddef>
 
 #include "vm/routine_table.h"
+#include "web/web_builtins.h"
 
 namespace {
 
 constexpr RoutineTableEntry kWebRoutines[] = {
+    {"ZEPFIELDCOUNT", zepfieldcount},
+    {"ZEPFIELDNAME", zepfieldname},
+    {"ZEPFIELDVALUE", zepfieldvalue},
+    {"ZEPCONFIGVAR", zepconfigvar},
+    {"ZEPENCODE", zepencode},
+    {"ZEPDECODE", zepdecode},
+    {"EXPANDHTML", expandhtml},
+    {"TRANSLATEHTML", translatehtml},
 };
 
 constexpr bool all_named() {

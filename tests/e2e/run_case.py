@@ -15,6 +15,8 @@ A case is a directory:
   expected          the exact response
   status            (optional) the exit status, default 0
   log               (optional) the texts the log must hold, one a line, in order
+  files/            (optional) files the run must leave in the data directory
+                    (ROOT/zep/data), each with exactly the content given here
   site              (optional) a site directory, relative to the repository,
                     served in place of the case's own pages: its library.prg
                     and the pages in its www/
@@ -96,6 +98,44 @@ def build_site(root, case, zepserver, zeporb):
     return cgi, zep, www
 
 
+def build_site_of(root, files, zepserver, zeporb):
+    """A site under `root` whose case is the given files (name -> bytes)."""
+    case = os.path.join(root, "case")
+    os.makedirs(case)
+    for name, data in files.items():
+        with open(os.path.join(case, name), "wb") as f:
+            f.write(data)
+    return build_site(os.path.join(root, "site"), case, zepserver, zeporb)
+
+
+def response_body(response):
+    """The body of a response whose header is the page's own."""
+    header, _, body = response.partition(b"\r\n\r\n")
+    if header != b"Content-Type: text/html":
+        raise AssertionError("unexpected header %r" % header)
+    return body
+
+
+def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_lines=()):
+    """Serves `page` of the site once under a CGI environment; the finished process."""
+    env = {
+        "PATH": "/usr/bin:/bin",
+        "REQUEST_METHOD": method,
+        "QUERY_STRING": query,
+        "PATH_INFO": "/" + page,
+        "PATH_TRANSLATED": os.path.join(www, page),
+        "REMOTE_ADDR": "127.0.0.1",
+    }
+    if method == "POST":
+        env["CONTENT_LENGTH"] = str(len(body))
+    for line in env_lines:
+        if "=" in line:
+            k, v = line.split("=", 1)
+            env[k] = v
+    return subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
+
+
 def main():
     case, zepserver, zeporb = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     server = sys.argv[4] if len(sys.argv) > 4 else None
@@ -108,28 +148,14 @@ def main():
             page = pages[0]
         method = (read(os.path.join(case, "method"), b"GET") or b"GET").decode().strip()
         body = read(os.path.join(case, "post"), b"")
-        env = {
-            "PATH": "/usr/bin:/bin",
-            "REQUEST_METHOD": method,
-            "QUERY_STRING": (read(os.path.join(case, "query"), b"") or b"").decode().strip(),
-            "PATH_INFO": "/" + page,
-            "PATH_TRANSLATED": os.path.join(www, page),
-            "REMOTE_ADDR": "127.0.0.1",
-        }
-        if method == "POST":
-            env["CONTENT_LENGTH"] = str(len(body))
-        extra = {}
-        for line in (read(os.path.join(case, "env"), b"") or b"").decode().splitlines():
-            if "=" in line:
-                k, v = line.split("=", 1)
-                extra[k] = v
-        env.update(extra)
+        query = (read(os.path.join(case, "query"), b"") or b"").decode().strip()
+        env_lines = (read(os.path.join(case, "env"), b"") or b"").decode().splitlines()
+        extra = dict(line.split("=", 1) for line in env_lines if "=" in line)
         with web_servers.serving(server, root, extra) as web:
             if web:
-                run = web.run(page, method, env["QUERY_STRING"], body)
+                run = web.run(page, method, query, body)
             else:
-                run = subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
+                run = run_request(root, cgi, www, page, method, query, body, env_lines)
         actual = run.stdout.replace(root.encode(), b"ROOT")
         failures = []
         want_status = int((read(os.path.join(case, "status"), b"0") or b"0").decode().strip() or 0)
@@ -155,6 +181,12 @@ def main():
             if texts != wanted:
                 failures.append("log lines differ")
                 sys.stderr.write("--- expected log\n%r\n--- actual log\n%r\n" % (wanted, texts))
+        files = os.path.join(case, "files")
+        for name in sorted(os.listdir(files)) if os.path.isdir(files) else []:
+            left = read(os.path.join(zep, "data", name))
+            if left is None or left.replace(root.encode(), b"ROOT") != read(os.path.join(files, name)):
+                failures.append("file %s differs" % name)
+                sys.stderr.write("--- file %s\n%r\n" % (name, left))
         if run.stderr:
             sys.stderr.write("--- standard error\n" + run.stderr.decode("latin-1"))
         if failures:

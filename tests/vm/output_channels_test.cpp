@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/test_support.h"
+#include "support/value_items.h"
 #include "vm/console_layer.h"
 #include "vm/output_channels.h"
 #include "vm/print_command.h"
@@ -15,32 +16,6 @@
 namespace {
 
 using vmtest::page;
-
-// ValueItems that live as long as the test.
-class Values {
- public:
-  const uint8_t* text(const std::string& s) {
-    std::vector<uint8_t> v{kTagText};
-    v.insert(v.end(), s.begin(), s.end());
-    v.push_back(0);
-    return keep(v);
-  }
-  const uint8_t* number(double d) {
-    std::vector<uint8_t> v(9, 0);
-    v[0] = kTagDouble;
-    std::memcpy(v.data() + 1, &d, 8);
-    return keep(v);
-  }
-  const uint8_t* byte(uint8_t b) { return keep({kTagByte, b}); }
-  const uint8_t* logical(bool b) { return keep({kTagLogical, uint8_t(b)}); }
-
- private:
-  const uint8_t* keep(std::vector<uint8_t> v) {
-    store_.push_back(std::move(v));
-    return store_.back().data();
-  }
-  std::vector<std::vector<uint8_t>> store_;
-};
 
 struct Prin {
   bool html = false, bold = false, center = false, noLineFeed = false;
@@ -263,6 +238,37 @@ TEST_F(Output, LprintWritesItsItemsAndANewLine) {
   call(cmd_lpri, {4 | 1u << 8, 0, item_word(v_.text("e")), item_word(v_.text("")), kAbsent});
   EXPECT_EQ(prn_row(), 1);
   EXPECT_EQ(page(), "");
+}
+
+TEST_F(Output, APrinterFileOpenedAgainInTheRunAppendsAndANewRunStartsItAfresh) {
+  set_printer("log");
+  std::string file = run_text(RunText::kPrinterTo);
+  prn_write("one", 3);
+  prn_close();
+  set_printer("other");
+  prn_write("x", 1);
+  set_printer("log");
+  prn_write("two", 3);
+  prn_close();
+  // The same file named through another directory.
+  set_printer(dir_.path() + "/./log.prn");
+  prn_write("three", 5);
+  prn_close();
+  EXPECT_EQ(read_file(file), "onetwothree");
+  // The next run creates the file again at its first printer output.
+  out_channels_reset();
+  set_printer("log");
+  prn_write("new", 3);
+  EXPECT_EQ(printer_file(), "new");
+}
+
+TEST_F(Output, OnlyALeadingDriveKeepsAPrinterNameOutOfTheDefaultDirectory) {
+  set_printer("c:report");
+  EXPECT_STREQ(run_text(RunText::kPrinterTo), "C:REPORT.PRN");
+  set_printer("v1:report");
+  EXPECT_EQ(std::string(run_text(RunText::kPrinterTo)), dir_.path() + "/V1:REPORT.PRN");
+  set_printer("sub\\report");
+  EXPECT_STREQ(run_text(RunText::kPrinterTo), "SUB\\REPORT.PRN");
 }
 
 TEST_F(Output, APrinterThatCannotBeOpenedOrPositioned) {

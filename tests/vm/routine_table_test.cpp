@@ -15,7 +15,7 @@ class RoutineTable : public VmTest {};
 
 TEST_F(RoutineTable, AStopGapNamesItsRoutine) {
   VmWord words[5] = {};
-  for (const char* name : {"SOUNDEX", "CMD_USE", "_ABS", "TORPN_TMPARR"}) {
+  for (const char* name : {"SOUNDEX", "CMD_USE", "_ABS", "MOD10"}) {
     NextRun();
     EXPECT_EQ(Ends([&] { rtn_find(name)(words); }), std::string("ERROR R0002: [internal]: ") + name);
   }

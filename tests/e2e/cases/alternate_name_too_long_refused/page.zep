@@ -1,0 +1,6 @@
+<%
+SET ALTERNATE TO "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+? SET("ALTERNATE TO")
+SET ALTERNATE TO "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnx"
+? "never"
+%>

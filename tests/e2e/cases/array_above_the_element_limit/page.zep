@@ -1,0 +1,6 @@
+<%
+n := 17857
+? "before"
+DECLARE big[n]
+? "never"
+%>

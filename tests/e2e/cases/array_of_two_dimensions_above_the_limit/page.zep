@@ -1,0 +1,5 @@
+<%
+? "before"
+DECLARE wide[100, 180]
+? "never"
+%>

@@ -1,0 +1,39 @@
+<%
+SET ALTERNATE TO "alt"
+? "page only"
+SET ALTERNATE ON
+? "one", "two"
+SET ALTERNATE OFF
+? "not copied"
+SET ALTERNATE ON
+?? "three"
+SET CONSOLE OFF
+? "hidden"
+SET CONSOLE ON
+SET ALTERNATE TO "Again"
+? "x"
+SET ALTERNATE TO "Again"
+? "y"
+SET ALTERNATE TO "alt" ADDITIVE
+? "four"
+SET ALTERNATE TO "new" ADDITIVE
+? "fresh"
+SET ALTERNATE OFF
+? SET("ALTERNATE TO")
+SET ALTERNATE ON
+SET ALTERNATE TO
+? "closed"
+SET PRINTER TO "report"
+SET PRINT ON
+? "p1"
+SET PRINT OFF
+? "p2"
+SET PRINT ON
+?? "p3"
+SET PRINT OFF
+LPRINT "a", "b", "c"
+SET PRINTER TO "other.lst"
+? "o"
+SET PRINT ON
+? "o1"
+%>

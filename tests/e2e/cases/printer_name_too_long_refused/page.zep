@@ -1,0 +1,6 @@
+<%
+SET PRINTER TO "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn:"
+? SET("PRINTER")
+SET PRINTER TO "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnx"
+? "never"
+%>

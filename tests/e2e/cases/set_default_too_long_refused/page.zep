@@ -1,0 +1,6 @@
+<%
+SET DEFAULT TO "/dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"
+? SET("DEFAULT")
+SET DEFAULT TO "  /ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddx"
+? "never"
+%>

@@ -1,0 +1,8 @@
+<%
+? "before"
+t := .T.
+n := 1
+IF t = n
+  ? "never"
+ENDIF
+%>
