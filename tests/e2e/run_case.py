@@ -23,6 +23,9 @@ A case is a directory:
   http_status       (optional) the HTTP status the web servers answer with,
                     default 200; any other status is the server's own answer,
                     and only the status is compared
+  http_status.lighttpd, http_status.apache
+                    (optional) the same for one server, where it answers
+                    otherwise than the other
   not_served        (optional) the case does not run through the web servers;
                     the file says why
 

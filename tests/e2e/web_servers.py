@@ -241,12 +241,15 @@ class WebServer:
     def expectations(self, case, actual, expected, want_log):
         """What a case expects through a web server: (status, body, log).
         The server takes the header lines; a status other than 200 is the
-        server's own answer, where zepserver did not run."""
-        path = os.path.join(case, "http_status")
+        server's own answer, where zepserver did not run. A file
+        http_status.<server> holds what one server answers differently."""
         status = 200
-        if os.path.exists(path):
-            with open(path) as f:
-                status = int(f.read().strip())
+        for name in ("http_status." + self.name, "http_status"):
+            path = os.path.join(case, name)
+            if os.path.exists(path):
+                with open(path) as f:
+                    status = int(f.read().strip())
+                break
         if status != 200:
             return status, actual, None
         if expected is not None and b"\r\n\r\n" in expected:

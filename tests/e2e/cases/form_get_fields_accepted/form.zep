@@ -1,4 +1,9 @@
 <form method="get" action="form.zep">
 <input name="name"> <input name="city"> <input type="submit">
 </form>
-<% ? "Sent by GET" %>
+<%
+FOR i := 1 TO ZEPFIELDCOUNT()
+  ? ZEPFIELDNAME(i), "=", ZEPFIELDVALUE(i)
+NEXT
+? "Sent by GET:", ZEPFIELDCOUNT(), "fields"
+%>

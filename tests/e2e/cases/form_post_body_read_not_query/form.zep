@@ -1,4 +1,9 @@
 <form method="post" action="form.zep">
 <input name="name"> <textarea name="note"></textarea> <input type="submit">
 </form>
-<% ? "Sent by POST" %>
+<%
+FOR i := 1 TO ZEPFIELDCOUNT()
+  ? ZEPFIELDNAME(i), "=", ZEPFIELDVALUE(i)
+NEXT
+? "Sent by POST:", ZEPFIELDCOUNT(), "fields"
+%>
