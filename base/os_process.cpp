@@ -116,10 +116,39 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
 
 uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv) {
   std::string path;
-  if (!resolve_name(program, path)) return kInvalidName;
+  if (program.empty() || !resolve_name(program, path)) return kInvalidName;
   std::vector<char*> args = make_argv(argv);
+
+  // An ignored signal stays ignored across execv, and a blocked one blocked.
+  constexpr int kIgnored[] = {SIGPIPE, SIGXFSZ};
+  struct sigaction defaults = {}, saved[2];
+  defaults.sa_handler = SIG_DFL;
+  sigemptyset(&defaults.sa_mask);
+  for (int i = 0; i < 2; ++i) sigaction(kIgnored[i], &defaults, &saved[i]);
+  sigset_t none, mask;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, &mask);
+  int input = fcntl(0, F_DUPFD_CLOEXEC, 3);
+  int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null > 0) {
+    dup2(null, 0);  // the copy does not close on exec
+    close(null);
+  } else if (null == 0) {
+    fcntl(0, F_SETFD, 0);
+  }
+
   execv(path.c_str(), args.data());
-  return error_from_errno(errno, path.c_str());
+  uint32_t error = error_from_errno(errno, path.c_str());
+
+  if (input >= 0) {
+    dup2(input, 0);
+    close(input);
+  } else if (null >= 0) {
+    close(0);
+  }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  for (int i = 0; i < 2; ++i) sigaction(kIgnored[i], &saved[i], nullptr);
+  return error;
 }
 
 bool is_executable(std::string_view name) {

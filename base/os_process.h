@@ -26,7 +26,11 @@ struct SpawnOptions {
 ChildResult run_program(const std::string& program, const std::vector<std::string>& argv,
                         const SpawnOptions& options = {});
 
-// Replaces the process with `program`; returns only on failure.
+// Replaces the process with `program` (the name as given: no PATH search),
+// its standard input on /dev/null and the signals this process ignores or
+// blocks back to their defaults; its standard output and error are ours.
+// A pending alarm carries over, so a watchdog still bounds the program.
+// Returns, with everything as it was, only on failure: why.
 uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv);
 
 bool is_executable(std::string_view name);

@@ -1,9 +1,10 @@
 // The table of the built-in library's routines, by name.
 #include "builtins/builtin_routines.h"
 
-
 #include <cstddef>
 
+#include "builtins/library_listings.h"
+#include "builtins/picture_writer.h"
 #include "builtins/set_commands.h"
 #include "vm/routine_table.h"
 
@@ -32,6 +33,9 @@ constexpr RoutineTableEntry kBuiltinRoutines[] = {
     {"CMD_STSEP", cmd_stsep},
     {"CMD_STCUR", cmd_stcur},
     {"_SET", set_query},
+    // Commands served by the library module.
+    {"CMD_TYPE", cmd_type},
+    {"CMD_DIR", cmd_dir},
 };
 
 constexpr bool all_named() {
@@ -43,4 +47,7 @@ static_assert(all_named(), "a built-in handler names no routine");
 
 }  // namespace
 
-void builtins_attach() { rtn_attach(kBuiltinRoutines, sizeof kBuiltinRoutines / sizeof kBuiltinRoutines[0]); }
+void builtins_attach() {
+  rtn_attach(kBuiltinRoutines, sizeof kBuiltinRoutines / sizeof kBuiltinRoutines[0]);
+  picture_writer_install();
+}

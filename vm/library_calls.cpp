@@ -3,6 +3,7 @@
 
 #include "vm/arg_stack.h"
 #include "vm/module_loader.h"
+#include "vm/pointer_calls.h"
 #include "vm/routine_table.h"
 #include "vm/run_error.h"
 #include "vm/stack_results.h"
@@ -50,9 +51,7 @@ VmWord lib_sort_proc(const VmWord* words) { return delegate("KVN_SORT_PROC", wor
 
 VmWord cmd_dox(const VmWord* words) {
   int height = rpn_height();
-  VmRoutine routine = desc_routine(rtn_descarg(word_item(words[1])));
-  VmWord flags = callflags_without_first(words[0]);
-  call_argv(routine, flags, flags, words + 2);
+  call_described(rtn_descarg(word_item(words[1])), callflags_without_first(words[0]), words + 2);
   while (rpn_height() > height) rpn_pop();
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "vm/output_channels.h"
 #include "vm/pointer_calls.h"
 #include "vm/print_command.h"
+#include "vm/program_exec.h"
 #include "vm/routine_linking.h"
 #include "vm/run_session.h"
 #include "vm/proc_frames.h"
@@ -49,6 +50,7 @@ constexpr Attached kAttached[] = {
     {"KXPSDVECALL", kxpsdvecall},
     {"KXREAVECALL", kxreavecall},
     {"CALL", call_pointer},
+    {"ADDRESS", address_of},
     {"KXCALLAPI", kxcallapi},
     {"KXCALLAPI_", kxcallapi_list},
     {"LDI_KXRPN", ldi_kxrpn},
@@ -86,6 +88,7 @@ constexpr Attached kAttached[] = {
     {"GETSWAP_OVKLDR", getswap_ovkldr},
     {"CMD_STORBLIB", cmd_storblib},
     {"CMD_DOX", cmd_dox},
+    {"CMD_EXEC", cmd_exec},
     {"CMD_QUIT", cmd_quit},
     {"KVN_CLRKEYB", kvn_clrkeyb},
     {"CMD_PRIN", cmd_prin},
@@ -291,6 +294,8 @@ const uint8_t* rtn_mkdesc(uint8_t kind, uint32_t value) {
   desc_fill(sharedDesc, kind, value);
   return sharedDesc;
 }
+
+bool rtn_isdesc(const void* address) { return address == sharedDesc; }
 
 const uint8_t* rtn_desc(const char* name) {
   int row = rtn_findrow(name);

@@ -57,6 +57,9 @@ uint32_t rtn_callable_count();
 // The shared call descriptor, filled. Every descriptor made is this one
 // record, so it must be used before the next one is made.
 const uint8_t* rtn_mkdesc(uint8_t kind, uint32_t value);
+// True when the address is that shared record: the only descriptor that
+// compiled code can hand a routine as an argument word.
+bool rtn_isdesc(const void* address);
 // 'D' for a routine of the table, else in run mode 'I' for a loaded module
 // routine of that name, else null.
 const uint8_t* rtn_desc(const char* name);

@@ -17,6 +17,13 @@ A case is a directory:
   log               (optional) the texts the log must hold, one a line, in order
   files/            (optional) files the run must leave in the data directory
                     (ROOT/zep/data), each with exactly the content given here
+  then/             (optional) a second request against the same site, made after
+                    the first: its pages replace or add pages in the document root,
+                    each given a modification time ten seconds after the one it
+                    replaces (or after the first request) so the change is seen at
+                    once; request, method, query, post and env default to the
+                    case's; expected, status and log are its own, the log holding
+                    the lines that this request adds
   site              (optional) a site directory, relative to the repository,
                     served in place of the case's own pages: its library.prg
                     and the pages in its www/
@@ -30,7 +37,7 @@ A case is a directory:
                     the file says why
 
 Run as run_case.py CASE ZEPSERVER ZEPORB [lighttpd|apache]: with a server name
-the request goes through that web server (web_servers.py) with curl, and the
+the requests go through that web server (web_servers.py) with curl, and the
 body of the response, its HTTP status and the log are compared; the header
 lines are the server's to send.
 
@@ -43,6 +50,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import web_servers
 
@@ -139,59 +147,99 @@ def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_line
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
 
 
+def case_text(step, case, name, default):
+    """A request setting of a step: its own file, else the case's."""
+    value = read(os.path.join(step, name))
+    if value is None:
+        value = read(os.path.join(case, name), default)
+    return value
+
+
+def request(step, case, root, cgi, www, web):
+    page = (case_text(step, case, "request", b"") or b"").decode().strip()
+    if not page:
+        pages = [n for n in os.listdir(case) if n.lower().endswith(".zep")]
+        page = pages[0]
+    method = (case_text(step, case, "method", b"GET") or b"GET").decode().strip()
+    body = case_text(step, case, "post", b"")
+    query = (case_text(step, case, "query", b"") or b"").decode().strip()
+    env_lines = (case_text(step, case, "env", b"") or b"").decode().splitlines()
+    if web:
+        return web.run(page, method, query, body)
+    return run_request(root, cgi, www, page, method, query, body, env_lines)
+
+
+def log_texts(root, zep):
+    log = read(os.path.join(zep, "log", "zepserver.log"), b"")
+    texts = []
+    for line in log.split(b"\r\n"):
+        m = LOG_LINE.match(line)
+        if m:
+            texts.append(m.group(1).replace(root.encode(), b"ROOT"))
+    return texts
+
+
+def check(step, run, root, zep, log_start, web):
+    """The differences of one request's outcome from what its step expects."""
+    actual = run.stdout.replace(root.encode(), b"ROOT")
+    failures = []
+    want_status = int((read(os.path.join(step, "status"), b"0") or b"0").decode().strip() or 0)
+    expected = read(os.path.join(step, "expected"))
+    want_log = read(os.path.join(step, "log"))
+    if web:
+        want_status, expected, want_log = web.expectations(step, actual, expected, want_log)
+    if run.returncode != want_status:
+        failures.append("status %d, expected %d" % (run.returncode, want_status))
+    if expected is None:
+        failures.append("the case has no expected response")
+    elif mask(actual) != mask(expected):
+        failures.append("response differs")
+        sys.stderr.write("--- expected\n%r\n--- actual\n%r\n" % (mask(expected), mask(actual)))
+    if want_log is not None:
+        texts = log_texts(root, zep)[log_start:]
+        wanted = [l for l in want_log.splitlines() if l]
+        if texts != wanted:
+            failures.append("log lines differ")
+            sys.stderr.write("--- expected log\n%r\n--- actual log\n%r\n" % (wanted, texts))
+    files = os.path.join(step, "files")
+    for name in sorted(os.listdir(files)) if os.path.isdir(files) else []:
+        left = read(os.path.join(zep, "data", name))
+        if left is None or left.replace(root.encode(), b"ROOT") != read(os.path.join(files, name)):
+            failures.append("file %s differs" % name)
+            sys.stderr.write("--- file %s\n%r\n" % (name, left))
+    if run.stderr:
+        sys.stderr.write("--- standard error\n" + run.stderr.decode("latin-1"))
+    return failures
+
+
+def change_pages(step, www):
+    """The second request's pages, each clearly newer than what it replaces."""
+    later = time.time() + 10
+    for name in os.listdir(step):
+        if name.lower().endswith((".zep", ".prg")):
+            target = os.path.join(www, name)
+            stamp = os.stat(target).st_mtime + 10 if os.path.exists(target) else later
+            shutil.copy(os.path.join(step, name), target)
+            os.utime(target, (stamp, stamp))
+
+
 def main():
     case, zepserver, zeporb = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     server = sys.argv[4] if len(sys.argv) > 4 else None
     web_servers.exit_when_not_served(case, server)
     with tempfile.TemporaryDirectory(prefix="zepcase") as root:
         cgi, zep, www = build_site(root, case, zepserver, zeporb)
-        page = (read(os.path.join(case, "request"), b"") or b"").decode().strip()
-        if not page:
-            pages = [n for n in os.listdir(case) if n.lower().endswith(".zep")]
-            page = pages[0]
-        method = (read(os.path.join(case, "method"), b"GET") or b"GET").decode().strip()
-        body = read(os.path.join(case, "post"), b"")
-        query = (read(os.path.join(case, "query"), b"") or b"").decode().strip()
         env_lines = (read(os.path.join(case, "env"), b"") or b"").decode().splitlines()
         extra = dict(line.split("=", 1) for line in env_lines if "=" in line)
         with web_servers.serving(server, root, extra) as web:
-            if web:
-                run = web.run(page, method, query, body)
-            else:
-                run = run_request(root, cgi, www, page, method, query, body, env_lines)
-        actual = run.stdout.replace(root.encode(), b"ROOT")
-        failures = []
-        want_status = int((read(os.path.join(case, "status"), b"0") or b"0").decode().strip() or 0)
-        expected = read(os.path.join(case, "expected"))
-        want_log = read(os.path.join(case, "log"))
-        if web:
-            want_status, expected, want_log = web.expectations(case, actual, expected, want_log)
-        if run.returncode != want_status:
-            failures.append("status %d, expected %d" % (run.returncode, want_status))
-        if expected is None:
-            failures.append("the case has no expected response")
-        elif mask(actual) != mask(expected):
-            failures.append("response differs")
-            sys.stderr.write("--- expected\n%r\n--- actual\n%r\n" % (mask(expected), mask(actual)))
-        if want_log is not None:
-            log = read(os.path.join(zep, "log", "zepserver.log"), b"")
-            texts = []
-            for line in log.split(b"\r\n"):
-                m = LOG_LINE.match(line)
-                if m:
-                    texts.append(m.group(1).replace(root.encode(), b"ROOT"))
-            wanted = [l for l in want_log.splitlines() if l]
-            if texts != wanted:
-                failures.append("log lines differ")
-                sys.stderr.write("--- expected log\n%r\n--- actual log\n%r\n" % (wanted, texts))
-        files = os.path.join(case, "files")
-        for name in sorted(os.listdir(files)) if os.path.isdir(files) else []:
-            left = read(os.path.join(zep, "data", name))
-            if left is None or left.replace(root.encode(), b"ROOT") != read(os.path.join(files, name)):
-                failures.append("file %s differs" % name)
-                sys.stderr.write("--- file %s\n%r\n" % (name, left))
-        if run.stderr:
-            sys.stderr.write("--- standard error\n" + run.stderr.decode("latin-1"))
+            failures = check(case, request(case, case, root, cgi, www, web), root, zep, 0, web)
+            then = os.path.join(case, "then")
+            if os.path.isdir(then):
+                log_start = len(log_texts(root, zep))
+                change_pages(then, www)
+                failures += ["second request: " + f
+                             for f in check(then, request(then, case, root, cgi, www, web), root, zep,
+                                            log_start, web)]
         if failures:
             print("FAILED: " + "; ".join(failures))
             sys.exit(1)

@@ -4,7 +4,7 @@
 // names; the module shares one extern table, so every extern operand is
 // renumbered into it before the writer stores the image. The emit helpers
 // put the few statements that run tests need: output through ?? HTML,
-// calls by name, QUIT.
+// calls by name, QUIT, SET ALTERNATE TO.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -92,6 +92,15 @@ inline void emit_do(vmtest::Assembler& a, const std::string& name) {
   a.imm(VmOpcode::PUSHIMM, 1);
   a.call("CMD_DOX");
   a.u8(VmOpcode::DROP, 8);
+}
+
+// SET ALTERNATE TO <name>: the file lies in the run's default directory.
+inline void emit_set_alternate(vmtest::Assembler& a, const std::string& name) {
+  a.imm(VmOpcode::PUSHIMM, 0);  // ADDITIVE
+  a.pushtext(name);
+  a.imm(VmOpcode::PUSHIMM, callflags(2, {2}));
+  a.call("CMD_STALT");
+  a.u8(VmOpcode::DROP, 12);
 }
 
 // A procedure that prints `text` (?? HTML) and returns.

@@ -228,9 +228,7 @@ TEST_F(Calls, ForeignCallTakesOnlyCallableDescriptorsAndLeavesOneResult) {
   }
   // The function gets the argument words only; the list form one word, the list.
   VmWord words[4] = {0, 2, 31, 32};
-  uint8_t desc[5];
-  desc_fill(desc, kDescBuiltin, test_routines()["RECORD"]);
-  words[0] = item_word(desc);
+  words[0] = item_word(rtn_mkdesc(kDescBuiltin, test_routines()["RECORD"]));
   ASSERT_TRUE(Completes([&] { kxcallapi(words); }));
   EXPECT_EQ(seen[0], 31);
   EXPECT_EQ(seen[1], 32);
@@ -239,8 +237,16 @@ TEST_F(Calls, ForeignCallTakesOnlyCallableDescriptorsAndLeavesOneResult) {
   EXPECT_EQ(seen[0], item_word(words + 2));
   rpn_pop();
 
-  desc_fill(desc, kDescModule, 0);
+  rtn_mkdesc(kDescModule, 0);
   EXPECT_EQ(Ends([&] { kxcallapi(words); }), "ERROR R0002: [internal]: EXECFN");
+  // A descriptor made anywhere but where compiled code pushes it, and a
+  // program's own call whose first word is its CallFlags word, are refused.
+  uint8_t desc[5];
+  desc_fill(desc, kDescBuiltin, test_routines()["RECORD"]);
+  words[0] = item_word(desc);
+  EXPECT_EQ(Ends([&] { kxcallapi(words); }), "ERROR R0002: [internal]: EXECFN");
+  VmWord direct[4] = {2, item_word(desc), 31, 32};
+  EXPECT_EQ(Ends([&] { kxcallapi(direct); }), "ERROR R0002: [internal]: EXECFN");
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ TEST_F(RunError, BlockShowsTodaysDateAndTimeInTheStartForm) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(page(), m, std::regex(R"(interrupted \[(.{8}), (.{11})\])")));
   bool matched = false;
-  for (std::time_t t : {before, after}) {
+  // Under load the error may be raised seconds after `before`: any second
+  // between the two readings will do.
+  for (std::time_t t = before; t <= after; ++t) {
     struct tm local;
     localtime_r(&t, &local);
     char date[16], time[48];

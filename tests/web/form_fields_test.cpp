@@ -1,8 +1,13 @@
-// Form fields through the real program: GET and POST queries, the request
-// error page and the rules for CONTENT_LENGTH.
+// Form fields: GET and POST queries read by the request cycle and handed to
+// the run through the host table, the request error page of the real program
+// and the rules for CONTENT_LENGTH.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "server_site.h"
+#include "web/cgi_host.h"
+#include "web/request.h"
 
 namespace {
 
@@ -38,6 +43,47 @@ const FieldCase kFieldCases[] = {
     {"a=1&b=2&c=3&d=4&e=5&f=6", "fields=6\nA=1\nB=2\nC=3\nD=4\nE=5\nF=6\n"},
 };
 
+// The form fields that the request cycle reads for a request, as the host
+// table hands them to the run: "fields=N" and one "NAME=value" line each, or
+// "error=" and the request error. Read in a child process, which has a form-
+// field store, an environment and a standard input of its own.
+std::string read_fields(const Env& env, const std::string& input = "") {
+  TempDir dir;
+  std::string in = dir.file("stdin");
+  std::string report = dir.file("report");
+  write_file(in, input);
+  pid_t pid = fork();
+  if (pid == 0) {
+    clearenv();
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    int fd = open(in.c_str(), O_RDONLY);
+    dup2(fd, 0);
+    String error;
+    std::string text;
+    if (!cgi_read_request(error)) {
+      text = std::string("error=") + error.Text();
+    } else {
+      const HostTable* table = cgi_host_table(&request_fields());
+      text = "fields=" + std::to_string(table->field_count()) + "\n";
+      for (int i = 0; i < table->field_count(); ++i)
+        text += std::string(table->fields()[i].name) + "=" + table->fields()[i].value + "\n";
+    }
+    write_file(report, text);
+    _exit(0);
+  }
+  int rc = 0;
+  waitpid(pid, &rc, 0);
+  return read_file(report);
+}
+
+Env get_env(const std::string& query) { return {{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", query}}; }
+
+Env post_env(const std::string& contentLength) {
+  Env env = {{"REQUEST_METHOD", "POST"}};
+  if (contentLength != "<unset>") env.push_back({"CONTENT_LENGTH", contentLength});
+  return env;
+}
+
 Env post_request(const ServerSite& site, const std::string& contentLength) {
   Env env = {{"REQUEST_METHOD", "POST"}, {"PATH_TRANSLATED", site.page()}, {"PATH_INFO", "/page.zep"}};
   if (contentLength != "<unset>") env.push_back({"CONTENT_LENGTH", contentLength});
@@ -51,15 +97,21 @@ RunOptions input(const std::string& bytes) {
 }
 
 TEST(FormFields, GetAndPostDecodeAlike) {
-  ServerSite site;
-  site.config("ZEPDir=" + site.zep() + "\n");
   for (const FieldCase& c : kFieldCases) {
-    Response get = site.run(site.get_request(c.query));
-    EXPECT_EQ(reported_fields(get.body()), c.fields) << "GET " << c.query;
-    EXPECT_EQ(get.status, 0);
-    Response post = site.run(post_request(site, std::to_string(c.query.size())), input(c.query));
-    EXPECT_EQ(reported_fields(post.body()), c.fields) << "POST " << c.query;
+    EXPECT_EQ(read_fields(get_env(c.query)), c.fields) << "GET " << c.query;
+    EXPECT_EQ(read_fields(post_env(std::to_string(c.query.size())), c.query), c.fields) << "POST " << c.query;
   }
+}
+
+TEST(FormFields, AReadableRequestRunsItsPage) {
+  ServerSite site;
+  site.page_module({testmod::printing_proc("PAGE", "page ran")});
+  Response get = site.run(site.get_request("name=J%C3%B6rg+M%FCller&x="));
+  EXPECT_EQ(get.body(), "page ran");
+  EXPECT_EQ(get.status, 0);
+  Response post = site.run(post_request(site, "7"), input("a=1&b=2"));
+  EXPECT_EQ(post.body(), "page ran");
+  EXPECT_EQ(post.status, 0);
 }
 
 TEST(FormFields, MalformedQueriesGetTheRequestErrorPage) {
@@ -77,14 +129,16 @@ TEST(FormFields, MalformedQueriesGetTheRequestErrorPage) {
 }
 
 TEST(FormFields, TheMethodDecidesWhereTheQueryComesFrom) {
-  ServerSite site;
-  Env env = site.get_request("a=1");
+  Env env = get_env("a=1");
   env[0].second = "get";
-  EXPECT_EQ(reported_fields(site.run(env).body()), "fields=1\nA=1\n");
+  EXPECT_EQ(read_fields(env), "fields=1\nA=1\n");
   // Only "POST" in capitals reads the body; "post" is accepted with QUERY_STRING.
   env[0].second = "post";
   env.push_back({"CONTENT_LENGTH", "3"});
-  EXPECT_EQ(reported_fields(site.run(env, input("b=2")).body()), "fields=1\nA=1\n");
+  EXPECT_EQ(read_fields(env, "b=2"), "fields=1\nA=1\n");
+
+  ServerSite site;
+  env = site.get_request("a=1");
   for (const char* method : {"PUT", "HEAD", ""}) {
     env[0].second = method;
     EXPECT_EQ(site.run(env).body(), kInvalid) << method;
@@ -96,16 +150,15 @@ TEST(FormFields, TheMethodDecidesWhereTheQueryComesFrom) {
 }
 
 TEST(FormFields, PostReadsExactlyContentLengthBytes) {
-  ServerSite site;
-  EXPECT_EQ(reported_fields(site.run(post_request(site, "3"), input("a=1&b=2")).body()), "fields=1\nA=1\n");
-  EXPECT_EQ(reported_fields(site.run(post_request(site, "0003"), input("a=1&b=2")).body()), "fields=1\nA=1\n");
+  EXPECT_EQ(read_fields(post_env("3"), "a=1&b=2"), "fields=1\nA=1\n");
+  EXPECT_EQ(read_fields(post_env("0003"), "a=1&b=2"), "fields=1\nA=1\n");
   // No length, or an empty one: nothing is read.
-  EXPECT_EQ(reported_fields(site.run(post_request(site, "<unset>"), input("a=1")).body()), "fields=0\n");
-  EXPECT_EQ(reported_fields(site.run(post_request(site, ""), input("a=1")).body()), "fields=0\n");
+  EXPECT_EQ(read_fields(post_env("<unset>"), "a=1"), "fields=0\n");
+  EXPECT_EQ(read_fields(post_env(""), "a=1"), "fields=0\n");
   // QUERY_STRING does not count for POST.
-  Env env = post_request(site, "3");
+  Env env = post_env("3");
   env.push_back({"QUERY_STRING", "q=9"});
-  EXPECT_EQ(reported_fields(site.run(env, input("a=1")).body()), "fields=1\nA=1\n");
+  EXPECT_EQ(read_fields(env, "a=1"), "fields=1\nA=1\n");
 }
 
 TEST(FormFields, ContentLengthThatIsNotANumberOrTooLarge) {
@@ -126,10 +179,12 @@ TEST(FormFields, ContentLengthThatIsNotANumberOrTooLarge) {
 }
 
 TEST(FormFields, ABodyAtTheLimitIsRead) {
-  ServerSite site;
   std::string body = "a=" + std::string(16777216 - 2, 'v');
+  EXPECT_TRUE(read_fields(post_env("16777216"), body) == "fields=1\nA=" + body.substr(2) + "\n");
+  ServerSite site;
+  site.page_module({testmod::printing_proc("PAGE", "page ran")});
   Response r = site.run(post_request(site, "16777216"), input(body));
-  EXPECT_EQ(reported(r.body(), "fields"), "1");
+  EXPECT_EQ(r.body(), "page ran");
   EXPECT_EQ(r.status, 0);
 }
 

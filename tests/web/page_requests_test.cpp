@@ -1,6 +1,7 @@
 // The page cache through the real zepserver and the fake compiler: rebuilds
 // seen in the log, the module's directories, the compiler's arguments,
-// failures as fatal error 5, the time-out, and many requests for one stale page.
+// failures as fatal error 5, the time-out, and many requests for one stale
+// page. Where a page must run, the fake compiler copies a prepared module.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ bool rebuilt(const ServerSite& site) {
 
 TEST(PageRequests, RebuiltExactlyWhenTheTimesDiffer) {
   ServerSite site;
+  site.printing_page("page ran");
   std::string source = site.page();
   std::string module = site.module(source);
   int64_t t = 1600000000;
@@ -49,19 +51,21 @@ TEST(PageRequests, RebuiltExactlyWhenTheTimesDiffer) {
     EXPECT_EQ(r.status, 0) << s.what;
     EXPECT_EQ(rebuilt(site), s.rebuilt) << s.what;
     EXPECT_EQ(file_mtime(module), file_mtime(source)) << s.what;
-    EXPECT_EQ(reported(r.body(), "module"), module) << s.what;
+    EXPECT_EQ(r.body(), "page ran") << s.what;
   }
 }
 
 TEST(PageRequests, TheModuleDirectoriesAreMadeAndNothingElseIsLeft) {
   ServerSite site;
-  std::string source = site.write_page("shop/orders/list.zep", "page");
+  std::string source = site.write_page("shop/orders/list.zep", "");
+  site.printing_page("list ran", "LIST", source);
   Env env = {{"REQUEST_METHOD", "GET"}, {"PATH_TRANSLATED", source}, {"PATH_INFO", "/shop/orders/list.zep"}};
   Response r = site.run(env);
   EXPECT_EQ(r.status, 0) << r.out;
   std::string dir = site.zep() + "/cache" + site.page("shop/orders");
   EXPECT_TRUE(std::filesystem::is_directory(dir));
-  EXPECT_EQ(reported(r.body(), "module"), dir + "/list.orbsp");
+  EXPECT_EQ(r.body(), "list ran");
+  EXPECT_TRUE(file_exists(dir + "/list.orbsp"));
   EXPECT_FALSE(file_exists(dir + "/list.out"));
   EXPECT_TRUE(dot_entries(dir).empty());
 }
@@ -82,11 +86,9 @@ TEST(PageRequests, TheCompilerWritesIntoAPrivateDirectoryBesideTheModule) {
 
 TEST(PageRequests, NothingTheCompilerPrintsReachesTheResponse) {
   ServerSite site;
-  write_file(site.page(), "fake:chatter");
+  site.printing_page("page ran", "PAGE", "", "fake:chatter");
   Response r = site.run(site.get_request(""));
-  EXPECT_EQ(r.out.find(kHeader), 0u) << r.out;
-  EXPECT_EQ(r.out.find("chatter"), std::string::npos) << r.out;
-  EXPECT_EQ(reported(r.body(), "module_bytes").substr(0, 7), "module:");
+  EXPECT_EQ(r.out, std::string(kHeader) + "page ran");
 }
 
 TEST(PageRequests, FailuresAreFatalFiveWithEscapedTexts) {
@@ -141,9 +143,9 @@ TEST(PageRequests, TheCompileIsBoundedByTheSessionTimeOut) {
   EXPECT_LT(took, std::chrono::seconds(20));
 }
 
-// Every request of a batch at once; each must see the whole module of the
-// source's time, and the compiler must run once.
-void run_together(const ServerSite& site, int64_t time, size_t runsBefore) {
+// Every request of a batch at once; each must run the whole module of the
+// source's version, and the compiler must run once.
+void run_together(const ServerSite& site, const std::string& version, size_t runsBefore) {
   constexpr int kRequests = 20;
   std::vector<Response> responses(kRequests);
   std::vector<std::thread> threads;
@@ -152,7 +154,7 @@ void run_together(const ServerSite& site, int64_t time, size_t runsBefore) {
   for (std::thread& t : threads) t.join();
   for (const Response& r : responses) {
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(reported(r.body(), "module_bytes"), "module:" + std::to_string(time) + ":end") << r.out;
+    EXPECT_EQ(r.body(), version) << r.out;
   }
   EXPECT_EQ(site.compiler_runs().size(), runsBefore + 1);
 }
@@ -160,12 +162,13 @@ void run_together(const ServerSite& site, int64_t time, size_t runsBefore) {
 TEST(PageRequests, TwentyAtOnceForOneStalePage) {
   ServerSite site;
   std::string source = site.page();
-  write_file(source, "fake:sleep=0.2");
+  site.printing_page("version one", "PAGE", "", "fake:sleep=0.2");
   touch_time(source, 1600000000);
-  run_together(site, 1600000000, 0);
+  run_together(site, "version one", 0);
   // Again with the old module in place.
+  site.printing_page("version two", "PAGE", "", "fake:sleep=0.2");
   touch_time(source, 1600000001);
-  run_together(site, 1600000001, 1);
+  run_together(site, "version two", 1);
   EXPECT_TRUE(dot_entries(site.zep() + "/cache" + site.file("www")).empty());
 }
 

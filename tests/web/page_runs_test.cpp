@@ -1,10 +1,6 @@
 // Pages run by the shipped zepserver with the real virtual machine: the library module beside the program, the cached page module, the response, the log and the exit status.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <filesystem>
-
 #include "server_site.h"
 #include "support/module_builder.h"
 
@@ -13,26 +9,10 @@ namespace {
 using testmod::Proc;
 using vmtest::Assembler;
 
-// A site whose program is the shipped zepserver, with a library module that
-// has USEREXIT, and a page module already current in the cache.
+// A site with a page module already current in the cache.
 class PageSite : public ServerSite {
  public:
-  explicit PageSite(const std::string& place = "") : ServerSite(place, "zepserver", ZEPSERVER_REAL) {
-    config("ZEPDir=" + zep() + "\r\nLog=On\r\n");
-  }
-  void library(std::vector<Proc> procs) {
-    ASSERT_TRUE(testmod::write_module(program() + ".orb", std::move(procs)));
-  }
-  // The page module, given the page source's time so the cache takes it as current.
-  void page_module(std::vector<Proc> procs) {
-    std::string module = ServerSite::module(page());
-    std::filesystem::create_directories(std::filesystem::path(module).parent_path());
-    ASSERT_TRUE(testmod::write_module(module, std::move(procs)));
-    struct stat st;
-    ASSERT_EQ(stat(page().c_str(), &st), 0);
-    struct timespec times[2] = {st.st_mtim, st.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, module.c_str(), times, 0), 0);
-  }
+  using ServerSite::ServerSite;
   Response get() const { return run(get_request("")); }
 };
 
@@ -94,6 +74,7 @@ TEST(PageRuns, QuitEndsTheRunWithExitStatusZero) {
 
 TEST(PageRuns, AMissingLibraryModuleIsReportedWithItsEscapedPath) {
   PageSite site("cgi&bin");
+  std::filesystem::remove(site.library_path());
   site.page_module({testmod::printing_proc("PAGE", "never")});
   Response r = site.get();
   std::string escaped = site.program() + ".orb";
@@ -118,11 +99,7 @@ TEST(PageRuns, TheDataDirectoryIsTheDefaultOfTheRun) {
   PageSite site;
   site.library({exit_routine()});
   Assembler a("PAGE");
-  a.imm(VmOpcode::PUSHIMM, 0);  // ADDITIVE
-  a.pushtext("trail");
-  a.imm(VmOpcode::PUSHIMM, testmod::callflags(2, {2}));
-  a.call("CMD_STALT");
-  a.u8(VmOpcode::DROP, 12);
+  testmod::emit_set_alternate(a, "trail");
   a.op(VmOpcode::RET);
   site.page_module({testmod::proc(a)});
   Response r = site.get();

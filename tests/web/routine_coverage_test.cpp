@@ -1,5 +1,5 @@
-// The routines of the whole runtime (virtual machine, built-in library, web
-// host): the rows still on their stop-gaps once everything is attached.
+// The routines of the whole runtime (virtual machine, built-in library,
+// data access, web host): the rows still on their stop-gaps once everything is attached.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builtins/builtin_routines.h"
+#include "data/data_routines.h"
 #include "vm/routine_table.h"
 #include "web/web_routines.h"
 
@@ -21,12 +22,11 @@ const std::vector<std::string> kStillOnStopGaps = {
     "ADIM", "ASCAN", "ASC", "ASORT", "MSORT", "AXCHG", "ARRAYSTORE", "ATTRIB", "CMD_AVERAGE",
     "CMD_SUM", "BIN2F", "BIN2I", "BIN2L", "BIN2W", "BOF", "ASCIICOR", "DECODCOR", "CDOW",
     "CDOW_", "CD", "CHR", "CMD_CLEAR", "CMONTH", "CMONTH_", "CMD_COPYF", "CMD_COPYTO",
-    "CMD_COPYSTRU", "CMD_COUNT", "CMD_COPYFILE", "CMD_CREATE", "CTOD", "CMD_TYPE", "CURDIR",
+    "CMD_COPYSTRU", "CMD_COUNT", "CMD_COPYFILE", "CMD_CREATE", "CTOD", "CURDIR",
     "_DATE", "DAY", "DAYS", "DBFILTER", "DBRELATION", "DBRSELECT", "INDEXFOR", "INDEXKEY",
     "ADECLARE", "CMD_DELETE", "_DELETED", "CMD_DELEFILE", "_FERROR", "_DESCEND", "DIFFERENCE",
-    "CMD_DIR", "DISKSPACE", "DMY", "ADDRESS", "DOW", "DTOC", "DTOS", "EBC2ASC", "ELAPTIME",
-    "EMPTY", "EOF", "CMD_ERASE", "EVAL", "EVALCOMP", "EVALEXEC", "EVALUATE", "CMD_EXEC",
-    "KXEXEPSD", "STNAM_KXMAC", "EXEC_KXMAC", "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT",
+    "DISKSPACE", "DMY", "DOW", "DTOC", "DTOS", "EBC2ASC", "ELAPTIME",
+    "EMPTY", "EOF", "CMD_ERASE", "EVAL", "EVALCOMP", "EVALEXEC", "EVALUATE", "KXEXEPSD", "STNAM_KXMAC", "EXEC_KXMAC", "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT",
     "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD", "FIELDNAME", "_FILE", "MEMOLINE", "MLCOUNT",
     "MLPOS", "_FOPEN", "FOUND", "FPATH", "_FREADSTR", "_FREAD", "SETCOLOR", "_FSEEK",
     "_FWRITE", "KVN_GETAREAX", "AINIT", "MINIT", "KVN_STFIELD", "GETE", "_GETENV", "HARDCR",
@@ -45,7 +45,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_RESTS", "CMD_RESTS_", "CMD_RESTORE", "CMD_RESTORE_", "READEXIT", "_RIGHT",
     "CMD_REINDEX", "ROUND", "RECSIZE", "RTRIM", "TRIM", "CMD_RUN", "CMD_SAVES", "CMD_SAVES_",
     "CMD_SAVE", "SECONDS", "SCROLL", "SECS", "_SELECT_", "SIGN",
-    "SOUNDEX", "CMD_SORT", "SPACE", "KSQRT", "CMD_STCOR",
+    "SOUNDEX", "SPACE", "KSQRT", "CMD_STCOR",
     "STOD", "_STORE",
     "STRTRAN", "STR", "STRZERO", "CMD_COPYSTRUX", "CMD_CREATEF",
     "CMD_CREATEX", "CMD_STSCO", "STUFF", "MID", "SUBSTR",
@@ -59,6 +59,7 @@ const std::vector<std::string> kStillOnStopGaps = {
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
   builtins_attach();
+  data_attach();
   web_routines_attach();
   std::vector<std::string> found;
   std::set<std::string> names;
@@ -68,7 +69,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 284u);
+  EXPECT_EQ(found.size(), 279u);
 }
 
 }  // namespace

@@ -1,20 +1,28 @@
 // A site for running the real zepserver: a directory holding a copy of the
-// program, its configuration beside it, a ZEPDir tree with the fake page
-// compiler as its bin/zeporb, a page source www/page.zep, and a driver that
-// starts the program with a prepared environment and standard input.
+// program, its configuration and library module beside it, a ZEPDir tree
+// with the fake page compiler (or the real one) as its bin/zeporb, a page
+// source www/page.zep, page modules written by the compiler's module writer,
+// and a driver that starts the program with a prepared environment and
+// standard input.
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/module_builder.h"
 #include "support/test_support.h"
 
 inline constexpr char kHeader[] = "Content-Type: text/html\r\n\r\n";
@@ -44,24 +52,32 @@ struct RunOptions {
   std::string input;          // standard input
   std::string argv0;          // empty: the program's full path
   bool closedOutput = false;  // standard output is a pipe nobody reads
+  size_t addressSpace = 0;    // not 0: the program's limit of address space in bytes
+};
+
+// A started program; finish() waits for it.
+struct Running {
+  pid_t pid = -1;
+  std::string outputFile;
+  bool closedOutput = false;
 };
 
 class ServerSite {
  public:
   // `place` is a directory below the site for the program (may be empty);
-  // `name` is the program's file name there; `binary` the program copied
-  // there (by default the host with the stand-in page run).
-  explicit ServerSite(const std::string& place = "", const std::string& name = "zepserver",
-                      const char* binary = ZEPSERVER) {
+  // `name` is the program's file name there. The library module beside it
+  // has a USEREXIT that does nothing.
+  explicit ServerSite(const std::string& place = "", const std::string& name = "zepserver") {
     bin_ = place.empty() ? dir_.path() : dir_.file(place);
     std::filesystem::create_directories(bin_);
     program_ = bin_ + "/" + name;
-    std::filesystem::copy_file(binary, program_);
+    std::filesystem::copy_file(ZEPSERVER, program_);
     zep_ = dir_.file("zep");
     for (const char* sub : {"log", "data", "cache", "bin"}) std::filesystem::create_directories(zep_ + "/" + sub);
     std::filesystem::copy_file(ZEP_TEST_SOURCE_DIR "/fake_zeporb", compiler());
     config("ZEPDir=" + zep_ + "\r\nLog=On\r\n");
     write_page("page.zep", "page\n");
+    library({testmod::printing_proc("USEREXIT", "")});
   }
 
   // Writes the configuration beside the program under `name`.
@@ -83,6 +99,50 @@ class ServerSite {
     return zep_ + "/cache" + path.substr(0, path.rfind('.')) + ".orbsp";
   }
   std::string compiler() const { return zep_ + "/bin/zeporb"; }
+  // Pages are compiled by the real compiler from here on.
+  void use_real_compiler() const {
+    std::filesystem::remove(compiler());
+    std::filesystem::create_symlink(ZEPORB, compiler());
+  }
+
+  // The library module: beside the program, a final ".exe" (any case)
+  // replaced by ".orb", else ".orb" appended.
+  std::string library_path() const {
+    std::string p = program_;
+    if (p.size() > 4 && strcasecmp(p.c_str() + p.size() - 4, ".exe") == 0) p.resize(p.size() - 4);
+    return p + ".orb";
+  }
+  void library(std::vector<testmod::Proc> procs) const {
+    ASSERT_TRUE(testmod::write_module(library_path(), std::move(procs)));
+  }
+  // The module of the page source at `source`, written into the cache with
+  // the source's time, so the cache takes it as current.
+  void page_module(std::vector<testmod::Proc> procs, const std::string& source = "") const {
+    std::string path = source.empty() ? page() : source;
+    std::string target = module(path);
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+    ASSERT_TRUE(testmod::write_module(target, std::move(procs)));
+    touch_time(target, file_mtime(path));
+  }
+  // A module kept outside the cache, and the page source text that has the
+  // fake compiler copy it into place as the page's module (`extra`: further
+  // words for the fake compiler).
+  std::string prepared_module(const std::string& name, std::vector<testmod::Proc> procs) const {
+    std::string path = dir_.file("prepared/" + name + ".orbsp");
+    std::filesystem::create_directories(dir_.file("prepared"));
+    EXPECT_TRUE(testmod::write_module(path, std::move(procs)));
+    return path;
+  }
+  std::string copying(const std::string& prepared, const std::string& extra = "") const {
+    return "fake:copy=" + prepared + " " + extra + "\n";
+  }
+  // The page source at `path` becomes one that the fake compiler turns into
+  // a module whose entry `entry` writes `text`.
+  void printing_page(const std::string& text, const std::string& entry = "PAGE", const std::string& path = "",
+                     const std::string& extra = "") const {
+    std::string prepared = prepared_module(entry + std::to_string(prepared_++), {testmod::printing_proc(entry, text)});
+    write_file(path.empty() ? page() : path, copying(prepared, extra));
+  }
   // The fake compiler's runs, one line of "[argument]"s each.
   std::vector<std::string> compiler_runs() const {
     std::vector<std::string> runs;
@@ -102,10 +162,15 @@ class ServerSite {
   std::string log_file() const { return zep_ + "/log/zepserver.log"; }
 
   // Runs may go on at the same time from several threads.
-  Response run(const Env& env, const RunOptions& options = {}) const {
+  Response run(const Env& env, const RunOptions& options = {}) const { return finish(start(env, options)); }
+
+  // Starts the program without waiting for it.
+  Running start(const Env& env, const RunOptions& options = {}) const {
     std::string count = std::to_string(runs_++);
     std::string inputFile = dir_.file("stdin." + count);
-    std::string outputFile = dir_.file("stdout." + count);
+    Running r;
+    r.outputFile = dir_.file("stdout." + count);
+    r.closedOutput = options.closedOutput;
     write_file(inputFile, options.input);
     std::vector<std::string> envText;
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
@@ -115,12 +180,17 @@ class ServerSite {
     std::string argv0 = options.argv0.empty() ? program_ : options.argv0;
     char* argv[] = {argv0.data(), nullptr};
     int pipeFds[2] = {-1, -1};
-    if (options.closedOutput && pipe(pipeFds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
+    if (options.closedOutput && pipe(pipeFds) != 0) return r;
+    r.pid = fork();
+    if (r.pid == 0) {
       signal(SIGPIPE, SIG_DFL);
+      if (options.addressSpace != 0) {
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t(options.addressSpace);
+        setrlimit(RLIMIT_AS, &limit);
+      }
       int in = open(inputFile.c_str(), O_RDONLY);
-      int out = options.closedOutput ? pipeFds[1] : open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int out = options.closedOutput ? pipeFds[1] : open(r.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(in, 0);
       dup2(out, 1);
       if (options.closedOutput) close(pipeFds[0]);
@@ -131,12 +201,49 @@ class ServerSite {
       close(pipeFds[0]);
       close(pipeFds[1]);
     }
-    int rc = 0;
-    waitpid(pid, &rc, 0);
-    Response r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-    if (!options.closedOutput) r.out = read_file(outputFile);
     return r;
+  }
+
+  // Waits for a started program to end.
+  Response finish(const Running& running) const {
+    Response r;
+    if (running.pid <= 0) return r;
+    int rc = 0;
+    waitpid(running.pid, &rc, 0);
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    if (!running.closedOutput) r.out = read_file(running.outputFile);
+    return r;
+  }
+
+  // Waits (at most `limit`) until `ready` holds; false when it never did.
+  static bool wait_for(const std::function<bool()>& ready,
+                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      if (ready()) return true;
+      usleep(5000);
+    }
+    return false;
+  }
+  // Waits until the started program's current directory is `dir`: the
+  // request cycle moves there just before the page runs.
+  static bool wait_for_cwd(const Running& running, const std::string& dir) {
+    std::string link = "/proc/" + std::to_string(running.pid) + "/cwd";
+    return wait_for([&] {
+      std::error_code ec;
+      return std::filesystem::read_symlink(link, ec) == dir;
+    });
+  }
+  static bool wait_for_file(const std::string& path) {
+    return wait_for([&] { return file_exists(path); });
+  }
+
+  // The address space a started program has now, in bytes.
+  static size_t address_space(const Running& running) {
+    std::istringstream statm(read_file("/proc/" + std::to_string(running.pid) + "/statm"));
+    size_t pages = 0;
+    statm >> pages;
+    return pages * size_t(sysconf(_SC_PAGESIZE));
   }
 
   // The texts of the log's lines, each checked for the line format.
@@ -163,20 +270,5 @@ class ServerSite {
   std::string program_;
   std::string zep_;
   mutable std::atomic<int> runs_{0};
+  mutable std::atomic<int> prepared_{0};
 };
-
-// The value of one "key=value" line of the stand-in run's report.
-inline std::string reported(const std::string& body, const std::string& key) {
-  size_t at = body.find("\n" + key + "=");
-  size_t start = at == std::string::npos ? (body.compare(0, key.size() + 1, key + "=") == 0 ? 0 : std::string::npos)
-                                         : at + 1;
-  if (start == std::string::npos) return "<not reported>";
-  start += key.size() + 1;
-  return body.substr(start, body.find('\n', start) - start);
-}
-
-// The form-field part of the stand-in run's report: "fields=N" and one line per field.
-inline std::string reported_fields(const std::string& body) {
-  size_t at = body.find("\nfields=");
-  return at == std::string::npos ? "<no fields>" : body.substr(at + 1);
-}

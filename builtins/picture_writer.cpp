@@ -1,0 +1,61 @@
+// The picture writer of ?, ?? and LPRINT: a value written under its picture or its type's default picture.
+#include "builtins/picture_writer.h"
+
+#include "builtins/picture.h"
+#include "vm/display_text.h"
+#include "vm/run_services.h"
+#include "vm/set_settings.h"
+
+namespace {
+
+PictureType picture_type(const StackItem* value) {
+  switch (value->kind) {
+    case kItemNumber: return PictureType::kNumber;
+    case kItemText: return PictureType::kText;
+    case kItemLogical: return PictureType::kLogical;
+    case kItemDate: return PictureType::kDate;
+    case kItemDateTime: return PictureType::kDateTime;
+    default: return PictureType::kOther;
+  }
+}
+
+double number_of(const StackItem* value) {
+  return value->number.form == kFormInteger ? double(value->number.integer) : value->number.real;
+}
+
+// The fixed texts of the types that no picture shapes.
+const char* other_text(const StackItem* value) {
+  switch (value->kind) {
+    case kItemPointer: return "<PTR>";
+    case kItemNull: return ".NULL.";
+    case kItemBinary: return "<BIN>";
+    case kItemNil: return "";
+    default: return "<ARR>";
+  }
+}
+
+}  // namespace
+
+void picture_write(const StackItem* value, const char* picture, uint32_t length, String& out) {
+  PictureType type = picture_type(value);
+  const DefaultPictures& defaults = default_pictures();
+  int kind = default_picture_kind(type);
+  if (length == 0 && (kind == 0 || default_picture_length(defaults, kind) == 0)) {
+    val_text(value, out);
+    return;
+  }
+  const SetSettings& s = set_settings();
+  Picture p;
+  picture_for(type, picture, int(length), defaults, s, p);
+  out.Clear();
+  switch (type) {
+    case PictureType::kNumber: picture_number(number_of(value), p, s, out); return;
+    case PictureType::kText: picture_text(value->text.chars, int(value->text.length), p, out); return;
+    case PictureType::kLogical: picture_logical(value->logical != 0, p, out); return;
+    case PictureType::kDate: picture_date(value->date, p, s, out); return;
+    case PictureType::kDateTime: picture_datetime(value->dtime[0], value->dtime[1], p, s, out); return;
+    default: out.Append(other_text(value)); return;
+  }
+}
+
+void picture_writer_install() { run_set_picture_writer(picture_write); }

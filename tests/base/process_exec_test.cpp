@@ -1,0 +1,71 @@
+// Replacing the process with another program: what the program starts with, and a failed start that changes nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/os_error.h"
+#include "base/os_process.h"
+
+namespace {
+
+// Runs `body` in a child process; its exit status.
+template <typename Body>
+int in_child(Body body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+void ignore_and_block() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+TEST(ProcessExec, ProgramStartsWithDefaultSignalsAndNoInput) {
+  int status = in_child([] {
+    ignore_and_block();
+    std::string script =
+        "grep -q '^SigIgn:[[:space:]]*0*$' /proc/$$/status || exit 3; "
+        "grep -q '^SigBlk:[[:space:]]*0*$' /proc/$$/status || exit 4; "
+        "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ] || exit 5; "
+        "[ \"$1\" = two ] || exit 6; exit 0";
+    os::exec_program("/bin/sh", {"sh", "-c", script, "one", "two"});
+    return 99;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(ProcessExec, FailedStartLeavesTheProcessAsItWas) {
+  int status = in_child([] {
+    ignore_and_block();
+    struct stat before, after;
+    fstat(0, &before);
+    if (os::exec_program("/bin/no-such-program", {"program"}) != os::kFileNotFound) return 1;
+    if (os::exec_program("", {}) != os::kInvalidName) return 2;
+    struct sigaction pipe;
+    sigaction(SIGPIPE, nullptr, &pipe);
+    if (pipe.sa_handler != SIG_IGN) return 3;
+    sigset_t mask;
+    sigprocmask(SIG_BLOCK, nullptr, &mask);
+    if (!sigismember(&mask, SIGTERM)) return 4;
+    fstat(0, &after);
+    if (before.st_dev != after.st_dev || before.st_ino != after.st_ino) return 5;
+    // A name is not looked for along PATH.
+    if (os::exec_program("sh", {"sh", "-c", "exit 0"}) != os::kFileNotFound) return 6;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+Before
+<%
+p := ADDRESS("nosuch")
+%>

@@ -1,0 +1,7 @@
+Before
+<%
+p := ADDRESS("cmd_quit")
+? "pointer made"
+CALL(p)
+? "not reached"
+%>

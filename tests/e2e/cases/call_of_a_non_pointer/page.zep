@@ -1,0 +1,4 @@
+Before
+<%
+? CALL("twice", 4)
+%>

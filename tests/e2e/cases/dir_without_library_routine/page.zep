@@ -1,0 +1,7 @@
+Before
+<%
+DIR *.none
+? "nothing matched"
+DIR ("../../www/*.zep")
+? "not reached"
+%>

@@ -1,0 +1,6 @@
+Before
+<%
+cProc := "nosuchproc"
+DO (cProc) WITH 1
+%>
+After

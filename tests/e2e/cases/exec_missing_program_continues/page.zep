@@ -1,0 +1,6 @@
+Before
+<%
+EXECUTE "/no/such/program with words"
+EXECUTE ""
+? "still here"
+%>

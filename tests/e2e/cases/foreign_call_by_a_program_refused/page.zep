@@ -1,0 +1,4 @@
+Before
+<%
+? KXCALLAPI(ADDRESS("pcount"), 2)
+%>

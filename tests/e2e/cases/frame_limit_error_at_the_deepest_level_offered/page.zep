@@ -1,0 +1,13 @@
+<%
+? "start"
+DEPTH(1)
+? "never"
+
+FUNCTION DEPTH
+PARAMETERS n
+IF n = 29
+   ? "level 30 reached"
+   RETURN nosuch
+ENDIF
+RETURN DEPTH(n + 1)
+%>

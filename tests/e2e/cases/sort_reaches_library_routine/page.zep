@@ -1,0 +1,6 @@
+<%
+SORT ON name, city /D /C TO sorted
+cOut := "by_code"
+SORT ALL IN 2 ON code DESCENDING, zip TO (cOut)
+? "after"
+%>

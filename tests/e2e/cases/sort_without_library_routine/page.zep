@@ -1,0 +1,5 @@
+Before
+<%
+SORT ON name TO sorted
+? "not reached"
+%>

@@ -1,0 +1,5 @@
+Before
+<%
+TYPE notes.txt
+? "not reached"
+%>
