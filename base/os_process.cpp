@@ -119,12 +119,17 @@ uint32_t exec_program(const std::string& program, const std::vector<std::string>
   if (program.empty() || !resolve_name(program, path)) return kInvalidName;
   std::vector<char*> args = make_argv(argv);
 
-  // An ignored signal stays ignored across execv, and a blocked one blocked.
-  constexpr int kIgnored[] = {SIGPIPE, SIGXFSZ};
-  struct sigaction defaults = {}, saved[2];
+  // An ignored signal stays ignored across execv, and a blocked one blocked:
+  // every ignored signal (whether we or our parent ignored it) goes back to
+  // its default, as for a spawned child.
+  struct sigaction defaults = {}, saved[NSIG];
+  bool reset[NSIG] = {};
   defaults.sa_handler = SIG_DFL;
   sigemptyset(&defaults.sa_mask);
-  for (int i = 0; i < 2; ++i) sigaction(kIgnored[i], &defaults, &saved[i]);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigaction(sig, nullptr, &saved[sig]) != 0 || saved[sig].sa_handler != SIG_IGN) continue;
+    reset[sig] = sigaction(sig, &defaults, nullptr) == 0;
+  }
   sigset_t none, mask;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, &mask);
@@ -147,7 +152,8 @@ uint32_t exec_program(const std::string& program, const std::vector<std::string>
     close(0);
   }
   sigprocmask(SIG_SETMASK, &mask, nullptr);
-  for (int i = 0; i < 2; ++i) sigaction(kIgnored[i], &saved[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (reset[sig]) sigaction(sig, &saved[sig], nullptr);
   return error;
 }
 

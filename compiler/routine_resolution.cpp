@@ -45,12 +45,7 @@ uint32_t rtn_callres(const char* name, const char** signature, uint32_t* flags) 
     msg_sendf(kMsgWarning3, kNoPrototype, ": %s", name);
     msg_sendf(kMsgWarning3, kTypesNotChecked, ": %s", name);
   }
-  // A command routine has no signature: called in an expression it is
-  // checked as a user function would be.
-  if (call.signature == nullptr) {
-    call.signature = kUserFunctionSignature;
-    call.flags = kUserFunctionFlags;
-  }
+  proto_as_function(&call);
   if (signature != nullptr) *signature = call.signature;
   if (flags != nullptr) *flags = call.flags;
   return enter(call);

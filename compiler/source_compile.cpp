@@ -28,26 +28,15 @@ ScannerIface g_iface;
 ExprCompiler g_expr;
 
 void install_scanner(const CompileContext& ctx) {
-  CurrentToken& t = tok_current();
   ScannerIface& f = g_iface;
-  f = ScannerIface{};
-  f.text = t.text;
-  f.cls = &t.cls;
-  f.subclass = &t.subclass;
+  f = scanner_over_tokens();
   f.web_dialect = ctx.web_dialect ? 1 : 0;
-  f.read_raw = tok_rawnext;
-  f.next = tok_next;
-  f.unget = tok_unget;
-  f.save = tok_save;
-  f.restore = tok_restore;
-  f.classify = tok_classify;
   f.routine_index = rtn_resolve;
   f.function_lookup = rtn_callres;
   f.extern_name = ext_name;
   f.error = expr_error;
   f.local_name = pfx_lookup;
   f.upper = str_upper;
-  f.text_size = kTokenTextSize;
   g_expr = ExprCompiler{};
   g_expr.macro = mac_expr;
   expr_setiface(g_expr, &f);

@@ -63,6 +63,20 @@ bool linker_code(uint8_t op) {
   return op == 7 || op == 11 || (op >= 78 && op <= 81) || op == 83;
 }
 
+// The module calls that linking writes in place of a call by name.
+bool module_call(uint8_t op) { return op == 7 || op == 11; }
+
+// A linked call operand at the instruction at `pos`: a routine pointer
+// followed by the module trampoline holds a module routine's index, every
+// other one a callable.
+bool linked_call_ok(const CodeLimits& limits, const uint8_t* code, uint32_t codeLength, uint32_t pos) {
+  uint32_t value = le_get32(code + pos + 1);
+  if (code[pos] == uint8_t(VmOpcode::PUSHRTN) && pos + 10 <= codeLength &&
+      le_get32(code + pos + 6) == limits.trampoline)
+    return value < limits.modules;
+  return value < limits.callables;
+}
+
 bool sorted_contains(const std::vector<uint32_t>& v, uint32_t x) {
   return std::binary_search(v.begin(), v.end(), x);
 }
@@ -77,9 +91,7 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
   if (available < kObjHeaderSize) return w.fail("shorter than its header");
   CodeObjectHeader h = obj_read_header(obj);
   if (h.kind == kObjNativeBlock || h.kind == kObjNativeRoutine) return w.fail("native code");
-  bool kindOk = depth == 0 ? (h.kind == kObjBlock || h.kind == kObjRoutine || h.kind == kObjMacro)
-                           : h.kind == kObjBlock;
-  if (!kindOk) return w.fail("unknown object kind");
+  if (h.kind != kObjBlock && h.kind != kObjRoutine && h.kind != kObjMacro) return w.fail("unknown object kind");
   if (!obj_header_consistent(h)) return w.fail("header sizes or list offsets inconsistent");
   if (uint64_t(kObjHeaderSize) + h.size > available) return w.fail("object larger than its bytes");
   const uint8_t* code = obj + kObjHeaderSize;
@@ -113,7 +125,8 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
       ++pos;
       continue;
     }
-    if (linker_code(op)) return w.fail("instruction that only linking writes");
+    if (linker_code(op) && !(w.limits->linked && module_call(op)))
+      return w.fail("instruction that only linking writes");
     uint64_t next = uint64_t(pos) + 1 + uint32_t(op_operand_bytes(op));
     if (next > codeLength) return w.fail("instruction runs past the code");
     // Linking a routine pointer rewrites the call by value that uses it.
@@ -129,7 +142,10 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
           at += 4;
           break;
         case OperandKind::kExt:
-          if (le_get32(code + at) >= w.limits->externs) return w.fail("extern operand names no routine");
+          if (!w.limits->linked && le_get32(code + at) >= w.limits->externs)
+            return w.fail("extern operand names no routine");
+          if (w.limits->linked && !linked_call_ok(*w.limits, code, codeLength, pos))
+            return w.fail("call operand names no callable");
           exts.push_back(at);
           at += 4;
           break;
@@ -147,7 +163,11 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
           at += 4 + n;
           break;
         }
-        case OperandKind::kImm32: at += 4; break;
+        case OperandKind::kImm32:
+          if (w.limits->linked && module_call(op) && le_get32(code + at) >= w.limits->modules)
+            return w.fail("call operand names no module routine");
+          at += 4;
+          break;
         case OperandKind::kU8: at += 1; break;
         case OperandKind::kNone: break;
       }
@@ -182,6 +202,7 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
   } else {
     for (uint32_t p : doffs) doffUp->push_back(upBase + p);
   }
+  if (w.limits->linked) return true;
   std::vector<uint32_t> listed;
   if (h.extern_offset != kObjNone)
     for (uint32_t i = 0; i < h.extern_count; ++i) listed.push_back(le_get32(code + h.extern_offset + 4 * i));

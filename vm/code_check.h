@@ -11,7 +11,13 @@
 // constant that it may name, when an extern operand is not a known callable
 // or is missing from the extern list, when the code holds an instruction that
 // only linking writes, or when the code can run off its end. Inline code
-// blocks are checked with the object that holds them.
+// blocks are checked with the object that holds them; they carry the kind
+// of the object they were written in.
+//
+// An object that was linked already (an expression compiled at run time and
+// handed back as text) holds routine indexes in its call operands and the
+// two module-call codes that linking writes; every call it makes is checked
+// again when it runs.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +25,14 @@ struct CodeLimits {
   // The values an extern operand may hold: the module's external names
   // before linking.
   uint32_t externs;
+  // The object was linked: its call operands are checked against the
+  // callables and the loaded module routines instead of the names, and
+  // its extern list is not read.
+  bool linked = false;
+  uint32_t callables = 0;
+  uint32_t modules = 0;
+  // The callable through which a routine pointer calls a module routine.
+  uint32_t trampoline = UINT32_MAX;
 };
 
 // True when the object of `available` bytes may run; otherwise false with a

@@ -17,6 +17,7 @@
 namespace {
 
 uint8_t condition = 0;
+const uint8_t* runningBase = nullptr;
 
 // The routine-table rows of the evaluator operations that run from their
 // own codes: 30 and 32 to 63, in code order.
@@ -56,6 +57,8 @@ void vm_setcondition(uint8_t c) { condition = c; }
 
 void vm_interp(const uint8_t* code, const uint8_t* base) {
   const uint8_t* pc = code;
+  const uint8_t* outerBase = runningBase;
+  runningBase = base;
   for (;;) {
     uint8_t op = *pc;
     switch (op) {
@@ -90,6 +93,7 @@ void vm_interp(const uint8_t* code, const uint8_t* base) {
         pc += 5 + u32_at(pc + 1);
         break;
       case 9:  // RET
+        runningBase = outerBase;
         return;
       case 10: {  // CALLV: the routine sees the code pointer standing on the operand
         VmRoutine routine = rtn_callable(u32_at(pc + 1));
@@ -179,6 +183,8 @@ void vm_interp(const uint8_t* code, const uint8_t* base) {
     }
   }
 }
+
+const uint8_t* vm_database() { return runningBase; }
 
 void vm_runcode(const uint8_t* object) {
   CodeObjectHeader h = obj_read_header(object);

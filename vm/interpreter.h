@@ -17,8 +17,13 @@ uint8_t vm_condition();
 void vm_setcondition(uint8_t condition);
 
 // Runs from `code` until RET; doff operands are offsets from `dataBase`.
+// While it runs, `dataBase` is the running data area (vm_database).
 void vm_interp(const uint8_t* code, const uint8_t* dataBase);
 // vm_interp of the object's code (after its 69-byte header) with its data
 // area: its own when it has one, else the one bound to it when it was
 // registered.
 void vm_runcode(const uint8_t* object);
+// The data area of the innermost code running, or null: a code block
+// without constants of its own is bound to the area of the code that
+// registers it.
+const uint8_t* vm_database();

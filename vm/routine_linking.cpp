@@ -150,6 +150,8 @@ void lnk_resolve(uint8_t* operand) {
   }
 }
 
+uint32_t lnk_trampoline() { return tramp_callable(); }
+
 uint32_t dfr_add(const char* name) {
   for (int i = 0; i < deferred.Count(); ++i)
     if (std::strcmp(deferred.At(i).Text(), name) == 0) return uint32_t(i);

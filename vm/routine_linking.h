@@ -37,6 +37,8 @@ const char* dfr_name(uint32_t index);
 uint32_t dfr_count();
 void dfr_reset();
 
+// The callable of vecall_tramp, registered on first use.
+uint32_t lnk_trampoline();
 // (code-pointer slot, routine index, CallFlags, arguments...): a swap-mode
 // call of a loaded module routine.
 VmWord vecall_tramp(const VmWord* words);

@@ -17,8 +17,10 @@
 #include "vm/array_literals.h"
 #include "vm/array_values.h"
 #include "vm/assignment.h"
+#include "vm/code_blocks.h"
 #include "vm/declarations.h"
 #include "vm/line_info.h"
+#include "vm/macro_routines.h"
 #include "vm/module_loading.h"
 #include "vm/output_channels.h"
 #include "vm/pointer_calls.h"
@@ -144,6 +146,15 @@ constexpr Attached kAttached[] = {
     {"PSDECR_KXRPN", psdecr_kxrpn},
     {"KVN_EXPNDSTRMC", kvn_expndstrmc},
     {"EXPNDSTRMC_KXRPN", kvn_expndstrmc},
+    {"KXSTCODEB", kxstcodeb},
+    {"EVAL", eval_block},
+    {"WIPEBLOCK", wipeblock},
+    {"EXEC_KXMAC", exec_kxmac},
+    {"STNAM_KXMAC", stnam_kxmac},
+    {"EXPNDMC_KXRPN", expndmc_kxrpn},
+    {"EVALCOMP", evalcomp},
+    {"EVALEXEC", evalexec},
+    {"EVALUATE", evaluate},
 };
 
 constexpr bool all_attached_named() {

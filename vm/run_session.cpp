@@ -12,6 +12,7 @@
 #include "base/program_files.h"
 #include "base/string.h"
 #include "vm/arg_stack.h"
+#include "vm/code_blocks.h"
 #include "vm/console_layer.h"
 #include "vm/host_context.h"
 #include "vm/library_calls.h"
@@ -76,6 +77,7 @@ void vm_init(int variables) {
   var_init(uint32_t(variables));
   rpn_open();
   vstk_open();
+  cob_open();
   if (rtn_hashinit() != 0) rt_error(kErrNoMemory);
 }
 

@@ -17,23 +17,6 @@ namespace {
 bool name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool name_char(char c) { return name_start(c) || (c >= '0' && c <= '9'); }
 
-// The value of the text variable the name gives, or false when the name is
-// no variable, has no value or holds something else. Nothing is entered in
-// the name table: texts may hold any number of "&" words.
-bool text_variable(const char* name, uint32_t length, const char** chars, uint32_t* valueLength) {
-  char upper[kNameLength + 1];
-  uint32_t n = length < kNameLength ? length : kNameLength;
-  for (uint32_t i = 0; i < n; ++i) upper[i] = char_upper(name[i]);
-  upper[n] = 0;
-  int32_t id = var_find(upper);
-  if (id < 0) return false;
-  VarCell* cell = var_symvalue(uint32_t(id));
-  if (cell == nullptr || cell->value.type != kTagText || cell->value.length == kNullLength) return false;
-  *chars = sv_data(&cell->value);
-  *valueLength = uint32_t(cell->value.length);
-  return true;
-}
-
 // One scan from the start; the number of replacements it made.
 int expand_scan(std::string& text, int done) {
   int made = 0;
@@ -65,6 +48,20 @@ int expand_scan(std::string& text, int done) {
 }
 
 }  // namespace
+
+bool text_variable(const char* name, uint32_t length, const char** chars, uint32_t* valueLength) {
+  char upper[kNameLength + 1];
+  uint32_t n = length < kNameLength ? length : kNameLength;
+  for (uint32_t i = 0; i < n; ++i) upper[i] = char_upper(name[i]);
+  upper[n] = 0;
+  int32_t id = var_find(upper);
+  if (id < 0) return false;
+  VarCell* cell = var_symvalue(uint32_t(id));
+  if (cell == nullptr || cell->value.type != kTagText || cell->value.length == kNullLength) return false;
+  *chars = sv_data(&cell->value);
+  *valueLength = uint32_t(cell->value.length);
+  return true;
+}
 
 void text_expand() {
   StackItem* top = rpn_top();

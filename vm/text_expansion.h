@@ -18,5 +18,11 @@ inline constexpr int kErrExpansion = 120;
 // one replaces nothing.
 void text_expand();
 
+// The value of the text variable the name gives (upper-cased, cut to 63
+// characters), or false when the name is no variable, has no value or
+// holds something else. Nothing is entered in the name table: texts may
+// hold any number of "&" words.
+bool text_variable(const char* name, uint32_t length, const char** chars, uint32_t* valueLength);
+
 // The routine-table form (KVN_EXPNDSTRMC and EXPNDSTRMC_KXRPN).
 VmWord kvn_expndstrmc(const VmWord* words);

@@ -73,15 +73,22 @@ void msg_sendf(uint8_t cls, uint32_t number, const char* format, uint32_t argume
   msg_send(cls, number, expand(format, std::to_string(argument)).c_str());
 }
 
-void expr_error(int n) {
+uint8_t expr_error_class(int n, bool* token_detail) {
   uint8_t cls = kMsgStatement;
-  bool token_detail = true;
+  bool detail = true;
   for (const ExprErrorRow& row : kExprErrors) {
     if (row.n == n) {
       cls = row.cls;
-      token_detail = row.token_detail;
+      detail = row.token_detail;
     }
   }
+  if (token_detail != nullptr) *token_detail = detail;
+  return cls;
+}
+
+void expr_error(int n) {
+  bool token_detail = true;
+  uint8_t cls = expr_error_class(n, &token_detail);
   uint32_t number = kExprBase + static_cast<uint32_t>(n);
   if (token_detail)
     msg_sendf(cls, number, token_format(), tok_current().text);

@@ -18,6 +18,10 @@ void msg_sendf(uint8_t cls, uint32_t number, const char* format, uint32_t argume
 // Expression compiler error n: message 6000 + n, its class by n, the current
 // token as the detail.
 void expr_error(int n);
+// The message class of expression error n and whether its detail names the
+// current token; the runtime's macro compiler judges its errors by the same
+// rows.
+uint8_t expr_error_class(int n, bool* token_detail);
 
 // Message 1002 "syntax error" (class 'I') at the current token; returns x.
 int syntax_error(int x);

@@ -91,6 +91,13 @@ struct ProtoCall {
 // Fills `call`; a name that no table knows is a user function with the
 // signature "*;" and the flags 0x139. True when no table knows it.
 bool proto_resolve(const char* name, bool underscore_forms, ProtoCall* call);
+// A command routine has no signature: called in an expression it is checked
+// as a user function would be.
+inline void proto_as_function(ProtoCall* call) {
+  if (call->signature != nullptr) return;
+  call->signature = kUserFunctionSignature;
+  call->flags = kUserFunctionFlags;
+}
 
 // Rows added while a source file is compiled: user prototypes. They are
 // found by their exact user name (or routine name when the user name is null)

@@ -66,3 +66,8 @@ struct ScannerIface {
   // never longer than the buffer.
   uint32_t text_size = 0;
 };
+
+// An interface whose token part (text, class, subclass, the readers and the
+// text size) is the token stream's; the tables and callbacks are left to
+// its user.
+ScannerIface scanner_over_tokens();

@@ -111,23 +111,12 @@ inline int macro_stand_in(ExprCompiler& ec, bool as_value, uint8_t kind, bool co
 }
 
 inline ScannerIface token_stream_iface() {
-  ScannerIface f;
-  CurrentToken& t = tok_current();
-  f.text = t.text;
-  f.cls = &t.cls;
-  f.subclass = &t.subclass;
-  f.read_raw = tok_rawnext;
-  f.next = tok_next;
-  f.unget = tok_unget;
-  f.save = tok_save;
-  f.restore = tok_restore;
-  f.classify = tok_classify;
+  ScannerIface f = scanner_over_tokens();
   f.routine_index = routine_index;
   f.function_lookup = function_lookup;
   f.extern_name = extern_name;
   f.error = record_report;
   f.local_name = emitfix::local_name;
-  f.text_size = kTokenTextSize;
   return f;
 }
 

@@ -2,6 +2,7 @@
 // limits, the swap-mode trampoline and the calls through pointer values.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "tests/vm/vm_fixture.h"
 #include "vm/pointer_calls.h"
 #include "vm/stack_results.h"
+#include "vm/stored_value.h"
+#include "vm/variable_store.h"
 
 namespace {
 
@@ -159,11 +162,17 @@ TEST_F(Calls, StopGapRowRaisesItsError) {
   a.op(Op::RET);
   EXPECT_EQ(RunEnds(link(a)), "ERROR R0002: [internal]: SOUNDEX");
 
+  // An evaluator code reaches its row's handler: the macro variable's name
+  // becomes the variable's text.
   NextRun();
+  StoredValue* v = var_symcell(var_lookup("V"), kTagText, 3);
+  std::memcpy(sv_data(v), "abc", 3);
   Assembler b;
+  b.text(Op::LDC_KXRPN, "v");
   b.op(Op::EXPNDMC_KXRPN);
   b.op(Op::RET);
-  EXPECT_EQ(RunEnds(link(b)), "ERROR R0002: [internal]: EXPNDMC_KXRPN");
+  EXPECT_TRUE(Runs(link(b)));
+  EXPECT_EQ(std::string(rpn_top()->text.chars, rpn_top()->text.length), "abc");
 }
 
 // A routine that leaves `count` results.

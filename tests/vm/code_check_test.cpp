@@ -216,7 +216,7 @@ TEST_F(Damage, CodeMustNotRunOffItsEnd) {
 TEST_F(Damage, InlineBlocksAreCheckedWithTheirObject) {
   uint32_t nested = at_.callOperand + 4 + 5;  // the embedded block's header
   EXPECT_EQ(Refusal([&](auto&, uint8_t* code, auto&) { code[nested] = kObjNativeBlock; }), "native code");
-  EXPECT_EQ(Refusal([&](auto&, uint8_t* code, auto&) { code[nested] = kObjRoutine; }), "unknown object kind");
+  EXPECT_EQ(Refusal([&](auto&, uint8_t* code, auto&) { code[nested] = 7; }), "unknown object kind");
   EXPECT_EQ(Refusal([&](auto&, uint8_t* code, auto&) {
               le_put32(code + nested - 4, le_get32(code + nested - 4) + 100000);
             }),

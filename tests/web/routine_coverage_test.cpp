@@ -26,7 +26,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "_DATE", "DAY", "DAYS", "DBFILTER", "DBRELATION", "DBRSELECT", "INDEXFOR", "INDEXKEY",
     "ADECLARE", "CMD_DELETE", "_DELETED", "CMD_DELEFILE", "_FERROR", "_DESCEND", "DIFFERENCE",
     "DISKSPACE", "DMY", "DOW", "DTOC", "DTOS", "EBC2ASC", "ELAPTIME",
-    "EMPTY", "EOF", "CMD_ERASE", "EVAL", "EVALCOMP", "EVALEXEC", "EVALUATE", "KXEXEPSD", "STNAM_KXMAC", "EXEC_KXMAC", "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT",
+    "EMPTY", "EOF", "CMD_ERASE", "KXEXEPSD", "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT",
     "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD", "FIELDNAME", "_FILE", "MEMOLINE", "MLCOUNT",
     "MLPOS", "_FOPEN", "FOUND", "FPATH", "_FREADSTR", "_FREAD", "SETCOLOR", "_FSEEK",
     "_FWRITE", "KVN_GETAREAX", "AINIT", "MINIT", "KVN_STFIELD", "GETE", "_GETENV", "HARDCR",
@@ -38,7 +38,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_REPL_X", "CMD_REPL_S", "CMD_SEEK", "CMD_SELECT", "CMD_STFLTR", "CMD_STREL",
     "CMD_SKIP", "CMD_UNLOCK", "CMD_USE", "KVN_PSHTMPSEL", "KVN_POPTMPSEL", "FLOCK", "RLOCK",
     "_SEEK", "KVN_REPLACE", "KVN_LOCK", "KVN_SYNCKNX", "LOCK", "CMD_INDEXON", "CMD_INDUSE",
-    "CMD_STIND", "CMD_STORD", "EXPNDMC_KXRPN", "MOD10", "MOD11", "MOD",
+    "CMD_STIND", "CMD_STORD", "MOD10", "MOD11", "MOD",
     "MONTH", "MEMOREAD", "MEMOTRAN", "MEMOWRIT", "NETERR", "NETNAME", "NETWORK", "OS",
     "CMD_PACK", "CMD_PACK_", "PAD", "CMD_STPIC", "PROGNAME", "PROCLINE", "PROCNAME", "_RAND",
     "RAT", "_RAW", "RD", "CMD_RECALL", "RECNO", "CMD_RENAME", "_REPLACE", "REPLICATE",
@@ -51,7 +51,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_CREATEX", "CMD_STSCO", "STUFF", "MID", "SUBSTR",
     "TERMLOG", "KTERMNAME", "TERMWRITE", "_TIME", "KTIME", "TONE", "CMD_TOTAL",
     "TRANSFORM", "TSTRING", "_TYPE", "VTYPE", "_TYPE_", "UNIQUEVIOL", "CMD_UPDATE", "UPPER",
-    "USED", "VAL", "W2BIN", "YEAR", "_MIN", "_MAX", "WIPEBLOCK", "STREXPAND", "KXSTCODEB",
+    "USED", "VAL", "W2BIN", "YEAR", "_MIN", "_MAX", "STREXPAND",
     "LOADOEDLL", "FREEOEDLL",
     "CMD_STDBTYPE", "DBTYPE",
     "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
@@ -69,7 +69,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 279u);
+  EXPECT_EQ(found.size(), 270u);
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+"""A throw-away site for the benchmarks: zepserver with its configuration and
+library module, the compiler, the cache, log and data directories and a
+document root, plus the timing and table helpers the benchmarks share."""
+import os
+import resource
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LIBRARY = b"<%\r\nPROCEDURE USEREXIT\r\nRETURN\r\n%>\r\n"
+
+
+class Site:
+    """The directory layout a web server would hand zepserver:
+    root/cgi-bin/zepserver (+ .cfg, .orb), root/zep/{bin,cache,log,data}, root/www."""
+
+    def __init__(self, root, build):
+        self.root = root
+        self.cgi = os.path.join(root, "cgi-bin")
+        self.zep = os.path.join(root, "zep")
+        self.www = os.path.join(root, "www")
+        self.zeporb = os.path.join(build, "compiler", "zeporb")
+        for d in (self.cgi, self.www, *(os.path.join(self.zep, s) for s in ("bin", "cache", "log", "data"))):
+            os.makedirs(d, exist_ok=True)
+        self.zepserver = os.path.join(self.cgi, "zepserver")
+        shutil.copy(os.path.join(build, "web", "zepserver"), self.zepserver)
+        os.symlink(self.zeporb, os.path.join(self.zep, "bin", "zeporb"))
+        with open(os.path.join(self.cgi, "zepserver.cfg"), "wb") as f:
+            f.write(b"ZEPDir=" + self.zep.encode() + b"\r\nLog=Off\r\n")
+        self._compile_library()
+
+    def _compile_library(self):
+        work = os.path.join(self.root, "library")
+        os.makedirs(work)
+        source = os.path.join(work, "library.prg")
+        with open(source, "wb") as f:
+            f.write(LIBRARY)
+        subprocess.run([self.zeporb, source, "-o" + work, os.path.join(work, "library.out")],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+        shutil.copy(os.path.join(work, "library.orbsp"), os.path.join(self.cgi, "zepserver.orb"))
+
+    def add_page(self, name, text=None):
+        """Copies bench/<name> (or writes text) into the document root; returns its path."""
+        path = os.path.join(self.www, name)
+        if text is None:
+            shutil.copy(os.path.join(HERE, name), path)
+        else:
+            with open(path, "wb") as f:
+                f.write(text)
+        return path
+
+    def zep_env(self, page):
+        return cgi_env({"PATH_INFO": "/" + page, "PATH_TRANSLATED": os.path.join(self.www, page)})
+
+
+def cgi_env(extra):
+    env = {
+        "PATH": "/usr/bin:/bin",
+        "GATEWAY_INTERFACE": "CGI/1.1",
+        "SERVER_PROTOCOL": "HTTP/1.1",
+        "SERVER_NAME": "127.0.0.1",
+        "SERVER_PORT": "80",
+        "REQUEST_METHOD": "GET",
+        "QUERY_STRING": "",
+        "REMOTE_ADDR": "127.0.0.1",
+        "REDIRECT_STATUS": "200",
+    }
+    env.update(extra)
+    return env
+
+
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def run_once(argv, env=None, cwd=None):
+    """Runs a program to its end; returns (wall seconds, CPU seconds of it and
+    the children it waited for, stdout). Fails on a non-zero exit."""
+    cpu = children_cpu()
+    start = time.perf_counter()
+    run = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    wall = time.perf_counter() - start
+    cpu = children_cpu() - cpu
+    if run.returncode != 0:
+        raise RuntimeError("%s exited with %d: %s" % (argv[0], run.returncode,
+                                                       (run.stdout + run.stderr)[-300:].decode("latin-1")))
+    return wall, cpu, run.stdout
+
+
+class Timing:
+    """Medians of the wall and CPU times of a number of runs."""
+
+    def __init__(self, walls, cpus):
+        self.wall = statistics.median(walls)
+        self.cpu = statistics.median(cpus)
+
+
+def timed_runs(runs, argv, env=None, cwd=None, before=None):
+    """The timing of `runs` runs, after one warm-up run."""
+    run_once(argv, env, cwd)
+    walls, cpus = [], []
+    for _ in range(runs):
+        if before:
+            before()
+        wall, cpu, _ = run_once(argv, env, cwd)
+        walls.append(wall)
+        cpus.append(cpu)
+    return Timing(walls, cpus)
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for_port(port, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+                return
+        except OSError:
+            time.sleep(0.05)
+    raise RuntimeError("nothing listens on 127.0.0.1:%d" % port)
+
+
+LIGHTTPD_CONFIG = """server.document-root = "%(www)s"
+server.bind = "127.0.0.1"
+server.port = %(port)d
+server.errorlog = "%(dir)s/error.log"
+server.pid-file = "%(dir)s/lighttpd.pid"
+server.upload-dirs = ("%(dir)s")
+server.modules += ("mod_cgi")
+server.max-connections = 256
+cgi.assign = (".zep" => "%(zepserver)s", ".php" => "%(php_cgi)s", ".cgi" => "")
+"""
+
+
+class Lighttpd:
+    """lighttpd in the foreground on a free 127.0.0.1 port, as the current user,
+    with its own configuration in `work`; stopped on leaving the with-block."""
+
+    def __init__(self, site, work, php_cgi):
+        self.port = free_port()
+        self.work = work
+        conf = os.path.join(work, "lighttpd.conf")
+        with open(conf, "w") as f:
+            f.write(LIGHTTPD_CONFIG % {"www": site.www, "port": self.port, "dir": work,
+                                       "zepserver": site.zepserver, "php_cgi": php_cgi})
+        self.argv = [shutil.which("lighttpd") or "/usr/sbin/lighttpd", "-D", "-f", conf]
+        self.process = None
+
+    def __enter__(self):
+        with open(os.path.join(self.work, "stderr.log"), "wb") as err:
+            self.process = subprocess.Popen(self.argv, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=err)
+        try:
+            wait_for_port(self.port)
+        except RuntimeError:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def url(self, page):
+        return "http://127.0.0.1:%d/%s" % (self.port, page)
+
+
+def build_dir():
+    if len(sys.argv) < 2:
+        sys.exit("usage: %s BUILD_DIR" % sys.argv[0])
+    return os.path.abspath(sys.argv[1])
+
+
+def print_table(title, header, rows):
+    """Prints rows of texts as aligned columns under a title."""
+    widths = [max(len(str(r[i])) for r in [header] + rows) for i in range(len(header))]
+    print("\n" + title)
+    for r in [header] + rows:
+        print("  " + "  ".join(str(c).ljust(w) if i == 0 else str(c).rjust(w)
+                               for i, (c, w) in enumerate(zip(r, widths))))
+
+
+def ms(seconds):
+    return "%.3f ms" % (seconds * 1000.0)
+
+
+def ratio(value, base):
+    return "%.2fx" % (value / base) if base > 0 else "-"

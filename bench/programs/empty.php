@@ -1,0 +1,1 @@
+<?php // An empty program: the start-up alone

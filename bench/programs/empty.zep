@@ -1,0 +1,2 @@
+<% // An empty program: the start-up alone
+%>

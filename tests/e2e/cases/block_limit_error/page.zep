@@ -1,0 +1,7 @@
+<%
+src := "{|| 1}"
+FOR i := 1 TO 400
+  b := &src
+NEXT
+? "not reached"
+%>

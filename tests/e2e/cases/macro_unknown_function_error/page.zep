@@ -1,0 +1,6 @@
+<%
+x := "NOSUCH(1)"
+? "before"
+? &x
+? "after"
+%>
