@@ -35,12 +35,18 @@ void ignore_and_block() {
 TEST(ProcessExec, ProgramStartsWithDefaultSignalsAndNoInput) {
   int status = in_child([] {
     ignore_and_block();
+    // The signals the C library keeps for itself (from 32 up to SIGRTMIN)
+    // cannot be changed by a program: whatever a parent (make, for one) left
+    // on them is not ours to reset.
+    unsigned long long reserved = 0;
+    for (int sig = 32; sig < SIGRTMIN; ++sig) reserved |= 1ull << (sig - 1);
     std::string script =
-        "grep -q '^SigIgn:[[:space:]]*0*$' /proc/$$/status || exit 3; "
+        "ign=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status); "
+        "[ $(( 0x$ign & ~$2 )) -eq 0 ] || exit 3; "
         "grep -q '^SigBlk:[[:space:]]*0*$' /proc/$$/status || exit 4; "
         "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ] || exit 5; "
         "[ \"$1\" = two ] || exit 6; exit 0";
-    os::exec_program("/bin/sh", {"sh", "-c", script, "one", "two"});
+    os::exec_program("/bin/sh", {"sh", "-c", script, "one", "two", std::to_string(reserved)});
     return 99;
   });
   EXPECT_EQ(status, 0);
