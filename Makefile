@@ -2,9 +2,10 @@
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
+SERVE_PORT ?= 8080
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test clean fuzz-configure fuzz-build fuzz
+.PHONY: all setup configure build serve test clean fuzz-configure fuzz-build fuzz
 
 all: build
 
@@ -16,6 +17,10 @@ configure: setup
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The sample site through lighttpd on http://127.0.0.1:$(SERVE_PORT)/ until Ctrl-C.
+serve: build
+	@sh scripts/serve $(BUILD) $(SERVE_PORT)
 
 # The fuzz targets for a short run each, then the whole suite.
 test: build fuzz-build

@@ -24,6 +24,22 @@ A case is a directory:
                     once; request, method, query, post and env default to the
                     case's; expected, status and log are its own, the log holding
                     the lines that this request adds
+  site              (optional) a site directory, relative to the repository,
+                    served in place of the case's own pages: its library.prg
+                    and the pages in its www/
+  http_status       (optional) the HTTP status the web servers answer with,
+                    default 200; any other status is the server's own answer,
+                    and only the status is compared
+  http_status.lighttpd, http_status.apache
+                    (optional) the same for one server, where it answers
+                    otherwise than the other
+  not_served        (optional) the case does not run through the web servers;
+                    the file says why
+
+Run as run_case.py CASE ZEPSERVER ZEPORB [lighttpd|apache]: with a server name
+the requests go through that web server (web_servers.py) with curl, and the
+body of the response, its HTTP status and the log are compared; the header
+lines are the server's to send.
 
 Dates and times in error blocks and log lines are masked on both sides; the
 temporary site directory reads ROOT in the actual response and log.
@@ -35,6 +51,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import web_servers
 
 MASKS = [
     (re.compile(rb"interrupted \[[^\]]*\]"), b"interrupted [DATE, TIME]"),
@@ -67,9 +85,14 @@ def build_site(root, case, zepserver, zeporb):
     config = b"ZEPDir=" + zep.encode() + b"\r\nLog=On\r\n" + read(os.path.join(case, "config"), b"")
     with open(os.path.join(cgi, "zepserver.cfg"), "wb") as f:
         f.write(config)
-    for name in os.listdir(case):
+    pages = case
+    site = (read(os.path.join(case, "site"), b"") or b"").decode().strip()
+    if site:
+        case = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", site)
+        pages = os.path.join(case, "www")
+    for name in os.listdir(pages):
         if name.lower().endswith((".zep", ".prg")) and name != "library.prg":
-            shutil.copy(os.path.join(case, name), os.path.join(www, name))
+            shutil.copy(os.path.join(pages, name), os.path.join(www, name))
     library = os.path.join(case, "library.prg")
     if os.path.exists(library):
         work = os.path.join(root, "library")
@@ -132,7 +155,7 @@ def case_text(step, case, name, default):
     return value
 
 
-def request(step, case, root, cgi, www):
+def request(step, case, root, cgi, www, web):
     page = (case_text(step, case, "request", b"") or b"").decode().strip()
     if not page:
         pages = [n for n in os.listdir(case) if n.lower().endswith(".zep")]
@@ -141,6 +164,8 @@ def request(step, case, root, cgi, www):
     body = case_text(step, case, "post", b"")
     query = (case_text(step, case, "query", b"") or b"").decode().strip()
     env_lines = (case_text(step, case, "env", b"") or b"").decode().splitlines()
+    if web:
+        return web.run(page, method, query, body)
     return run_request(root, cgi, www, page, method, query, body, env_lines)
 
 
@@ -154,20 +179,22 @@ def log_texts(root, zep):
     return texts
 
 
-def check(step, run, root, zep, log_start):
+def check(step, run, root, zep, log_start, web):
     """The differences of one request's outcome from what its step expects."""
     actual = run.stdout.replace(root.encode(), b"ROOT")
     failures = []
     want_status = int((read(os.path.join(step, "status"), b"0") or b"0").decode().strip() or 0)
-    if run.returncode != want_status:
-        failures.append("exit status %d, expected %d" % (run.returncode, want_status))
     expected = read(os.path.join(step, "expected"))
+    want_log = read(os.path.join(step, "log"))
+    if web:
+        want_status, expected, want_log = web.expectations(step, actual, expected, want_log)
+    if run.returncode != want_status:
+        failures.append("status %d, expected %d" % (run.returncode, want_status))
     if expected is None:
         failures.append("the case has no expected response")
     elif mask(actual) != mask(expected):
         failures.append("response differs")
         sys.stderr.write("--- expected\n%r\n--- actual\n%r\n" % (mask(expected), mask(actual)))
-    want_log = read(os.path.join(step, "log"))
     if want_log is not None:
         texts = log_texts(root, zep)[log_start:]
         wanted = [l for l in want_log.splitlines() if l]
@@ -198,15 +225,21 @@ def change_pages(step, www):
 
 def main():
     case, zepserver, zeporb = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    server = sys.argv[4] if len(sys.argv) > 4 else None
+    web_servers.exit_when_not_served(case, server)
     with tempfile.TemporaryDirectory(prefix="zepcase") as root:
         cgi, zep, www = build_site(root, case, zepserver, zeporb)
-        failures = check(case, request(case, case, root, cgi, www), root, zep, 0)
-        then = os.path.join(case, "then")
-        if os.path.isdir(then):
-            log_start = len(log_texts(root, zep))
-            change_pages(then, www)
-            failures += ["second request: " + f
-                         for f in check(then, request(then, case, root, cgi, www), root, zep, log_start)]
+        env_lines = (read(os.path.join(case, "env"), b"") or b"").decode().splitlines()
+        extra = dict(line.split("=", 1) for line in env_lines if "=" in line)
+        with web_servers.serving(server, root, extra) as web:
+            failures = check(case, request(case, case, root, cgi, www, web), root, zep, 0, web)
+            then = os.path.join(case, "then")
+            if os.path.isdir(then):
+                log_start = len(log_texts(root, zep))
+                change_pages(then, www)
+                failures += ["second request: " + f
+                             for f in check(then, request(then, case, root, cgi, www, web), root, zep,
+                                            log_start, web)]
         if failures:
             print("FAILED: " + "; ".join(failures))
             sys.exit(1)

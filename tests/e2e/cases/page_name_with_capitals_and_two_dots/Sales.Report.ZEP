@@ -1,0 +1,2 @@
+Report <%= 6 * 7 %>
+<% ? missing %>

@@ -1,0 +1,257 @@
+"""Starts lighttpd or Apache on a free 127.0.0.1 port for one test site and
+sends requests to it with curl, so that a page runs exactly as a real web
+server starts zepserver.
+
+A site is the tree that run_case.build_site lays out:
+  ROOT/www        the document root
+  ROOT/cgi-bin    zepserver with its zepserver.cfg and zepserver.orb
+  ROOT/zep        ZEPDir: bin/zeporb, cache, log, data
+The server's own configuration, error log, pid file and sockets go into
+ROOT/server, so nothing of the system's web server set-up is used or touched.
+Both servers run as the current user; a test run as root hands the site to
+the user "nobody", since Apache refuses to run its children as root.
+"""
+import contextlib
+import grp
+import os
+import pwd
+import shutil
+import socket
+import subprocess
+import sys
+import time
+
+SERVERS = ("lighttpd", "apache")
+APACHE_MODULES = "/usr/lib/apache2/modules"
+SERVER_USER = "nobody"
+SERVER_GROUP = "nogroup"
+START_SECONDS = 15
+# ctest reports a test that exits with this status as skipped.
+SKIPPED = 77
+
+
+def exit_when_not_served(case, server):
+    """A case marked not_served is skipped through the web servers, with its reason."""
+    marker = os.path.join(case, "not_served")
+    if server and os.path.exists(marker):
+        with open(marker) as f:
+            print("not served: " + " ".join(f.read().split()))
+        sys.exit(SKIPPED)
+
+
+@contextlib.contextmanager
+def serving(server, root, env):
+    """The named server serving the site under root, or None for a direct run."""
+    if not server:
+        yield None
+        return
+    with WebServer(server, root, env) as web:
+        yield web
+
+
+def program(name):
+    """A server program, also where /usr/sbin is not on the PATH."""
+    return shutil.which(name) or shutil.which(name, path="/usr/sbin:/usr/local/sbin") or name
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def lighttpd_config(root, port, env):
+    www, cgi = os.path.join(root, "www"), os.path.join(root, "cgi-bin")
+    zepserver = os.path.join(cgi, "zepserver")
+    lines = [
+        'server.document-root = "%s"' % www,
+        'server.bind = "127.0.0.1"',
+        "server.port = %d" % port,
+        'server.errorlog = "%s"' % os.path.join(root, "server", "error.log"),
+        'server.modules = ("mod_access", "mod_setenv", "mod_cgi")',
+        'index-file.names = ("index.zep")',
+        'mimetype.assign = (".html" => "text/html", ".txt" => "text/plain")',
+        # cgi.assign matches its extension with case, but zepserver takes a
+        # page in any case: "Page.ZEP" must run, not go out as its source.
+        '$HTTP["url"] =~ "(?i)\\.zep($|/)" { cgi.assign = ("" => "%s") }' % zepserver,
+        '$HTTP["url"] =~ "^/private/" { url.access-deny = ("") }',
+    ]
+    if env:
+        pairs = ", ".join('"%s" => "%s"' % (k, v) for k, v in sorted(env.items()))
+        lines.append("setenv.add-environment = (%s)" % pairs)
+    if os.geteuid() == 0:
+        lines += ['server.username = "%s"' % SERVER_USER, 'server.groupname = "%s"' % SERVER_GROUP]
+    return "\n".join(lines) + "\n"
+
+
+def apache_config(root, port, env):
+    www, cgi, own = os.path.join(root, "www"), os.path.join(root, "cgi-bin"), os.path.join(root, "server")
+    modules = ["mpm_event", "authz_core", "mime", "alias", "dir", "env", "cgid", "actions"]
+    lines = ["LoadModule %s_module %s/mod_%s.so" % (m, APACHE_MODULES, m) for m in modules]
+    lines += [
+        'ServerRoot "%s"' % own,
+        "ServerName 127.0.0.1",
+        "Listen 127.0.0.1:%d" % port,
+        'DefaultRuntimeDir "%s"' % own,
+        'PidFile "%s"' % os.path.join(own, "apache.pid"),
+        'ErrorLog "%s"' % os.path.join(own, "error.log"),
+        "LogLevel warn",
+        'Mutex file:%s default' % own,
+        'ScriptSock "%s"' % os.path.join(own, "cgid.sock"),
+        "TypesConfig /dev/null",
+        "AddType text/html .html",
+        "AddType text/plain .txt",
+        'DocumentRoot "%s"' % www,
+        "<Directory />",
+        "  AllowOverride None",
+        "  Require all denied",
+        "</Directory>",
+        '<Directory "%s">' % www,
+        "  Options None",
+        "  Require all granted",
+        "</Directory>",
+        '<Directory "%s">' % os.path.join(www, "private"),
+        "  Require all denied",
+        "</Directory>",
+        "DirectoryIndex index.zep",
+        # Only the program itself is mapped, never the configuration beside it.
+        'ScriptAlias /cgi-bin/zepserver "%s"' % os.path.join(cgi, "zepserver"),
+        '<Directory "%s">' % cgi,
+        "  Require all granted",
+        "</Directory>",
+        # The handler URL serves only the redirect from a page: called
+        # directly it would run any file past the document root's rules.
+        '<Location "/cgi-bin/zepserver">',
+        "  Require env REDIRECT_STATUS",
+        "</Location>",
+        # Only names that end in .zep are pages: AddHandler would also hand
+        # over "notes.zep.txt".
+        '<FilesMatch "\\.[Zz][Ee][Pp]$">',
+        "  SetHandler zep-page",
+        "</FilesMatch>",
+        "Action zep-page /cgi-bin/zepserver",
+    ]
+    lines += ['SetEnv %s "%s"' % (k, v) for k, v in sorted(env.items())]
+    if os.geteuid() == 0:
+        lines += ["User %s" % SERVER_USER, "Group %s" % SERVER_GROUP]
+    return "\n".join(lines) + "\n"
+
+
+def hand_to_server_user(root):
+    """Run as root, the servers' children are "nobody": they get the site."""
+    if os.geteuid() != 0:
+        return
+    uid, gid = pwd.getpwnam(SERVER_USER).pw_uid, grp.getgrnam(SERVER_GROUP).gr_gid
+    for top, dirs, files in os.walk(root):
+        for name in [top] + [os.path.join(top, n) for n in dirs + files]:
+            os.lchown(name, uid, gid)
+
+
+class WebServer:
+    """One server process serving the site under root; use it with `with`."""
+
+    def __init__(self, name, root, env=None):
+        if name not in SERVERS:
+            raise ValueError("unknown web server: " + name)
+        self.name, self.root, self.env = name, root, env or {}
+        self.process = None
+        self.port = 0
+
+    def __enter__(self):
+        own = os.path.join(self.root, "server")
+        os.makedirs(own, exist_ok=True)
+        hand_to_server_user(self.root)
+        for attempt in range(3):
+            self.port = free_port()
+            conf = os.path.join(own, self.name + ".conf")
+            maker = lighttpd_config if self.name == "lighttpd" else apache_config
+            with open(conf, "w") as f:
+                f.write(maker(self.root, self.port, self.env))
+            argv = ([program("lighttpd"), "-D", "-f", conf] if self.name == "lighttpd"
+                    else [program("apache2"), "-f", conf, "-X"])
+            with open(os.path.join(own, "start.log"), "ab") as start_log:
+                self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                                stderr=start_log)
+            if self.wait_ready():
+                return self
+            self.stop()
+        raise RuntimeError("%s did not start:\n%s" % (self.name, self.error_log()))
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def wait_ready(self):
+        deadline = time.monotonic() + START_SECONDS
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                return False
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=1):
+                    pass
+                # A server that lost the port to another test's ends at once;
+                # the one that answered was then not this one.
+                time.sleep(0.05)
+                return self.process.poll() is None
+            except OSError:
+                time.sleep(0.02)
+        return False
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+    def error_log(self, started=True):
+        texts = []
+        for name in ("start.log", "error.log"):
+            path = os.path.join(self.root, "server", name)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    texts += f.read().decode("latin-1").splitlines(True)
+        # The notice of a normal start is no news.
+        return "".join(t for t in texts if started or "server started" not in t)
+
+    def request(self, path, method="GET", query="", body=b""):
+        """Sends one request; returns (HTTP status, response body)."""
+        url = "http://127.0.0.1:%d/%s" % (self.port, path.lstrip("/"))
+        if query:
+            url += "?" + query
+        argv = ["curl", "-s", "-g", "--path-as-is", "-o", "-", "-w", "\n%{http_code}", "-X", method, url]
+        if method == "POST":
+            argv[1:1] = ["--data-binary", "@-", "-H", "Content-Type: application/x-www-form-urlencoded"]
+        run = subprocess.run(argv, input=body, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        if run.returncode != 0:
+            raise RuntimeError("curl failed (%d): %s" % (run.returncode, run.stderr.decode("latin-1")))
+        data, _, status = run.stdout.rpartition(b"\n")
+        return int(status), data
+
+    def run(self, page, method, query, body):
+        """A request for a page, shaped as the direct run's outcome: the
+        HTTP status for the exit status, the body for the output, and what
+        the server logged for standard error."""
+        status, data = self.request(page, method, query, body)
+        return subprocess.CompletedProcess([self.name, page], status, data,
+                                           self.error_log(started=False).encode("latin-1"))
+
+    def expectations(self, case, actual, expected, want_log):
+        """What a case expects through a web server: (status, body, log).
+        The server takes the header lines; a status other than 200 is the
+        server's own answer, where zepserver did not run. A file
+        http_status.<server> holds what one server answers differently."""
+        status = 200
+        for name in ("http_status." + self.name, "http_status"):
+            path = os.path.join(case, name)
+            if os.path.exists(path):
+                with open(path) as f:
+                    status = int(f.read().strip())
+                break
+        if status != 200:
+            return status, actual, None
+        if expected is not None and b"\r\n\r\n" in expected:
+            expected = expected.split(b"\r\n\r\n", 1)[1]
+        return status, expected, want_log
