@@ -51,7 +51,7 @@ BENCH_BUILD ?= build-release
 .PHONY: bench bench-setup bench-build
 
 bench-setup:
-	@sh bench/setup
+	@sh scripts/setup php-cgi php-cli lua5.4 wrk lighttpd curl
 
 bench-build: setup
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
