@@ -1,8 +1,6 @@
 // The table of the built-in library's routines, by name.
 #include "builtins/builtin_routines.h"
 
-#include <cstddef>
-
 #include "builtins/library_listings.h"
 #include "builtins/picture_writer.h"
 #include "builtins/set_commands.h"
@@ -38,16 +36,11 @@ constexpr RoutineTableEntry kBuiltinRoutines[] = {
     {"CMD_DIR", cmd_dir},
 };
 
-constexpr bool all_named() {
-  for (const RoutineTableEntry& e : kBuiltinRoutines)
-    if (!rtn_names_row(e.name)) return false;
-  return true;
-}
-static_assert(all_named(), "a built-in handler names no routine");
+static_assert(rtn_all_named(kBuiltinRoutines), "a built-in handler names no routine");
 
 }  // namespace
 
 void builtins_attach() {
-  rtn_attach(kBuiltinRoutines, sizeof kBuiltinRoutines / sizeof kBuiltinRoutines[0]);
+  rtn_attach(kBuiltinRoutines);
   picture_writer_install();
 }

@@ -21,9 +21,6 @@ struct RoutineTableEntry {
   VmRoutine handler;
 };
 
-// Callables that can be registered behind the rows.
-inline constexpr uint32_t kExtraCallables = 64;
-
 // True when a row holds this name, so that a table of handlers attached
 // from outside can check its names when it is compiled.
 constexpr bool rtn_names_row(std::string_view name) {
@@ -31,6 +28,16 @@ constexpr bool rtn_names_row(std::string_view name) {
     if (name == row) return true;
   return false;
 }
+
+template <size_t N>
+constexpr bool rtn_all_named(const RoutineTableEntry (&rows)[N]) {
+  for (const RoutineTableEntry& e : rows)
+    if (!rtn_names_row(e.name)) return false;
+  return true;
+}
+
+// Callables that can be registered behind the rows.
+inline constexpr uint32_t kExtraCallables = 64;
 
 // Builds the hash index over the names: 0, or 1 when it cannot be created.
 int rtn_hashinit();
@@ -44,6 +51,10 @@ RoutineTableEntry rtn_entry(int row);
 // occurs twice); the handlers of the built-in library and of the web host
 // come this way at start-up. The result counts the names no row holds.
 int rtn_attach(const RoutineTableEntry* rows, size_t count);
+template <size_t N>
+int rtn_attach(const RoutineTableEntry (&rows)[N]) {
+  return rtn_attach(rows, N);
+}
 // True while the row holds its stop-gap.
 bool rtn_stopgap(int row);
 

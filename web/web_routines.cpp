@@ -2,8 +2,6 @@
 #include "web/web_routines.h"
 
 
-#include <cstddef>
-
 #include "vm/routine_table.h"
 #include "web/web_builtins.h"
 
@@ -20,13 +18,8 @@ constexpr RoutineTableEntry kWebRoutines[] = {
     {"TRANSLATEHTML", translatehtml},
 };
 
-constexpr bool all_named() {
-  for (const RoutineTableEntry& e : kWebRoutines)
-    if (!rtn_names_row(e.name)) return false;
-  return true;
-}
-static_assert(all_named(), "a web handler names no routine");
+static_assert(rtn_all_named(kWebRoutines), "a web handler names no routine");
 
 }  // namespace
 
-void web_routines_attach() { rtn_attach(kWebRoutines, sizeof kWebRoutines / sizeof kWebRoutines[0]); }
+void web_routines_attach() { rtn_attach(kWebRoutines); }
