@@ -68,7 +68,7 @@ void sv_init(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
     take_buffer(v, uint32_t(length), inTable);
 }
 
-void sv_retype(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
+void sv_retype_owned(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
   if (type == kTagNull) {
     // NULL keeps the type and storage of a plain value; an array is let go.
     if (v->type == kTypeArray) {
