@@ -11,7 +11,7 @@
 namespace {
 
 FieldHooks fieldHooks = {};
-ValueRegister reg = {};
+ValueRegister& reg = valueRegister;
 
 char nullText[] = ".NULL.";
 char emptyText[] = "";
@@ -28,7 +28,7 @@ int fetch_variable(const uint8_t* reference) { return ref_resolve(reference) ? k
 
 }  // namespace
 
-ValueRegister& value_reg() { return reg; }
+ValueRegister valueRegister = {};
 
 int64_t number_whole(double d) { return d == d && d > -9.2e18 && d < 9.2e18 ? int64_t(d) : 0; }
 
