@@ -86,13 +86,9 @@ void sv_retype_owned(StoredValue* v, uint8_t type, int32_t length, bool inTable)
     v->length = length;
     return;
   }
-  // A value that owns nothing (a number over a number, say) needs no
-  // release: sv_init clears it whole.
-  if (!holds_buffer(v) && !(v->type == kTypeArray && v->array != nullptr)) {
-    sv_init(v, type, length, inTable);
-    return;
-  }
-  sv_release(v);
+  // A value that owns nothing (a text over a number, say) needs no release:
+  // sv_init clears it whole.
+  if (holds_buffer(v) || (v->type == kTypeArray && v->array != nullptr)) sv_release(v);
   sv_init(v, type, length, inTable);
 }
 
