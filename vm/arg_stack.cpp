@@ -11,10 +11,6 @@
 
 namespace {
 
-// Zeroed words past the base, so a routine may read its whole parameter
-// block (up to 90 words, and the two a trampoline skips) at any height.
-constexpr int kGuardWords = 100;
-
 struct CallReturn {
   uint8_t kind;  // 'P': a call from compiled code
   VmWord* slot;  // the calling interpreter's code-pointer variable
@@ -22,9 +18,7 @@ struct CallReturn {
 };
 
 struct ArgStack {
-  // Word h of the stack (h = 0 the bottom) is words[kArgWords - 1 - h].
-  VmWord words[kArgWords + kGuardWords];
-  int height;
+  ArgStackCore core;
   CallReturn returns[kCallReturns];
   int returnCount;
 };
@@ -48,40 +42,28 @@ int list_words(VmWord count) {
 
 }  // namespace
 
+ArgStackCore* argCore = nullptr;
+
 void vstk_open() {
   as = static_cast<ArgStack*>(vm_alloc(1, sizeof(ArgStack)));
   if (as == nullptr) rt_error(kErrNoMemory);
-  std::memset(as->words, 0, sizeof as->words);
+  argCore = &as->core;
+  std::memset(as->core.words, 0, sizeof as->core.words);
   vstk_reset();
 }
 
-void vstk_close() { as = nullptr; }
+void vstk_close() {
+  as = nullptr;
+  argCore = nullptr;
+}
 
 void vstk_reset() {
-  stack().height = kArgBase;
+  stack().core.height = kArgBase;
   stack().returnCount = 0;
 }
 
-void vstk_push(VmWord word) {
-  ArgStack& s = stack();
-  if (s.height >= kArgWords) rt_error_text(kErrInternal, "VStack Overflow");
-  s.words[kArgWords - 1 - s.height] = word;
-  ++s.height;
-}
-
-void vstk_pop(uint32_t bytes) {
-  ArgStack& s = stack();
-  int n = int(bytes / 4);
-  if (n > s.height - kArgBase) rt_error_text(kErrInternal, "VStack Underflow");
-  s.height -= n;
-}
-
-int vstk_height() { return stack().height; }
-
-const VmWord* vstk_top() {
-  ArgStack& s = stack();
-  return &s.words[kArgWords - s.height];
-}
+void vstk_overflow() { rt_error_text(kErrInternal, "VStack Overflow"); }
+void vstk_underflow() { rt_error_text(kErrInternal, "VStack Underflow"); }
 
 VmWord call_argv(VmRoutine routine, VmWord count, VmWord first, const VmWord* words) {
   VmWord block[26];

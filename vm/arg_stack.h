@@ -22,14 +22,49 @@ void vstk_close();
 // Height back to the base, no call-return records.
 void vstk_reset();
 
+// Zeroed words past the base, so a routine may read its whole parameter
+// block (up to 90 words, and the two a trampoline skips) at any height.
+inline constexpr int kArgGuardWords = 100;
+
+// The words and the height, visible here so that the pushes and calls of
+// compiled code compile inline; the call-return records stay in arg_stack.cpp.
+struct ArgStackCore {
+  // Word h of the stack (h = 0 the bottom) is words[kArgWords - 1 - h].
+  VmWord words[kArgWords + kArgGuardWords];
+  int height;
+};
+// Null until vstk_open; the accessors open the stack on first use.
+extern ArgStackCore* argCore;
+
+inline ArgStackCore& vstk_core() {
+  if (argCore == nullptr) vstk_open();
+  return *argCore;
+}
+
+[[noreturn]] void vstk_overflow();
+[[noreturn]] void vstk_underflow();
+
 // At height 400: run-time error 2 "VStack Overflow".
-void vstk_push(VmWord word);
+inline void vstk_push(VmWord word) {
+  ArgStackCore& s = vstk_core();
+  if (s.height >= kArgWords) vstk_overflow();
+  s.words[kArgWords - 1 - s.height] = word;
+  ++s.height;
+}
 // Removes bytes / 4 words; more than lie above the base: run-time error 2
 // "VStack Underflow".
-void vstk_pop(uint32_t bytes);
-int vstk_height();
+inline void vstk_pop(uint32_t bytes) {
+  ArgStackCore& s = vstk_core();
+  int n = int(bytes / 4);
+  if (n > s.height - kArgBase) vstk_underflow();
+  s.height -= n;
+}
+inline int vstk_height() { return vstk_core().height; }
 // The topmost word; the routine's view of its arguments.
-const VmWord* vstk_top();
+inline const VmWord* vstk_top() {
+  ArgStackCore& s = vstk_core();
+  return &s.words[kArgWords - s.height];
+}
 
 // Calls the routine with the words on the stack.
 inline VmWord vstk_call(VmRoutine routine) { return routine(vstk_top()); }

@@ -11,7 +11,7 @@
 namespace {
 
 FieldHooks fieldHooks = {};
-ValueRegister reg = {};
+ValueRegister& reg = valueRegister;
 
 char nullText[] = ".NULL.";
 char emptyText[] = "";
@@ -28,7 +28,7 @@ int fetch_variable(const uint8_t* reference) { return ref_resolve(reference) ? k
 
 }  // namespace
 
-ValueRegister& value_reg() { return reg; }
+ValueRegister valueRegister = {};
 
 int64_t number_whole(double d) { return d == d && d > -9.2e18 && d < 9.2e18 ? int64_t(d) : 0; }
 
@@ -81,16 +81,18 @@ int ref_fetch(const uint8_t* reference) {
       rt_error(kErrInternal, reference);
   }
   // A plain name: a memory variable or a field of the current work area, in
-  // the order SET PRECEDENCE gives.
-  int32_t id = ref_symbol(reference);
+  // the order SET PRECEDENCE gives. A variable or by-reference tag carries
+  // its symbol; only an inline name is looked up.
+  bool inlineName = vi_tag(reference) == kTagName;
+  int32_t id = inlineName ? ref_symbol(reference) : int32_t(vi_u32(reference));
   VarCell* cell = id >= 0 ? var_symvalue(uint32_t(id)) : nullptr;
-  const char* name = vi_tag(reference) == kTagName ? reinterpret_cast<const char*>(reference + 1)
-                                                   : var_symname(vi_u32(reference));
   bool memvarsFirst = fieldHooks.memvars_first == nullptr || fieldHooks.memvars_first();
   if (cell != nullptr && memvarsFirst) {
     reg.currentCell = &cell->value;
     return kFetchVariable;
   }
+  // The name is wanted only for the field search.
+  const char* name = inlineName ? reinterpret_cast<const char*>(reference + 1) : var_symname(vi_u32(reference));
   if (field_load(name, kNoArea) == kFetchField) return kFetchField;
   if (cell == nullptr) return kFetchNone;
   reg.currentCell = &cell->value;

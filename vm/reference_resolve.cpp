@@ -115,6 +115,23 @@ void rpn_resolve(StackItem* item, uint8_t flags) {
       item->kind = kItemNull;
       return;
     }
+    // A number is read straight from the cell, the commonest case.
+    switch (v->type) {
+      case kTagByte:
+        item->kind = kItemNumber;
+        item->number = {kFormInteger, v->byte, 0};
+        return;
+      case kTagWord:
+        item->kind = kItemNumber;
+        item->number = {kFormInteger, v->word, 0};
+        return;
+      case kTagDouble:
+        item->kind = kItemNumber;
+        item->number = {kFormDouble, 0, v->number};
+        return;
+      default:
+        break;
+    }
     take_value(item, v->type, sv_data(v), v->length, flags);
     return;
   }

@@ -315,8 +315,9 @@ uint32_t rtn_register(VmRoutine routine) {
   return kRoutineCount + extraCount++;
 }
 
-VmRoutine rtn_callable(uint32_t index) {
-  if (index < uint32_t(kRoutineCount)) return handlers[index];
+VmRoutine* const rtnHandlers = handlers.data();
+
+VmRoutine rtn_registered(uint32_t index) {
   index -= kRoutineCount;
   return index < extraCount ? extra[index] : nullptr;
 }

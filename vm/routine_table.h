@@ -62,7 +62,14 @@ bool rtn_stopgap(int row);
 // routine's index (the same index again for a routine registered before),
 // or all bits set when the room is used up.
 uint32_t rtn_register(VmRoutine routine);
-VmRoutine rtn_callable(uint32_t index);
+// The handlers of the rows, read inline by rtn_callable: compiled code calls
+// through them at every operator.
+extern VmRoutine* const rtnHandlers;
+// A registered callable by its index; null past the last one.
+VmRoutine rtn_registered(uint32_t index);
+inline VmRoutine rtn_callable(uint32_t index) {
+  return index < uint32_t(kRoutineCount) ? rtnHandlers[index] : rtn_registered(index);
+}
 uint32_t rtn_callable_count();
 
 // The shared call descriptor, filled. Every descriptor made is this one

@@ -68,7 +68,7 @@ void sv_init(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
     take_buffer(v, uint32_t(length), inTable);
 }
 
-void sv_retype(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
+void sv_retype_owned(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
   if (type == kTagNull) {
     // NULL keeps the type and storage of a plain value; an array is let go.
     if (v->type == kTypeArray) {
@@ -86,7 +86,9 @@ void sv_retype(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
     v->length = length;
     return;
   }
-  sv_release(v);
+  // A value that owns nothing (a text over a number, say) needs no release:
+  // sv_init clears it whole.
+  if (holds_buffer(v) || (v->type == kTypeArray && v->array != nullptr)) sv_release(v);
   sv_init(v, type, length, inTable);
 }
 

@@ -9,7 +9,9 @@
 // that is assigned texts of similar length again and again keeps its buffer.
 // Values live only in memory; they are ordinary structures.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "vm/string_handles.h"
 #include "vm/value.h"
@@ -56,9 +58,26 @@ struct NewValueDefault {
 // bytes of storage. `inTable` says whether the value lies in the cell table
 // and may take a text block. No memory for a buffer: run-time error 97.
 void sv_init(StoredValue* v, uint8_t type, int32_t length, bool inTable);
+// sv_retype for what the inline form leaves: texts, binaries, NULL and
+// values that own storage.
+void sv_retype_owned(StoredValue* v, uint8_t type, int32_t length, bool inTable);
+
 // Makes the value hold the type and length, keeping the storage when the
-// rules allow; the bytes of the new value are the caller's to fill.
-void sv_retype(StoredValue* v, uint8_t type, int32_t length, bool inTable);
+// rules allow; the bytes of the new value are the caller's to fill. A plain
+// value (a number, logical, date ...) stored over another owns nothing to
+// release or keep, so it is only cleared, here without a call: the commonest
+// store of all.
+inline void sv_retype(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
+  auto plain = [](uint8_t t) { return t != kTagText && t != kTagBinary && t != kTagNull && t != kTypeArray; };
+  if (plain(type) && plain(v->type)) {
+    v->type = type;
+    v->storage = kStoreInline;
+    v->length = length;
+    std::memset(v->chars, 0, sizeof(StoredValue) - offsetof(StoredValue, chars));
+    return;
+  }
+  sv_retype_owned(v, type, length, inTable);
+}
 // Frees what the value owns (buffer, array) and leaves it NIL of length 0.
 void sv_release(StoredValue* v);
 // The value's bytes: the characters of a text or binary, else the inline value.

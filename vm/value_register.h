@@ -20,7 +20,10 @@ struct ValueRegister {
   StoredValue* currentCell;
 };
 
-ValueRegister& value_reg();
+// The register lives in reference_access.cpp; reached inline, as nearly
+// every load and store touches it.
+extern ValueRegister valueRegister;
+inline ValueRegister& value_reg() { return valueRegister; }
 // A number truncated toward zero; 0 for values no 64-bit integer holds.
 int64_t number_whole(double value);
 // Sets the three numeric widths from a number: truncated toward zero, then

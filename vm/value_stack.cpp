@@ -16,12 +16,7 @@ struct TempBlock {
 };
 
 struct ValueStackState {
-  StackItem pool[kStackItems];
-  // The free items of the pool, the last freed on top.
-  StackItem* freeItems[kStackItems];
-  int freeCount;
-  StackItem* stack[kStackItems];
-  int height;
+  ValueStackCore core;
   StackItem* temps[kTempItems];
   int tempCount;
   uint8_t constArea[kTempConstBytes];
@@ -37,6 +32,8 @@ ValueStackState& state() {
 }
 
 }  // namespace
+
+ValueStackCore* rpnCore = nullptr;
 
 uint32_t descriptor_size(const uint8_t* d) {
   switch (d[0]) {
@@ -64,13 +61,18 @@ void rpn_error(int n) {
 void rpn_open() {
   vs = static_cast<ValueStackState*>(vm_alloc(1, sizeof(ValueStackState)));
   if (vs == nullptr) rt_error(kErrNoMemory);
+  rpnCore = &vs->core;
   rpn_reset();
 }
 
-void rpn_close() { vs = nullptr; }
+void rpn_close() {
+  vs = nullptr;
+  rpnCore = nullptr;
+}
 
 void rpn_reset() {
-  ValueStackState& s = state();
+  ValueStackState& st = state();
+  ValueStackCore& s = st.core;
   s.freeCount = 0;
   for (int i = kStackItems - 1; i >= 0; --i) {
     s.pool[i].tag = kTagStackItem;
@@ -78,65 +80,18 @@ void rpn_reset() {
     s.freeItems[s.freeCount++] = &s.pool[i];
   }
   s.height = 0;
-  s.tempCount = 0;
-  s.blocks[0] = {0, 0, kTempConstBytes};
-  s.blockCount = 1;
+  st.tempCount = 0;
+  st.blocks[0] = {0, 0, kTempConstBytes};
+  st.blockCount = 1;
 }
 
-StackItem* item_alloc() {
-  ValueStackState& s = state();
-  if (s.freeCount == 0) rpn_error(kRpnFull);
-  StackItem* item = s.freeItems[--s.freeCount];
-  item->kind = kItemNil;
-  return item;
-}
-
-void item_free(StackItem* item) {
-  if (item == nullptr || item->kind == kItemFree) return;
+void item_release(StackItem* item) {
   if ((item->kind == kItemText || item->kind == kItemBinary) && item->text.owned) {
     str_free(item->text.handle);
   } else if (item->kind == kItemReference && item->ref.temporary) {
     item->ref.temporary = 0;
     tmpconst_free(int32_t(item->ref.descriptor - state().constArea));
   }
-  item->kind = kItemFree;
-  ValueStackState& s = state();
-  if (item >= s.pool && item < s.pool + kStackItems) s.freeItems[s.freeCount++] = item;
-}
-
-StackItem* rpn_newitem() {
-  ValueStackState& s = state();
-  if (s.height >= kStackItems) rpn_error(kRpnFull);
-  StackItem* item = item_alloc();
-  s.stack[s.height++] = item;
-  return item;
-}
-
-void rpn_pushitem(StackItem* item) {
-  ValueStackState& s = state();
-  if (s.height >= kStackItems) rpn_error(kRpnFull);
-  s.stack[s.height++] = item;
-}
-
-StackItem* rpn_top() {
-  ValueStackState& s = state();
-  if (s.height == 0) rpn_error(kRpnEmpty);
-  return s.stack[s.height - 1];
-}
-
-StackItem* rpn_popitem() {
-  ValueStackState& s = state();
-  if (s.height == 0) rpn_error(kRpnEmpty);
-  return s.stack[--s.height];
-}
-
-void rpn_pop() { item_free(rpn_popitem()); }
-
-int rpn_height() { return state().height; }
-
-StackItem* rpn_at(int index) {
-  ValueStackState& s = state();
-  return index >= 0 && index < s.height ? s.stack[index] : nullptr;
 }
 
 void tmpitem_push(StackItem* item) {
@@ -218,7 +173,7 @@ void tmpconst_block(int i, uint8_t* used, uint32_t* offset, uint32_t* size) {
 }
 
 void rpn_swap() {
-  ValueStackState& s = state();
+  ValueStackCore& s = rpn_core();
   if (s.height < 2) rpn_error(kRpnEmpty);
   StackItem* top = s.stack[s.height - 1];
   s.stack[s.height - 1] = s.stack[s.height - 2];

@@ -42,25 +42,87 @@ void rpn_close();
 // temporary-constant area one free block.
 void rpn_reset();
 
+// The item pool and the stack proper, visible here so that the accessors
+// every instruction uses compile inline; the rest of the state stays in
+// value_stack.cpp.
+struct ValueStackCore {
+  StackItem pool[kStackItems];
+  // The free items of the pool, the last freed on top.
+  StackItem* freeItems[kStackItems];
+  int freeCount;
+  StackItem* stack[kStackItems];
+  int height;
+};
+// Null until rpn_open; the accessors open the stack on first use.
+extern ValueStackCore* rpnCore;
+
+inline ValueStackCore& rpn_core() {
+  if (rpnCore == nullptr) rpn_open();
+  return *rpnCore;
+}
+
 // A free item, the one freed last (after a reset, the pool in order); none: 103.
-StackItem* item_alloc();
-// Releases what the item owns (an owned text's or a binary's string handle,
-// a temporary descriptor) and gives a pool item back, freed last.
-void item_free(StackItem* item);
+inline StackItem* item_alloc() {
+  ValueStackCore& s = rpn_core();
+  if (s.freeCount == 0) rpn_error(kRpnFull);
+  StackItem* item = s.freeItems[--s.freeCount];
+  item->kind = kItemNil;
+  return item;
+}
+
+// Releases what an item owns: an owned text's or a binary's string handle,
+// a temporary descriptor.
+void item_release(StackItem* item);
+
+// Releases what the item owns and gives a pool item back, freed last.
+inline void item_free(StackItem* item) {
+  if (item == nullptr || item->kind == kItemFree) return;
+  if (item->kind == kItemText || item->kind == kItemBinary || item->kind == kItemReference) item_release(item);
+  item->kind = kItemFree;
+  ValueStackCore& s = rpn_core();
+  if (item >= s.pool && item < s.pool + kStackItems) s.freeItems[s.freeCount++] = item;
+}
 
 // item_alloc, pushed; a full stack raises 103.
-StackItem* rpn_newitem();
+inline StackItem* rpn_newitem() {
+  ValueStackCore& s = rpn_core();
+  if (s.height >= kStackItems) rpn_error(kRpnFull);
+  StackItem* item = item_alloc();
+  s.stack[s.height++] = item;
+  return item;
+}
+
 // Pushes an item that is already taken; a full stack raises 103.
-void rpn_pushitem(StackItem* item);
+inline void rpn_pushitem(StackItem* item) {
+  ValueStackCore& s = rpn_core();
+  if (s.height >= kStackItems) rpn_error(kRpnFull);
+  s.stack[s.height++] = item;
+}
+
 // The top item; an empty stack raises 104.
-StackItem* rpn_top();
+inline StackItem* rpn_top() {
+  ValueStackCore& s = rpn_core();
+  if (s.height == 0) rpn_error(kRpnEmpty);
+  return s.stack[s.height - 1];
+}
+
 // Removes the top item from the stack without freeing it; empty: 104.
-StackItem* rpn_popitem();
+inline StackItem* rpn_popitem() {
+  ValueStackCore& s = rpn_core();
+  if (s.height == 0) rpn_error(kRpnEmpty);
+  return s.stack[--s.height];
+}
+
 // Removes and frees the top item; empty: 104.
-void rpn_pop();
-int rpn_height();
+inline void rpn_pop() { item_free(rpn_popitem()); }
+
+inline int rpn_height() { return rpn_core().height; }
+
 // The item at a height (0 the bottom), null past the top.
-StackItem* rpn_at(int index);
+inline StackItem* rpn_at(int index) {
+  ValueStackCore& s = rpn_core();
+  return index >= 0 && index < s.height ? s.stack[index] : nullptr;
+}
 
 void tmpitem_push(StackItem* item);
 // Frees the last n entries that are not empty; fewer than n entries: 104.

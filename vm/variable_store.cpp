@@ -284,9 +284,10 @@ void cell_free_level(uint8_t level) {
   while (st.levelHead[level] >= 0) cell_free(st.levelHead[level]);
 }
 
-StoredValue* var_symcell(uint32_t id, uint8_t type, int32_t length) {
-  SymbolEntry* e = var_entry(id);
-  if (e == nullptr) rt_error(kErrUndefined);
+namespace {
+
+// var_symcell for an entry already found.
+StoredValue* entry_cell(SymbolEntry* e, uint32_t id, uint8_t type, int32_t length) {
   StoredValue* v;
   if (e->cell >= 0) {
     v = &st.cells[e->cell].value;
@@ -296,6 +297,14 @@ StoredValue* var_symcell(uint32_t id, uint8_t type, int32_t length) {
   }
   value_reg().currentCell = v;
   return v;
+}
+
+}  // namespace
+
+StoredValue* var_symcell(uint32_t id, uint8_t type, int32_t length) {
+  SymbolEntry* e = var_entry(id);
+  if (e == nullptr) rt_error(kErrUndefined);
+  return entry_cell(e, id, type, length);
 }
 
 StoredValue* var_element(const uint8_t* element, bool wholeArray) {
@@ -326,9 +335,11 @@ StoredValue* var_cell(const uint8_t* reference, uint8_t type, int32_t length) {
       rt_error(kErrArgType, reference);
     case kTagVariable:
     case kTagMemvar:
-    case kTagByRef:
-      if (var_entry(vi_u32(reference)) == nullptr) rt_error(kErrUndefined, reference);
-      return var_symcell(vi_u32(reference), type, length);
+    case kTagByRef: {
+      SymbolEntry* e = var_entry(vi_u32(reference));
+      if (e == nullptr) rt_error(kErrUndefined, reference);
+      return entry_cell(e, vi_u32(reference), type, length);
+    }
     default:
       rt_error(kErrInternal, reference);
   }
