@@ -203,20 +203,27 @@ constexpr std::array<int, kRoutineCount> rows_by_name() {
   return order;
 }
 
+constexpr std::array<int, kRoutineCount> kRowsByName = rows_by_name();
+
+// The first of the rows holding this name in name order (past the end when
+// none does); the rows of one name follow it.
+constexpr const int* first_named(std::string_view name) {
+  return std::lower_bound(kRowsByName.begin(), kRowsByName.end(), name,
+                          [](int row, std::string_view n) { return kRoutineNames[row] < n; });
+}
+
 // A name that occurs twice has one handler in both rows: the first row's.
 constexpr std::array<VmRoutine, kRoutineCount> build_handlers() {
-  const std::array<int, kRoutineCount> order = rows_by_name();
   std::array<VmRoutine, kRoutineCount> h{};
   for (int i = 0; i < kRoutineCount; ++i) {
     int first = i;
-    while (first > 0 && std::string_view(kRoutineNames[order[first - 1]]) == kRoutineNames[order[i]]) --first;
-    h[order[i]] = kStopgaps[order[first]];
+    while (first > 0 && std::string_view(kRoutineNames[kRowsByName[first - 1]]) == kRoutineNames[kRowsByName[i]])
+      --first;
+    h[kRowsByName[i]] = kStopgaps[kRowsByName[first]];
   }
-  for (const Attached& a : kAttached) {
-    const int* at = std::lower_bound(order.begin(), order.end(), a.name,
-                                     [](int row, std::string_view name) { return kRoutineNames[row] < name; });
-    for (; at != order.end() && a.name == kRoutineNames[*at]; ++at) h[*at] = a.handler;
-  }
+  for (const Attached& a : kAttached)
+    for (const int* at = first_named(a.name); at != kRowsByName.end() && a.name == kRoutineNames[*at]; ++at)
+      h[*at] = a.handler;
   return h;
 }
 
@@ -291,14 +298,10 @@ RoutineTableEntry rtn_entry(int row) {
 int rtn_attach(const RoutineTableEntry* rows, size_t count) {
   int unknown = 0;
   for (size_t i = 0; i < count; ++i) {
-    bool found = false;
     std::string_view name = rows[i].name;
-    for (int row = 0; row < kRoutineCount; ++row) {
-      if (name != kRoutineNames[row]) continue;
-      handlers[row] = rows[i].handler;
-      found = true;
-    }
-    if (!found) ++unknown;
+    const int* at = first_named(name);
+    if (at == kRowsByName.end() || name != kRoutineNames[*at]) ++unknown;
+    for (; at != kRowsByName.end() && name == kRoutineNames[*at]; ++at) handlers[*at] = rows[i].handler;
   }
   return unknown;
 }
