@@ -69,6 +69,17 @@ std::string_view digit_text(const VmWord* words, uint32_t limit, TextArg& c) {
   return c.view().substr(0, limit);
 }
 
+// Dates compare as their "YYYYMMDD" texts; the empty date may be written in
+// blanks, which count as zeros.
+int date_compare(const char* a, const char* b) {
+  for (int i = 0; i < 8; ++i) {
+    char x = a[i] == ' ' ? '0' : a[i];
+    char y = b[i] == ' ' ? '0' : b[i];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 VmWord push_digit(int digit) {
@@ -120,7 +131,7 @@ VmWord fn_sign(const VmWord* words) {
 VmWord fn_max(const VmWord* words) {
   Pair p = pair_of(words);
   if (p.dates) {
-    stk_pushdate(std::memcmp(p.da, p.db, 8) > 0 ? p.da : p.db);
+    stk_pushdate(date_compare(p.da, p.db) > 0 ? p.da : p.db);
     return 0;
   }
   return push(p.a > p.b ? p.a : p.b);
@@ -129,7 +140,7 @@ VmWord fn_max(const VmWord* words) {
 VmWord fn_min(const VmWord* words) {
   Pair p = pair_of(words);
   if (p.dates) {
-    stk_pushdate(std::memcmp(p.da, p.db, 8) < 0 ? p.da : p.db);
+    stk_pushdate(date_compare(p.da, p.db) < 0 ? p.da : p.db);
     return 0;
   }
   return push(p.a >= p.b ? p.b : p.a);
