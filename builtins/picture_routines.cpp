@@ -14,6 +14,8 @@
 VmWord fn_transform(const VmWord* words) {
   RoutineArgs args = RoutineArgs::with_flags(words);
   if (args.count() < 1) rt_error(kErrParamCount);
+  // The picture first: a field's text is copied before the value loads.
+  TextArg picture = args.text(2);
   StackItem* value;
   if (args.item(1) == nullptr) {
     stk_pushnum(args.number(1, 0));  // an immediate integer
@@ -21,7 +23,6 @@ VmWord fn_transform(const VmWord* words) {
   } else {
     value = arg_load(args.item(1));
   }
-  TextArg picture = args.text(2);
   String text;
   picture_write(value, picture.chars(), picture.length(), text);
   rpn_pop();

@@ -58,28 +58,12 @@ FOR i = 1 TO ZEPFIELDCOUNT()
   CASE k = "Q"
     r := LTRIM(STR(RAND())) + " " + LTRIM(STR(RAND()))
   CASE k = "E"
-    DO CASE
-    CASE a = "i"
-      r := HEXBYTES(I2BIN(x))
-    CASE a = "l"
-      r := HEXBYTES(L2BIN(x))
-    CASE a = "w"
-      r := HEXBYTES(W2BIN(x))
-    OTHERWISE
-      r := HEXBYTES(F2BIN(x))
-    ENDCASE
+    m := a + "2BIN(x)"
+    r := HEXBYTES(&m)
   CASE k = "D"
     s := BYTESOF(b)
-    DO CASE
-    CASE a = "i"
-      r := HEXOF(BIN2I(s))
-    CASE a = "l"
-      r := HEXOF(BIN2L(s))
-    CASE a = "w"
-      r := HEXOF(BIN2W(s))
-    OTHERWISE
-      r := HEXOF(BIN2F(s))
-    ENDCASE
+    m := "BIN2" + a + "(s)"
+    r := HEXOF(&m)
   OTHERWISE
     r := "?"
   ENDCASE
@@ -236,16 +220,18 @@ def rand_of(seed):
 
 
 def encode(x, code):
-    if code == "f":
+    """I2BIN, L2BIN, W2BIN or F2BIN: the bytes struct writes."""
+    if code == "F":
         return struct.pack("<d", x).hex()
     w = whole(x)
-    return struct.pack("<I", w & 0xFFFFFFFF).hex() if code == "l" else struct.pack("<H", w & 0xFFFF).hex()
+    return struct.pack("<I", w & 0xFFFFFFFF).hex() if code == "L" else struct.pack("<H", w & 0xFFFF).hex()
 
 
 def decode(data, code):
-    width = {"i": 2, "w": 2, "l": 4, "f": 8}[code]
+    """BIN2I, BIN2L, BIN2W or BIN2F of a text padded with zero bytes."""
+    width = {"I": 2, "W": 2, "L": 4, "F": 8}[code]
     padded = (data + bytes(8))[:width]
-    value = struct.unpack({"i": "<h", "w": "<H", "l": "<i", "f": "<d"}[code], padded)[0]
+    value = struct.unpack({"I": "<h", "W": "<H", "L": "<i", "F": "<d"}[code], padded)[0]
     return "%016x" % bits(float(value))
 
 
@@ -278,14 +264,14 @@ def cases():
     for _ in range(150):
         x = rng.choice([float(rng.randint(-70000, 70000)), float(rng.randint(-2 ** 33, 2 ** 33)),
                         rng.uniform(-1e6, 1e6), rng.choice(special), rng.choice(pool)])
-        code = rng.choice("ilwf")
-        if code == "f" and x != x:
+        code = rng.choice("ILWF")
+        if code == "F" and x != x:
             continue
         out.append(("E %016x %s" % (bits(x), code), encode(x, code)))
     for _ in range(150):
-        code = rng.choice("ilwf")
+        code = rng.choice("ILWF")
         data = bytes(rng.randint(0, 255) for _ in range(rng.randint(0, 10)))
-        if code == "f" and len(data) >= 8 and (data[7] & 0x7F) == 0x7F and (data[6] & 0xF0) == 0xF0:
+        if code == "F" and len(data) >= 8 and (data[7] & 0x7F) == 0x7F and (data[6] & 0xF0) == 0xF0:
             continue  # a not-a-number whose payload a double's copy may change
         out.append(("D 0000000000000000 %s %s" % (code, data.hex() or "-"), decode(data, code)))
     return out
