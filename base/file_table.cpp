@@ -105,6 +105,8 @@ os::OpenMode parse_mode(const char* letters) {
 
 uint32_t fh_error() { return lastError; }
 
+void fh_refuse(uint32_t code) { lastError = code; }
+
 int fh_open(const char* name, const char* mode) {
   uint32_t err = 0;
   int fd = open_searched(name ? name : "", parse_mode(mode), &err);
@@ -139,9 +141,15 @@ uint32_t fh_write(int handle, uint32_t count, const void* buffer) {
 
 int64_t fh_seek(int handle, int origin, int64_t distance) {
   int fd = descriptor_of(handle);
-  if (fd < 0) return 0;
+  if (fd < 0) return handle == kNoFile ? 0 : -1;
   os::Whence whence = origin == 1 ? os::Whence::kCurrent : origin == 2 ? os::Whence::kEnd : os::Whence::kStart;
   return os::seek_file(fd, distance, whence, &lastError);
+}
+
+bool fh_commit(int handle) {
+  int fd = descriptor_of(handle);
+  if (fd < 0) return handle == kNoFile;
+  return os::flush_file(fd, &lastError);
 }
 
 uint32_t fh_close(int handle) {

@@ -1,5 +1,5 @@
 // Tests of dates and datetimes written as text under SET DATE, CENTURY, MARK and HOURS.
-#include "builtins/date_text.h"
+#include "vm/date_time_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@ namespace {
 
 std::string dtoc(const char* date, int format, bool century, char mark = 0) {
   char out[kDateTextSize];
-  int n = date_text(date, format, century, mark, out);
+  int n = date_dtoc(date, format, century, mark, out);
   EXPECT_EQ(static_cast<size_t>(n), std::string(out).size());
   return std::string(out, n);
 }
 
 std::string ttoc(int32_t day, int32_t seconds, const SetSettings& s, bool british = false) {
   String out;
-  datetime_text(day, seconds, s, british, out);
+  datetime_ttoc(day, seconds, s, british, out);
   return text_of(out);
 }
 
@@ -70,18 +70,18 @@ TEST(DateText, UnderTheRecord) {
   SetSettings s = run_start_settings();
   char out[kDateTextSize];
   // The run starts with BRITISH and the mark '-'.
-  ASSERT_EQ(date_text("20261214", s, out), 8);
+  ASSERT_EQ(date_dtoc("20261214", s, out), 8);
   EXPECT_STREQ(out, "14-12-26");
   s.flags[kSetCentury] = 1;
   set_date_format(s, "GERMAN", 6, kDateBritish);
-  ASSERT_EQ(date_text("20261214", s, out), 10);
+  ASSERT_EQ(date_dtoc("20261214", s, out), 10);
   EXPECT_STREQ(out, "14.12.2026");
   set_mark(s, "/", 1);
-  date_text("20261214", s, out);
+  date_dtoc("20261214", s, out);
   EXPECT_STREQ(out, "14/12/2026");
   // A NUL mark falls back to the format's own separator.
   s.mark = 0;
-  date_text("20261214", s, out);
+  date_dtoc("20261214", s, out);
   EXPECT_STREQ(out, "14.12.2026");
 }
 
@@ -101,11 +101,11 @@ TEST(DateText, TimeTwelveHour) {
   for (const Case& c : cases) EXPECT_EQ(to12(c.in), c.out) << c.in;
 
   char out[kTimeTextSize];
-  EXPECT_EQ(time_text(1, 1, 1, false, out), 8);
+  EXPECT_EQ(time_hms2str(1, 1, 1, false, out), 8);
   EXPECT_STREQ(out, "01:01:01");
-  EXPECT_EQ(time_text(1, 1, 1, true, out), 11);
+  EXPECT_EQ(time_hms2str(1, 1, 1, true, out), 11);
   EXPECT_STREQ(out, "01:01:01 am");
-  time_text(23, 5, 9, true, out);
+  time_hms2str(23, 5, 9, true, out);
   EXPECT_STREQ(out, "11:05:09 pm");
 }
 
