@@ -105,8 +105,6 @@ os::OpenMode parse_mode(const char* letters) {
 
 uint32_t fh_error() { return lastError; }
 
-void fh_refuse(uint32_t code) { lastError = code; }
-
 int fh_open(const char* name, const char* mode) {
   uint32_t err = 0;
   int fd = open_searched(name ? name : "", parse_mode(mode), &err);

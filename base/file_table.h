@@ -26,10 +26,6 @@ inline constexpr int kFileSlots = 500;
 // (32 for a file that another holder keeps from this open); an operation on
 // the no-file handle sets 6.
 uint32_t fh_error();
-// Records the code of an operation refused before it reached the system:
-// 123 for a name the language's rules refuse (too long, or holding a NUL
-// byte), 87 for a mode no open knows.
-void fh_refuse(uint32_t code);
 
 // Opens the name under SET DEFAULT, then along SET PATH (see
 // language_file_search.h). The handle; 0 when the file does not exist; -1

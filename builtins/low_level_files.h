@@ -41,5 +41,9 @@ VmWord fn_fwrite(const VmWord* words);
 // position, 2 the end (others count as 0); the new position, or -1. Fewer
 // than two arguments: error 5.
 VmWord fn_fseek(const VmWord* words);
-// FERROR(): the code of the last low-level file operation, 0 after success.
+// FERROR(): the code of the last of these functions, 0 after success: 2 a
+// missing file, 3 a missing directory, 5 no permission (also a directory
+// opened as a file), 6 a handle that holds no file, 32 a file another holds,
+// 87 an unknown mode or position, 123 a refused name. The files the runtime
+// opens for itself (modules, printer files) leave it alone.
 VmWord fn_ferror(const VmWord* words);

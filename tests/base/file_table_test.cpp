@@ -430,7 +430,7 @@ TEST(FileTable, RenameAcrossFileSystems) {
   std::filesystem::remove_all(there);
 }
 
-TEST(FileTable, CommitAndRefusedNames) {
+TEST(FileTable, CommitAndClosedSlots) {
   TempDir dir;
   int h = fh_open_plain(dir.file("c.txt").c_str(), "c");
   ASSERT_GE(h, kFirstFileHandle);
@@ -445,8 +445,6 @@ TEST(FileTable, CommitAndRefusedNames) {
   // A closed slot seeks nowhere.
   EXPECT_EQ(fh_seek(h, 0, 0), -1);
   EXPECT_EQ(fh_seek(kNoFile, 0, 0), 0);
-  fh_refuse(os::kInvalidName);
-  EXPECT_EQ(fh_error(), uint32_t(os::kInvalidName));
 }
 
 }  // namespace
