@@ -19,6 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_helpers  # noqa: E402
 import run_case  # noqa: E402
 
 FAKETIME = shutil.which("faketime") or "/usr/bin/faketime"
@@ -26,8 +27,6 @@ NOW = "2026-12-16 00:15:00"
 ZONE = "EST5"
 # The same moment in seconds since 1970 (UTC).
 EPOCH_SECONDS = calendar.timegm((2026, 12, 16, 5, 15, 0))
-
-LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>"
 
 CLOCK_PAGE = b"""<%
 ?? HTML DTOS(DATE()) + "|" + DTOC(DATE()) + "|" + TIME() + "|" + TTOC(DATETIME()) + "|"
@@ -62,7 +61,8 @@ def main():
     env = ["TZ=" + ZONE, "FAKETIME_DONT_FAKE_MONOTONIC=1", "NO_FAKE_STAT=1"]
     with tempfile.TemporaryDirectory(prefix="zepclock") as root:
         cgi, _, www = run_case.build_site_of(
-            root, {"clock.zep": CLOCK_PAGE, "error.zep": ERROR_PAGE, "library.prg": LIBRARY}, zepserver, zeporb)
+            root, {"clock.zep": CLOCK_PAGE, "error.zep": ERROR_PAGE, "library.prg": page_helpers.LIBRARY},
+            zepserver, zeporb)
         for page, expected in (("clock.zep", CLOCK_EXPECTED), ("error.zep", ERROR_EXPECTED)):
             run = run_case.run_request(root, cgi, www, page, env_lines=env, wrapper=[FAKETIME, "-f", NOW])
             # The header of an error page is the web host's to choose.
@@ -71,10 +71,7 @@ def main():
                 failures.append("%s: status %d: %r" % (page, run.returncode, run.stderr))
             if body != expected:
                 failures.append("%s gave\n  %r\nexpected\n  %r" % (page, body, expected))
-    if failures:
-        print("FAILED:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("passed")
+    page_helpers.finish(failures)
 
 
 if __name__ == "__main__":

@@ -22,9 +22,9 @@ import os
 import random
 import sys
 import tempfile
-import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_helpers  # noqa: E402
 import run_case  # noqa: E402
 
 SEED = 20261218
@@ -32,37 +32,8 @@ DATES = 2000
 FIRST = datetime.date(1900, 3, 1)
 LAST = datetime.date(2100, 2, 28)
 
-LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>"
-
-# The helpers of both pages: the words of a case, settings, numbers and codes.
-HELPERS = b"""
-FUNCTION W
-PARAMETERS text, n
-LOCAL at
-DO WHILE n > 1
-  at := AT("~", text)
-  text := SUBSTR(text, at + 1)
-  n := n - 1
-ENDDO
-at := AT("~", text)
-IF at > 0
-  text := LEFT(text, at - 1)
-ENDIF
-RETURN text
-
-FUNCTION N
-PARAMETERS x
-RETURN LTRIM(STR(x, 20))
-
-FUNCTION CODES
-PARAMETERS s
-LOCAL r, i
-r := ""
-FOR i = 1 TO LEN(s)
-  r := r + LTRIM(STR(ASC(SUBSTR(s, i, 1)))) + "."
-NEXT
-RETURN r
-
+# Settings of a case, as the page sets them.
+SETUP = b"""<%
 * Format, century "1" or "0", mark ("0": the format's own), hours, epoch.
 PROCEDURE SETUP
 PARAMETERS f, c, m, h, e
@@ -80,7 +51,7 @@ ENDIF
 SET HOURS TO (VAL(h))
 SET EPOCH TO (VAL(e))
 RETURN
-"""
+%>"""
 
 PAGE = b"""<%
 FOR i = 1 TO ZEPFIELDCOUNT()
@@ -127,7 +98,7 @@ FOR i = 1 TO ZEPFIELDCOUNT()
   ENDCASE
   ?? HTML r + "|"
 NEXT
-%>""" + b"<%" + HELPERS + b"%>"
+%>""" + SETUP + page_helpers.HELPERS
 
 # The same names under the extended names: the Portuguese tables.
 EXTENDED_PAGE = b"""<%
@@ -136,7 +107,7 @@ FOR i = 1 TO ZEPFIELDCOUNT()
   d := STOD(ZEPFIELDVALUE(i))
   ?? HTML CODES(CDOW(d)) + " " + CODES(CMONTH(d)) + "|"
 NEXT
-%>""" + b"<%" + HELPERS + b"%>"
+%>""" + page_helpers.HELPERS
 
 # name, field order, the format's own mark
 FORMATS = [
@@ -316,14 +287,11 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="zepdates") as root:
         cgi, _, www = run_case.build_site_of(
-            root, {"page.zep": PAGE, "ext.zep": EXTENDED_PAGE, "library.prg": LIBRARY}, zepserver, zeporb)
+            root, {"page.zep": PAGE, "ext.zep": EXTENDED_PAGE, "library.prg": page_helpers.LIBRARY},
+            zepserver, zeporb)
 
         def serve(page, values):
-            body = "&".join("f%d=%s" % (i, urllib.parse.quote(v, safe="")) for i, v in enumerate(values)).encode()
-            run = run_case.run_request(root, cgi, www, page, "POST", body=body)
-            if run.returncode != 0 or run.stderr:
-                raise AssertionError("status %d: %r" % (run.returncode, run.stderr))
-            return run_case.response_body(run.stdout).decode("latin-1").split("|")
+            return page_helpers.serve_fields(root, cgi, www, page, values)
 
         got = serve("page.zep", [field for field, _ in all_cases])
         if len(got) != len(all_cases) + 1:
@@ -337,10 +305,7 @@ def main():
             want = (codes(PORTUGUESE_DAYS[dow(d) - 1]) + " " + codes(PORTUGUESE_MONTHS[d.month - 1])) if d else " "
             if result != want:
                 failures.append("CDOW and CMONTH of %s under the extended names gave %r, expected %r" % (d, result, want))
-    if failures:
-        print("FAILED (%d):\n%s" % (len(failures), "\n".join(failures[:30])))
-        sys.exit(1)
-    print("passed: %d cases and %d extended names" % (len(all_cases), len(names_dates)))
+    page_helpers.finish(failures, "passed: %d cases and %d extended names" % (len(all_cases), len(names_dates)))
 
 
 if __name__ == "__main__":

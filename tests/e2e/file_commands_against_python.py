@@ -22,26 +22,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_helpers  # noqa: E402
 import run_case  # noqa: E402
 
 SEED = 20261220
-LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>"
 FILE_LIMIT = 50000
-
-HELPERS = b"""
-FUNCTION N
-PARAMETERS x
-RETURN LTRIM(STR(x, 20))
-
-FUNCTION T
-PARAMETERS l
-RETURN IIF(l, "T", "F")
-
-PROCEDURE OUT
-PARAMETERS x
-?? HTML x + "|"
-RETURN
-"""
 
 COMMANDS_PAGE = b"""<%
 COPY FILE big.bin TO copy.bin
@@ -67,7 +52,7 @@ OUT(ATTRIB("attr.txt"))
 OUT(ATTRIB("ATTR.TXT", "=RUWUXG"))
 OUT(ATTRIB("mode.txt", "+xu-rO"))
 OUT(ATTRIB("sub") + " " + ATTRIB(".hidden") + " [" + ATTRIB("missing") + "]")
-%><%""" + HELPERS + b"%>"
+%>""" + page_helpers.HELPERS
 
 # Pages each ending in the error of one COPY FILE: name -> (source, target).
 COPY_ERRORS = {
@@ -96,7 +81,7 @@ def main():
     shm = tempfile.mkdtemp(prefix="zepcmds", dir="/dev/shm")
     try:
         with tempfile.TemporaryDirectory(prefix="zepcmds") as root:
-            pages = {"commands.zep": COMMANDS_PAGE, "library.prg": LIBRARY}
+            pages = {"commands.zep": COMMANDS_PAGE, "library.prg": page_helpers.LIBRARY}
             pages.update({name: copy_page(*names) for name, names in COPY_ERRORS.items()})
             cgi, zep, www = run_case.build_site_of(root, pages, zepserver, zeporb)
             data = os.path.join(zep, "data")
@@ -123,7 +108,7 @@ def main():
 
             run = run_case.run_request(root, cgi, www, "commands.zep", "POST", body=("d=" + shm).encode())
             free = shutil.disk_usage(data).free
-            got = run_case.response_body(run.stdout).decode("latin-1").split("|")
+            got = page_helpers.results(run)
             real = os.path.realpath(data)
             expected = [
                 "TFTF", "TFFFT", real, "T " + real + "/sub", "TF " + real, None,
@@ -188,10 +173,7 @@ def main():
                     get("same.txt"), os.path.getsize(os.path.join(data, "short.bin"))))
     finally:
         shutil.rmtree(shm, ignore_errors=True)
-    if failures:
-        print("FAILED:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("passed")
+    page_helpers.finish(failures)
 
 
 if __name__ == "__main__":

@@ -17,32 +17,12 @@ Arguments: zepserver zeporb.
 import os
 import sys
 import tempfile
-import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_helpers  # noqa: E402
 import run_case  # noqa: E402
 
-LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>"
-
-HELPERS = b"""
-FUNCTION W
-PARAMETERS text, n
-LOCAL at
-DO WHILE n > 1
-  at := AT("~", text)
-  text := SUBSTR(text, at + 1)
-  n := n - 1
-ENDDO
-at := AT("~", text)
-IF at > 0
-  text := LEFT(text, at - 1)
-ENDIF
-RETURN text
-
-FUNCTION T
-PARAMETERS l
-RETURN IIF(l, "T", "F")
-
+OPENED = b"""<%
 * The contents of the file FOPEN finds, or -1 and FERROR.
 FUNCTION OPENED
 PARAMETERS name
@@ -54,7 +34,7 @@ ENDIF
 r := FREADSTR(h, 100)
 FCLOSE(h)
 RETURN r
-"""
+%>""" + page_helpers.HELPERS
 
 # Each field: SET DEFAULT~SET PATH~an expression giving a text.
 PLACEMENT_PAGE = b"""<%
@@ -67,7 +47,7 @@ FOR i = 1 TO ZEPFIELDCOUNT()
   SET PATH TO (p)
   ?? HTML &e + "|"
 NEXT
-%><%""" + HELPERS + b"%>"
+%>""" + OPENED
 
 N250 = "n" * 250
 D250 = "d" * 250
@@ -99,8 +79,8 @@ DIR ("@many@*")
 DIR ("*" + z + "*")
 ?? HTML "done|"
 COPY FILE ("ab" + z + "x") TO ("copied")
-%><%""").replace("@n250@", N250).replace("@c64@", C64).replace("@d250@", D250).replace(
-    "@k132@", K132).replace("@many@", "./" * 125).encode() + HELPERS + b"%>"
+%>""").replace("@n250@", N250).replace("@c64@", C64).replace("@d250@", D250).replace(
+    "@k132@", K132).replace("@many@", "./" * 125).encode() + page_helpers.HELPERS
 
 LIMITS_EXPECTED = [
     None,  # FOPEN of the 250-character name: a handle
@@ -173,8 +153,8 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="zepnames") as root:
         cgi, zep, www = run_case.build_site_of(
-            root, {"place.zep": PLACEMENT_PAGE, "limits.zep": LIMITS_PAGE, "library.prg": LIBRARY},
-            zepserver, zeporb)
+            root, {"place.zep": PLACEMENT_PAGE, "limits.zep": LIMITS_PAGE,
+                   "library.prg": page_helpers.LIBRARY}, zepserver, zeporb)
         data = os.path.join(zep, "data")
         for name, content in (("sub/here.txt", b"here"), ("sub/ab:c", b"colon"), ("p2/x", b"p2x"),
                               ("p2/Only.Txt", b"only"), ("Mixed/Cust.DBF", b"cust"), ("top.txt", b"top"),
@@ -184,10 +164,7 @@ def main():
         os.makedirs(os.path.join(data, D250))
 
         cases = placement_cases(data)
-        body = "&".join("f%d=%s" % (i, urllib.parse.quote("~".join(c[:3]), safe=""))
-                        for i, c in enumerate(cases)).encode()
-        run = run_case.run_request(root, cgi, www, "place.zep", "POST", body=body)
-        got = run_case.response_body(run.stdout).decode("latin-1").split("|")
+        got = page_helpers.serve_fields(root, cgi, www, "place.zep", ["~".join(c[:3]) for c in cases])
         if len(got) != len(cases) + 1:
             failures.append("placement: %d results for %d cases: %r" % (len(got) - 1, len(cases), got[-1][:400]))
         for case, result in zip(cases, got):
@@ -220,10 +197,7 @@ def main():
             failures.append("a directory or mode reached through a refused name changed")
         if os.path.getsize(os.path.join(data, C64)) != 0:
             failures.append("the 64-character file is not empty")
-    if failures:
-        print("FAILED:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("passed: %d placements" % len(cases))
+    page_helpers.finish(failures, "passed: %d placements" % len(cases))
 
 
 if __name__ == "__main__":

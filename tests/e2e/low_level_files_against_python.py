@@ -20,36 +20,17 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_helpers  # noqa: E402
 import run_case  # noqa: E402
 
 SEED = 20261219
-LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>"
-
-HELPERS = b"""
-FUNCTION N
-PARAMETERS x
-RETURN LTRIM(STR(x, 20))
-
-FUNCTION CODES
-PARAMETERS s
-LOCAL r, i
-r := ""
-FOR i = 1 TO LEN(s)
-  r := r + LTRIM(STR(ASC(SUBSTR(s, i, 1)))) + "."
-NEXT
-RETURN r
-
-PROCEDURE OUT
-PARAMETERS x
-?? HTML x + "|"
-RETURN
-
+INTOLOCAL = b"""<%
 FUNCTION INTOLOCAL
 PARAMETERS h, n
 LOCAL l
 l := "before"
 RETURN N(FREAD(h, @l, n)) + " " + CODES(l)
-"""
+%>""" + page_helpers.HELPERS
 
 BYTES_PAGE = b"""<%
 h := FOPEN("bytes.bin")
@@ -121,7 +102,7 @@ FCLOSE(h)
 h := FOPEN("bytes.bin")
 OUT(N(FWRITE(h, "W")) + " " + N(FERROR()))
 FCLOSE(h)
-%><%""" + HELPERS + b"%>"
+%>""" + INTOLOCAL
 
 # N, a procedure whose code is read from its module at its first call, runs
 # between the first open and FERROR: the runtime's own reads leave it alone.
@@ -131,7 +112,7 @@ FOR m = 0 TO 5
   ?? HTML IIF(h >= 1000, "open", N(h)) + " " + N(FERROR()) + "|"
   FCLOSE(h)
 NEXT
-%><%""" + HELPERS + b"%>"
+%>""" + INTOLOCAL
 
 
 def codes(data):
@@ -146,7 +127,8 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="zeplowfiles") as root:
         cgi, zep, www = run_case.build_site_of(
-            root, {"bytes.zep": BYTES_PAGE, "locks.zep": LOCKS_PAGE, "library.prg": LIBRARY}, zepserver, zeporb)
+            root, {"bytes.zep": BYTES_PAGE, "locks.zep": LOCKS_PAGE, "library.prg": page_helpers.LIBRARY},
+            zepserver, zeporb)
         data = os.path.join(zep, "data")
         with open(os.path.join(data, "bytes.bin"), "wb") as f:
             f.write(content)
@@ -159,7 +141,7 @@ def main():
         os.mkdir(os.path.join(data, "adir"))
 
         run = run_case.run_request(root, cgi, www, "bytes.zep")
-        got = run_case.response_body(run.stdout).decode("latin-1").split("|")
+        got = page_helpers.results(run)
         expected = [
             "0", "1000", "10", "7", "5", "-1", "87",
             "10", codes(content[-10:]),
@@ -196,19 +178,16 @@ def main():
             fcntl.flock(held, how)
             run = run_case.run_request(root, cgi, www, "locks.zep")
             fcntl.flock(held, fcntl.LOCK_UN)
-            got = run_case.response_body(run.stdout).decode("latin-1").split("|")[:-1]
+            got = page_helpers.results(run)[:-1]
             if got != want:
                 failures.append("held %s: %r, expected %r" % ("shared" if how == fcntl.LOCK_SH else "exclusive",
                                                               got, want))
         os.close(held)
         run = run_case.run_request(root, cgi, www, "locks.zep")
-        got = run_case.response_body(run.stdout).decode("latin-1").split("|")[:-1]
+        got = page_helpers.results(run)[:-1]
         if got != ["open 0"] * 6:
             failures.append("unheld: %r" % got)
-    if failures:
-        print("FAILED:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("passed")
+    page_helpers.finish(failures)
 
 
 if __name__ == "__main__":
