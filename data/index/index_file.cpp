@@ -6,6 +6,7 @@
 #include "base/fault.h"
 #include "base/file_table.h"
 #include "base/os_time.h"
+#include "data/index/index_build.h"
 #include "data/index/page_cache.h"
 
 namespace {
@@ -140,6 +141,7 @@ void idx_end(IndexOrder& order) {
 }
 
 void idx_close(IndexOrder& order) {
+  ixb_abandon_for(order);
   if (order.handle != -1) {
     if (order.changing)
       pc_discard(order);

@@ -54,6 +54,7 @@ struct IndexOrder {
   std::string fileName;   // as opened
   std::string orderName;  // the error operand
   int handle = -1;        // language file handle
+  std::string openMode = "rw";  // how the area opens the file (a build reopens it so)
   uint8_t area = 0;       // the page cache's identity of the order
   uint8_t slot = 0;
   bool sharedLocking = false;  // takes the index-file lock (a shared table under SET NETWORK)
