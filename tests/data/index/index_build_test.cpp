@@ -3,7 +3,10 @@
 // over many runs and merge levels; UNIQUE, FOR, empty tables, failures.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -292,6 +295,87 @@ TEST_F(IndexBuildTest, ABuiltTreeTakesInsertsAndRemovals) {
   close(order);
   Verdict v = verify_index(path, model);
   EXPECT_TRUE(v.ok) << v.report;
+}
+
+// A child process builds an order over `table` at `path` with TMPDIR
+// pointing at `tmp`; `prepare` runs in the child first.
+template <typename Prepare>
+pid_t build_in_child(const std::string& path, const std::string& tmp, Table& table, Prepare prepare) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  setenv("TMPDIR", tmp.c_str(), 1);
+  prepare();
+  arena_done();
+  arena_init(1500 * 1024);
+  IndexOrder order;
+  order.fileName = path;
+  order.orderName = "CHILD";
+  order.header.keyLength = uint8_t(table.keyLength);
+  order.keyText = "KEY";
+  order.hooks = &kTableHooks;
+  order.context = &table;
+  IndexBuildSource source;
+  source.context = &table;
+  source.recordCount = uint32_t(table.keys.size());
+  source.go_record = go_record;
+  try {
+    ixb_build(order, false, source);
+  } catch (const RaisedFault& f) {
+    _exit(f.code);
+  }
+  _exit(0);
+}
+
+TEST_F(IndexBuildTest, ABuildKilledAnywhereLeavesNoIndexAndNoTapes) {
+  Table t;
+  t.keyLength = 20;
+  t.keys = random_keys(300000, 1000000, 21);
+  std::string tmp = dir_.file("tmp");
+  std::filesystem::create_directory(tmp);
+  std::string path = dir_.file("killed.otx");
+  int killed = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    pid_t pid = build_in_child(path, tmp, t, [] {});
+    usleep(useconds_t(20000 + 60000 * round));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) ++killed;
+    if (WIFEXITED(status)) {
+      // The build finished first: its file is whole.
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(scan_tree(path).entries.size(), t.keys.size());
+      std::filesystem::remove(path);
+    }
+    EXPECT_FALSE(file_exists(path));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"tmp"});
+  }
+  EXPECT_GT(killed, 2);
+}
+
+TEST_F(IndexBuildTest, AFullDiskIsAWriteErrorThatLeavesNoIndexAndNoTapes) {
+  Table t;
+  t.keyLength = 20;
+  t.keys = random_keys(100000, 1000000, 23);
+  std::string tmp = dir_.file("tmp");
+  std::filesystem::create_directory(tmp);
+  std::string path = dir_.file("full.otx");
+  write_file(path, "the old index");
+  pid_t pid = build_in_child(path, tmp, t, [] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {512 * 1024, 512 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 20);
+  EXPECT_EQ(read_file(path), "the old index");
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 }  // namespace
