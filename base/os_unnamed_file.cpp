@@ -60,6 +60,27 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// An unnamed file in `dir`; where the file system refuses that, a named one
+// made from `pattern`, which then holds its name, and `named` is set.
+int open_in(const std::string& dir, mode_t mode, std::string& pattern, bool& named, uint32_t* err) {
+  named = false;
+  int fd = open_tmpfile(dir, mode);
+  if (fd < 0) {
+    if (!tmpfile_unsupported(errno)) {
+      fail_errno(err);
+      return -1;
+    }
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+      fail_errno(err);
+      return -1;
+    }
+    named = true;
+  }
+  ok(err);
+  return fd;
+}
+
 // Links the unnamed file behind `fd` under `name`; false with errno set.
 bool link_fd(int fd, const std::string& name) {
   char proc[64];
@@ -77,23 +98,10 @@ int make_unnamed_file(std::string_view dir, uint32_t* err) {
     fail(err, kInvalidName);
     return -1;
   }
-  int fd = open_tmpfile(base, 0600);
-  if (fd >= 0) {
-    ok(err);
-    return fd;
-  }
-  if (!tmpfile_unsupported(errno)) {
-    fail_errno(err);
-    return -1;
-  }
   std::string pattern = base + "/OrbXXXXXX";
-  fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    fail_errno(err);
-    return -1;
-  }
-  ::unlink(pattern.c_str());
-  ok(err);
+  bool named;
+  int fd = open_in(base, 0600, pattern, named, err);
+  if (fd >= 0 && named) ::unlink(pattern.c_str());
   return fd;
 }
 
@@ -105,23 +113,10 @@ int make_pending_file(std::string_view target, std::string& tempName, uint32_t* 
     return -1;
   }
   std::string dir = directory_of(path);
-  int fd = open_tmpfile(dir, 0666);
-  if (fd >= 0) {
-    ok(err);
-    return fd;
-  }
-  if (!tmpfile_unsupported(errno)) {
-    fail_errno(err);
-    return -1;
-  }
   std::string pattern = dir + "/." + base_of(path) + ".XXXXXX";
-  fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    fail_errno(err);
-    return -1;
-  }
-  tempName = pattern;
-  ok(err);
+  bool named;
+  int fd = open_in(dir, 0666, pattern, named, err);
+  if (fd >= 0 && named) tempName = pattern;
   return fd;
 }
 

@@ -23,6 +23,19 @@ struct BuildTape {
   std::deque<uint64_t> runs; // lengths of the runs on a sort tape, in order
 };
 
+// A sort element: the key bytes, then the record number most significant
+// byte first, so that comparing elements as bytes orders them as the tree does.
+inline void put_element_record(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
+}
+
+inline uint32_t element_record(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 inline constexpr int kSortInputs = 7;
 inline constexpr int kSortTapes = 8;
 inline constexpr int kBuildTapes = 10;  // 8 for the runs, 2 for the loader's separators

@@ -4,11 +4,10 @@
 
 #include "base/file_table.h"
 #include "data/index/build_internal.h"
+#include "data/index/index_errors.h"
 
 namespace {
 
-constexpr int kErrWrite = 20;
-constexpr int kErrUnique = 69;
 
 // Separator tape elements: child page (4 bytes, little-endian), record
 // number (4), key.
@@ -30,28 +29,12 @@ Loader L;
 
 BuildState& S() { return build_state(); }
 
-uint32_t get32be(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-void put32le(uint8_t* p, int32_t v) {
-  uint32_t u = uint32_t(v);
-  p[0] = uint8_t(u);
-  p[1] = uint8_t(u >> 8);
-  p[2] = uint8_t(u >> 16);
-  p[3] = uint8_t(u >> 24);
-}
-
-int32_t get32le(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
 void write_block() {
   if (!L.used) return;
   uint32_t bytes = L.used * kOtxBlock;
   int64_t at = otx_page_offset(L.blockFirst);
   int handle = S().pending;
-  if (fh_seek(handle, 0, at) != at || fh_write(handle, bytes, S().block) != bytes) build_fail(kErrWrite);
+  if (fh_seek(handle, 0, at) != at || fh_write(handle, bytes, S().block) != bytes) build_fail(kIdxErrWrite);
   L.blockFirst += L.used;
   L.used = 0;
 }
@@ -73,8 +56,8 @@ uint32_t fill_limit(uint64_t count) {
 
 void put_separator(int32_t page, uint32_t record, const uint8_t* key) {
   uint8_t e[kOtxMaxKeyLength + 8];
-  put32le(e, page);
-  put32le(e + 4, int32_t(record));
+  le_put32(e, uint32_t(page));
+  le_put32(e + 4, record);
   std::memcpy(e + 8, key, S().keyLength);
   tape_put(S().tapes[L.out], e);
 }
@@ -93,9 +76,9 @@ void loader_begin(uint32_t blockPages) {
 void loader_take(const uint8_t* e) {
   BuildState& s = S();
   const uint8_t* key = e;
-  uint32_t record = get32be(e + s.keyLength);
+  uint32_t record = element_record(e + s.keyLength);
   if (s.unique && L.havePrevious && std::memcmp(L.previous, key, s.keyLength) == 0)
-    build_fail(kErrUnique);
+    build_fail(kIdxErrUnique);
   std::memcpy(L.previous, key, s.keyLength);
   L.havePrevious = true;
   uint32_t n = L.page.Count();
@@ -121,14 +104,14 @@ void loader_finish(uint32_t& pageCount, uint32_t& root) {
     uint32_t limit = fill_limit(seps.written);
     new_page();
     while (const uint8_t* e = tape_next(seps)) {
-      int32_t child = get32le(e);
+      int32_t child = int32_t(le_get32(e));
       if (L.page.Count() == limit) {
         L.page.SetChild(limit, child);
-        put_separator(L.pageNumber, uint32_t(get32le(e + 4)), e + 8);
+        put_separator(L.pageNumber, le_get32(e + 4), e + 8);
         new_page();
         continue;
       }
-      L.page.AppendOne(child, get32le(e + 4), e + 8);
+      L.page.AppendOne(child, int32_t(le_get32(e + 4)), e + 8);
     }
     L.page.SetChild(L.page.Count(), lastBelow);
     lastBelow = L.pageNumber;

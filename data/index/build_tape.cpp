@@ -3,12 +3,10 @@
 
 #include "base/file_table.h"
 #include "data/index/build_internal.h"
+#include "data/index/index_errors.h"
 
 namespace {
 
-constexpr int kErrWrite = 20;
-constexpr int kErrOpenFile = 58;
-constexpr int kErrRead = 59;
 
 // Writes the buffer's elements to the file, making the file the first time.
 void spill(BuildTape& tape) {
@@ -16,13 +14,13 @@ void spill(BuildTape& tape) {
     tape.handle = fh_scratch();
     if (tape.handle <= 0) {
       tape.handle = -1;
-      build_fail(kErrOpenFile);
+      build_fail(kIdxErrOpenFile);
     }
     ++ixb_stats().spills;
   }
   int64_t at = int64_t(tape.flushed);
   if (fh_seek(tape.handle, 0, at) != at || fh_write(tape.handle, tape.pos, tape.buffer) != tape.pos)
-    build_fail(kErrWrite);
+    build_fail(kIdxErrWrite);
   tape.flushed += tape.pos;
   tape.pos = 0;
 }
@@ -64,7 +62,7 @@ const uint8_t* tape_next(BuildTape& tape) {
     int64_t at = int64_t(tape.fileRead);
     if (tape.handle == -1 || n == 0 || fh_seek(tape.handle, 0, at) != at ||
         fh_read(tape.handle, n, tape.buffer) != n)
-      build_fail(kErrRead);
+      build_fail(kIdxErrRead);
     tape.fileRead += n;
     tape.filled = n;
     tape.pos = 0;

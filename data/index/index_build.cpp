@@ -7,18 +7,12 @@
 #include "base/fault.h"
 #include "base/file_table.h"
 #include "data/index/build_internal.h"
+#include "data/index/index_errors.h"
 #include "data/index/index_file.h"
 #include "data/index/page_cache.h"
 
 namespace {
 
-constexpr int kErrInternal = 2;
-constexpr int kErrCorruptHeader = 36;
-constexpr int kErrCannotCreate = 38;
-constexpr int kErrKeyLength = 39;
-constexpr int kErrOpenFile = 58;
-constexpr int kErrWrite = 20;
-constexpr int kErrNoMemory = 97;
 // Paragraphs left to the rest of the run while a build holds its memory.
 constexpr uint32_t kReservedParagraphs = 128;
 
@@ -49,16 +43,16 @@ void take_pending_file(IndexOrder& order) {
   state.pending = fh_pending(order.fileName.c_str(), state.pendingName);
   if (state.pending <= 0) {
     state.pending = -1;
-    build_fail(kErrCannotCreate);
+    build_fail(kIdxErrCannotCreate);
   }
 }
 
 // Block 0 of the new file; `pages` more blocks follow it already.
 void write_block0(IndexOrder& order) {
   uint8_t block[kOtxBlock];
-  if (!otx_block0_put(block, order.header, order.keyText, order.forText)) build_fail(kErrCorruptHeader);
+  if (!otx_block0_put(block, order.header, order.keyText, order.forText)) build_fail(kIdxErrCorruptHeader);
   if (fh_seek(state.pending, 0, 0) != 0 || fh_write(state.pending, kOtxBlock, block) != kOtxBlock)
-    build_fail(kErrWrite);
+    build_fail(kIdxErrWrite);
 }
 
 // The finished file takes the index's name; the order reopens on it.
@@ -66,7 +60,7 @@ void publish_and_reopen(IndexOrder& order) {
   uint32_t err = fh_publish(state.pending, state.pendingName, order.fileName.c_str(), true);
   state.pending = -1;
   release_all();
-  if (err) idx_raise(order, kErrCannotCreate);
+  if (err) idx_raise(order, kIdxErrCannotCreate);
   if (order.handle != -1) {
     pc_discard(order);
     fh_close(order.handle);
@@ -74,22 +68,15 @@ void publish_and_reopen(IndexOrder& order) {
   order.handle = fh_open_plain(order.fileName.c_str(), order.openMode.c_str());
   if (order.handle <= 0) {
     order.handle = -1;
-    idx_raise(order, kErrOpenFile);
+    idx_raise(order, kIdxErrOpenFile);
   }
   idx_read_header(order);
-}
-
-void put32be(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
 }
 
 // The header fields of the new file, before its pages are made.
 void prepare_header(IndexOrder& order, bool unique) {
   uint32_t kl = order.header.keyLength;
-  if (kl < uint32_t(kOtxMinKeyLength) || kl > uint32_t(kOtxMaxKeyLength)) idx_raise(order, kErrKeyLength);
+  if (kl < uint32_t(kOtxMinKeyLength) || kl > uint32_t(kOtxMaxKeyLength)) idx_raise(order, kIdxErrKeyLength);
   order.header.keysPerPage = otx_keys_per_page(kl);
   order.header.unique = unique ? 1 : 0;
   order.header.pageCount = 1;
@@ -132,21 +119,21 @@ void ixb_start(IndexOrder& order, bool unique, const IndexBuildSource& source) {
     source.release_memory(source.context);
     m = usable_paragraphs();
   }
-  if (m < kBuildMinParagraphs) build_fail(kErrNoMemory);
+  if (m < kBuildMinParagraphs) build_fail(kIdxErrNoMemory);
   uint32_t heapParagraphs = (m - kBuildMinParagraphs) / 2;
   state.heapCapacity = uint32_t(uint64_t(heapParagraphs) * 16 / state.elementSize);
-  if (state.heapCapacity == 0) build_fail(kErrNoMemory);
+  if (state.heapCapacity == 0) build_fail(kIdxErrNoMemory);
   for (int h = 0; h < 2; ++h) {
     state.heapMemory[h] = static_cast<uint8_t*>(arena_trypara(heapParagraphs));
-    if (!state.heapMemory[h]) build_fail(kErrNoMemory);
+    if (!state.heapMemory[h]) build_fail(kIdxErrNoMemory);
     state.heap[h] = state.heapMemory[h];
   }
   uint32_t perTape = usable_paragraphs() / kBuildTapes;
   for (int t = 0; t < kBuildTapes; ++t) {
     uint32_t element = t < kSortTapes ? state.elementSize : state.keyLength + 8;
-    if (perTape * 16 < element) build_fail(kErrNoMemory);
+    if (perTape * 16 < element) build_fail(kIdxErrNoMemory);
     state.tapeMemory[t] = static_cast<uint8_t*>(arena_trypara(perTape));
-    if (!state.tapeMemory[t]) build_fail(kErrNoMemory);
+    if (!state.tapeMemory[t]) build_fail(kIdxErrNoMemory);
     tape_init(state.tapes[t], state.tapeMemory[t], perTape * 16, element);
   }
   take_pending_file(order);
@@ -155,27 +142,27 @@ void ixb_start(IndexOrder& order, bool unique, const IndexBuildSource& source) {
 }
 
 void ixb_add(IndexOrder& order, uint32_t record) {
-  if (!state.active || state.order != &order) idx_raise(order, kErrInternal);
+  if (!state.active || state.order != &order) idx_raise(order, kIdxErrInternal);
   if (!order.hooks->eval_for(order.context, order)) return;
   IndexKey key;
   order.hooks->eval_key(order.context, order, key);
   uint8_t element[kOtxMaxKeyLength + 4];
   std::memcpy(element, key.bytes, state.keyLength);
-  put32be(element + state.keyLength, record);
+  put_element_record(element + state.keyLength, record);
   sort_add(element);
   ++state.keys;
 }
 
 void ixb_finish(IndexOrder& order) {
-  if (!state.active || state.order != &order) idx_raise(order, kErrInternal);
+  if (!state.active || state.order != &order) idx_raise(order, kIdxErrInternal);
   sort_end_input();
   // The loader's block, from the memory the heaps gave back.
   uint64_t freeBytes = uint64_t(arena_bigpara()) * 16;
   uint64_t pages = freeBytes > 2 * kOtxBlock ? (freeBytes - 2 * kOtxBlock) / kOtxBlock : 0;
-  if (pages < 1) build_fail(kErrNoMemory);
+  if (pages < 1) build_fail(kIdxErrNoMemory);
   if (pages > kBuildBlockPages) pages = kBuildBlockPages;
   state.block = static_cast<uint8_t*>(arena_trypara(uint32_t(pages) * (kOtxBlock / 16)));
-  if (!state.block) build_fail(kErrNoMemory);
+  if (!state.block) build_fail(kIdxErrNoMemory);
   stats.blockPages = uint32_t(pages);
   loader_begin(uint32_t(pages));
   sort_merge(loader_take);
@@ -197,7 +184,7 @@ void ixb_build(IndexOrder& order, bool unique, const IndexBuildSource& source) {
     OtxPage(page, order.header.keyLength).Clear();
     int64_t at = otx_page_offset(0);
     if (fh_seek(state.pending, 0, at) != at || fh_write(state.pending, kOtxBlock, page) != kOtxBlock)
-      build_fail(kErrWrite);
+      build_fail(kIdxErrWrite);
     write_block0(order);
     publish_and_reopen(order);
     return;

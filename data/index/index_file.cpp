@@ -7,13 +7,11 @@
 #include "base/file_table.h"
 #include "base/os_time.h"
 #include "data/index/index_build.h"
+#include "data/index/index_errors.h"
 #include "data/index/page_cache.h"
 
 namespace {
 
-constexpr int kErrInternal = 2;
-constexpr int kErrWrite = 20;
-constexpr int kErrInterrupted = 95;
 // The engine's own lock wait: a try every 10 ms for 30 seconds.
 constexpr int kDefaultLockPauseMs = 10;
 constexpr int kDefaultLockTries = 3000;
@@ -21,7 +19,7 @@ constexpr int kDefaultLockTries = 3000;
 [[noreturn]] void default_raise(void*, int code, const char* operand) { raise_fault(code, operand); }
 
 void default_lock_wait(void*, IndexOrder& order, int attempt) {
-  if (attempt >= kDefaultLockTries) idx_raise(order, kErrInterrupted);
+  if (attempt >= kDefaultLockTries) idx_raise(order, kIdxErrInterrupted);
   os::sleep_ms(kDefaultLockPauseMs);
 }
 
@@ -29,7 +27,7 @@ uint32_t default_record_number(void*) { return 0; }
 
 bool default_eval_for(void*, IndexOrder&) { return true; }
 
-void default_eval_key(void*, IndexOrder& order, IndexKey&) { idx_raise(order, kErrInternal); }
+void default_eval_key(void*, IndexOrder& order, IndexKey&) { idx_raise(order, kIdxErrInternal); }
 
 void default_sync(void*, IndexOrder& order) { order.path.clear(); }
 
@@ -39,14 +37,14 @@ void write_header_as(IndexOrder& order, uint8_t signature) {
   h.signature = signature;
   otx_header_put(bytes, h);
   if (fh_seek(order.handle, 0, 0) != 0 || fh_write(order.handle, kOtxHeaderBytes, bytes) != kOtxHeaderBytes)
-    idx_raise(order, kErrWrite);
+    idx_raise(order, kIdxErrWrite);
 }
 
 // Reads block 0 and checks it; raises after letting the lock go.
 void read_block0(IndexOrder& order) {
   uint8_t block[kOtxBlock];
   int64_t size = fh_seek(order.handle, 2, 0);
-  int error = kOtxErrCorruptHeader;
+  int error = kIdxErrCorruptHeader;
   if (size >= 0 && fh_seek(order.handle, 0, 0) == 0 && fh_read(order.handle, kOtxBlock, block) == kOtxBlock)
     error = otx_block0_check(block, size, order.header, order.keyText, order.forText);
   if (error) {
@@ -105,11 +103,11 @@ void idx_mark_updating(IndexOrder& order) {
 
 void idx_write_new_file(IndexOrder& order) {
   uint8_t block[2 * kOtxBlock];
-  if (!otx_block0_put(block, order.header, order.keyText, order.forText)) idx_raise(order, kOtxErrCorruptHeader);
+  if (!otx_block0_put(block, order.header, order.keyText, order.forText)) idx_raise(order, kIdxErrCorruptHeader);
   OtxPage root(block + kOtxBlock, order.header.keyLength);
   root.Clear();
   if (fh_seek(order.handle, 0, 0) != 0 || fh_write(order.handle, sizeof block, block) != sizeof block)
-    idx_raise(order, kErrWrite);
+    idx_raise(order, kIdxErrWrite);
   order.lastPage = 0;
   order.headerDirty = false;
   order.updateMarked = false;
@@ -130,7 +128,7 @@ void idx_begin(IndexOrder& order, bool resync) {
 }
 
 void idx_end(IndexOrder& order) {
-  if (order.lockCount <= 0) idx_raise(order, kErrInternal);
+  if (order.lockCount <= 0) idx_raise(order, kIdxErrInternal);
   if (--order.lockCount > 0) return;
   idx_write_changes(order);
   if (order.sharedLocking) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/index/index_errors.h"
 #include "data/index/index_file.h"
 #include "data/index/page_cache.h"
 
@@ -119,7 +120,7 @@ auto bracketed(IndexOrder& order, bool resync, Body body) {
 uint8_t* idx_page(IndexOrder& order, int32_t page) { return pc_get(order, page); }
 
 void idx_push(IndexOrder& order, int32_t page, uint32_t offset) {
-  if (order.path.size() >= order.header.pageCount) idx_raise(order, kOtxErrRead);
+  if (order.path.size() >= order.header.pageCount) idx_raise(order, kIdxErrRead);
   order.path.push_back({page, offset});
 }
 

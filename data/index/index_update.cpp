@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "data/index/index_errors.h"
 #include "data/index/index_file.h"
 #include "data/index/index_search.h"
 #include "data/index/page_cache.h"
 
 namespace {
 
-constexpr int kErrWrite = 20;
 
 // A page copied out of the cache, changed, and put back whole. Its buffer
 // has room for the one entry more that a page holds in the middle of an
@@ -47,7 +47,7 @@ void store(IndexOrder& order, PageImage& image) {
 }
 
 int32_t append_page(IndexOrder& order) {
-  if (order.header.pageCount >= 0x7FFFFFFFu) idx_raise(order, kErrWrite);
+  if (order.header.pageCount >= 0x7FFFFFFFu) idx_raise(order, kIdxErrWrite);
   int32_t number = int32_t(order.header.pageCount++);
   order.headerDirty = true;
   return number;
@@ -332,7 +332,7 @@ void idx_insert(IndexOrder& order, const IndexKey& key, uint32_t record) {
                                 (i < p.Count() && std::memcmp(p.Key(i), key.bytes, kl) == 0))) {
       order.path.clear();
       idx_end(order);
-      idx_raise(order, kIndexErrUnique);
+      idx_raise(order, kIdxErrUnique);
     }
     idx_push(order, page, i);
     if (p.IsLeaf()) break;
@@ -379,5 +379,5 @@ void idx_remove_record(IndexOrder& order) {
   IndexKey key;
   order.hooks->eval_key(order.context, order, key);
   if (!idx_remove_entry(order, key, order.hooks->record_number(order.context)))
-    idx_raise(order, kIndexErrIncompatible);
+    idx_raise(order, kIdxErrIncompatible);
 }

@@ -10,10 +10,9 @@
 #pragma once
 #include <cstdint>
 
+#include "data/index/index_errors.h"
 #include "data/index/index_order.h"
 
-inline constexpr int kIndexErrUnique = 69;
-inline constexpr int kIndexErrIncompatible = 47;
 
 // Inserts (key, record). A UNIQUE order that holds the key already raises
 // 69 and is left as it was.

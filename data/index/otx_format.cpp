@@ -2,39 +2,24 @@
 #include "data/index/otx_format.h"
 
 #include <cstring>
-
-namespace {
-
-uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-}  // namespace
+#include "data/index/index_errors.h"
 
 void otx_header_get(const uint8_t* b, OtxHeader& h) {
   h.signature = b[0];
   h.unique = b[1];
-  h.pageCount = get32(b + 2);
-  h.keysPerPage = uint16_t(b[6] | b[7] << 8);
+  h.pageCount = le_get32(b + 2);
+  h.keysPerPage = le_get16(b + 6);
   h.keyLength = b[8];
-  h.root = get32(b + 9);
+  h.root = le_get32(b + 9);
 }
 
 void otx_header_put(uint8_t* b, const OtxHeader& h) {
   b[0] = h.signature;
   b[1] = h.unique;
-  put32(b + 2, h.pageCount);
-  b[6] = uint8_t(h.keysPerPage);
-  b[7] = uint8_t(h.keysPerPage >> 8);
+  le_put32(b + 2, h.pageCount);
+  le_put16(b + 6, h.keysPerPage);
   b[8] = h.keyLength;
-  put32(b + 9, h.root);
+  le_put32(b + 9, h.root);
 }
 
 bool otx_block0_put(uint8_t* block, const OtxHeader& header, const std::string& keyText,
@@ -65,23 +50,23 @@ int otx_block0_check(const uint8_t* block, int64_t fileSize, OtxHeader& h, std::
     case kOtxSignatureNumber: break;
     case kOtxSignatureOld:
     case kOtxUpdatingText:
-    case kOtxUpdatingNumber: return kOtxErrOldFormat;
-    default: return kOtxErrCorruptHeader;
+    case kOtxUpdatingNumber: return kIdxErrOldFormat;
+    default: return kIdxErrCorruptHeader;
   }
-  if (h.keyLength < kOtxMinKeyLength || h.keyLength > kOtxMaxKeyLength) return kOtxErrCorruptHeader;
-  if (h.keysPerPage != otx_keys_per_page(h.keyLength)) return kOtxErrCorruptHeader;
+  if (h.keyLength < kOtxMinKeyLength || h.keyLength > kOtxMaxKeyLength) return kIdxErrCorruptHeader;
+  if (h.keysPerPage != otx_keys_per_page(h.keyLength)) return kIdxErrCorruptHeader;
   // Page numbers are 32-bit signed in the pages; the count must leave -1 free.
-  if (h.pageCount == 0 || h.pageCount > 0x7FFFFFFFu || h.root >= h.pageCount) return kOtxErrCorruptHeader;
-  if (fileSize < otx_page_offset(h.pageCount)) return kOtxErrCorruptHeader;
+  if (h.pageCount == 0 || h.pageCount > 0x7FFFFFFFu || h.root >= h.pageCount) return kIdxErrCorruptHeader;
+  if (fileSize < otx_page_offset(h.pageCount)) return kIdxErrCorruptHeader;
   const uint8_t* texts = block + kOtxTextsAt;
   const void* keyEnd = std::memchr(texts, 0, kOtxTextsRoom);
-  if (!keyEnd) return kOtxErrCorruptHeader;
+  if (!keyEnd) return kIdxErrCorruptHeader;
   size_t keyLen = static_cast<const uint8_t*>(keyEnd) - texts;
-  if (keyLen == 0) return kOtxErrCorruptHeader;
+  if (keyLen == 0) return kIdxErrCorruptHeader;
   const uint8_t* forStart = texts + keyLen + 1;
   size_t forRoom = kOtxTextsRoom - keyLen - 1;
   const void* forEnd = forRoom ? std::memchr(forStart, 0, forRoom) : nullptr;
-  if (!forEnd) return kOtxErrCorruptHeader;
+  if (!forEnd) return kIdxErrCorruptHeader;
   size_t forLen = static_cast<const uint8_t*>(forEnd) - forStart;
   keyText.assign(reinterpret_cast<const char*>(texts), keyLen);
   forText.assign(reinterpret_cast<const char*>(forStart), forLen);
@@ -126,11 +111,11 @@ void OtxPage::Clear() {
 int otx_page_check(const uint8_t* bytes, const OtxHeader& h) {
   OtxPage page(const_cast<uint8_t*>(bytes), h.keyLength);
   uint32_t n = page.Count();
-  if (n > h.keysPerPage) return kOtxErrRead;
+  if (n > h.keysPerPage) return kIdxErrRead;
   bool leaf = page.IsLeaf();
   for (uint32_t i = 0; i <= n; ++i) {
     int32_t c = page.Child(i);
-    if (leaf ? c != kOtxNoChild : (c < 0 || uint32_t(c) >= h.pageCount)) return kOtxErrRead;
+    if (leaf ? c != kOtxNoChild : (c < 0 || uint32_t(c) >= h.pageCount)) return kIdxErrRead;
   }
   return 0;
 }

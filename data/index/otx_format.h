@@ -18,6 +18,9 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/core/le_bytes.h"
+#include "data/index/index_errors.h"
+
 inline constexpr uint32_t kOtxBlock = 1024;
 inline constexpr uint32_t kOtxHeaderBytes = 13;
 inline constexpr uint32_t kOtxTextsAt = 22;
@@ -39,11 +42,6 @@ inline constexpr int kOtxMaxKeyLength = 200;
 inline constexpr uint32_t kOtxEntriesAt = 3;
 inline constexpr uint32_t kOtxEntryFixed = 8;  // child and record number
 inline constexpr int32_t kOtxNoChild = -1;
-
-// The errors the format's checks answer.
-inline constexpr int kOtxErrCorruptHeader = 36;
-inline constexpr int kOtxErrOldFormat = 84;
-inline constexpr int kOtxErrRead = 59;
 
 struct OtxHeader {
   uint8_t signature = kOtxSignatureText;
@@ -89,11 +87,8 @@ class OtxPage {
   OtxPage(uint8_t* bytes, uint32_t keyLength)
       : p_(bytes), keyLength_(keyLength), entry_(keyLength + kOtxEntryFixed) {}
 
-  uint32_t Count() const { return uint32_t(p_[0]) | uint32_t(p_[1]) << 8; }
-  void SetCount(uint32_t n) {
-    p_[0] = uint8_t(n);
-    p_[1] = uint8_t(n >> 8);
-  }
+  uint32_t Count() const { return le_get16(p_); }
+  void SetCount(uint32_t n) { le_put16(p_, uint16_t(n)); }
   bool Dirty() const { return p_[2] != 0; }
   void SetDirty(bool dirty) { p_[2] = dirty ? 1 : 0; }
   bool IsLeaf() const { return Child(0) == kOtxNoChild; }
@@ -128,16 +123,8 @@ class OtxPage {
 
  private:
   uint8_t* At(uint32_t i) const { return p_ + kOtxEntriesAt + i * entry_; }
-  static int32_t Get32(const uint8_t* q) {
-    return int32_t(uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24);
-  }
-  static void Put32(uint8_t* q, int32_t v) {
-    uint32_t u = uint32_t(v);
-    q[0] = uint8_t(u);
-    q[1] = uint8_t(u >> 8);
-    q[2] = uint8_t(u >> 16);
-    q[3] = uint8_t(u >> 24);
-  }
+  static int32_t Get32(const uint8_t* q) { return int32_t(le_get32(q)); }
+  static void Put32(uint8_t* q, int32_t v) { le_put32(q, uint32_t(v)); }
 
   uint8_t* p_;
   uint32_t keyLength_;

@@ -8,6 +8,7 @@
 #include "base/arena.h"
 #include "base/file_table.h"
 #include "compiler/core/index_sort.h"
+#include "data/index/index_errors.h"
 #include "data/index/index_file.h"
 
 namespace {
@@ -16,8 +17,6 @@ constexpr uint8_t kFreeArea = 255;
 constexpr uint32_t kParagraphsPerBuffer = 640;
 constexpr int kFewestBuffers = 2;
 constexpr int kMostBuffers = 30;
-constexpr int kErrNoMemory = 97;
-constexpr int kErrWrite = 20;
 
 PageCache cache;
 PageCacheStats stats;
@@ -42,7 +41,7 @@ void open_cache(const IndexOrder& order) {
   int n = pc_buffer_count_for(arena_bigpara());
   uint32_t bytes = uint32_t(n) * uint32_t(sizeof(PageBuffer));
   void* memory = arena_trypara((bytes + 15) / 16);
-  if (!memory) idx_raise(order, kErrNoMemory);
+  if (!memory) idx_raise(order, kIdxErrNoMemory);
   cache.buffers = static_cast<PageBuffer*>(memory);
   cache.count = n;
   for (int i = 0; i < n; ++i) set_free(cache.buffers[i]);
@@ -56,15 +55,12 @@ PageBuffer* find(const IndexOrder& order, int32_t page) {
   return nullptr;
 }
 
-bool is_leaf(const PageBuffer& b) {
-  int32_t first = int32_t(uint32_t(b.bytes[3]) | uint32_t(b.bytes[4]) << 8 | uint32_t(b.bytes[5]) << 16 |
-                          uint32_t(b.bytes[6]) << 24);
-  return first == kOtxNoChild;
-}
+// The first child field lies before the first key, whatever the key length.
+bool is_leaf(PageBuffer& b) { return OtxPage(b.bytes, 0).IsLeaf(); }
 
 void write_at(IndexOrder& order, int64_t offset, const uint8_t* bytes, uint32_t n) {
   if (fh_seek(order.handle, 0, offset) != offset || fh_write(order.handle, n, bytes) != n)
-    idx_raise(order, kErrWrite);
+    idx_raise(order, kIdxErrWrite);
 }
 
 // Writes a changed page, with filler blocks first for any pages between the
@@ -155,13 +151,13 @@ uint8_t* pc_get(IndexOrder& order, int32_t page) {
   ++stats.misses;
   ++cache.clock;
   open_cache(order);
-  if (page < 0 || int64_t(page) > int64_t(order.lastPage) + cache.count) idx_raise(order, kOtxErrRead);
+  if (page < 0 || int64_t(page) > int64_t(order.lastPage) + cache.count) idx_raise(order, kIdxErrRead);
   PageBuffer& b = take_buffer(order, page);
   int64_t at = otx_page_offset(page);
   if (fh_seek(order.handle, 0, at) != at || fh_read(order.handle, kOtxBlock, b.bytes) != kOtxBlock ||
       otx_page_check(b.bytes, order.header) != 0) {
     set_free(b);
-    idx_raise(order, kOtxErrRead);
+    idx_raise(order, kIdxErrRead);
   }
   b.bytes[2] = 0;
   if (!is_leaf(b)) ++stats.innerReads;

@@ -111,6 +111,28 @@ class Builder:
         return p
 
 
+def upper_levels(b, seps, last_below, limit_of):
+    """The levels above, each from the separators of the one below: a page
+    takes separators up to its limit (limit_of the level's separator count),
+    and the next one gives it its right-most child and goes up; the last page
+    of a level leads to the last page below. The root comes back."""
+    while seps:
+        limit = limit_of(len(seps))
+        up = []
+        page = b.new()
+        for child, record, key in seps:
+            if len(page.entries) == limit:
+                page.right = child
+                up.append((page.number, record, key))
+                page = b.new()
+                continue
+            page.entries.append([child, record, key])
+        page.right = last_below
+        last_below = page.number
+        seps = up
+    return last_below
+
+
 def load_like_the_loader(items, k):
     """The bulk loader: leaves filled to a limit, the element that does not
     fit going up as a separator; then level after level of separators."""
@@ -135,24 +157,7 @@ def load_like_the_loader(items, k):
             continue
         page.entries.append([NO_CHILD, record, key])
     page.right = NO_CHILD
-    last_below = page.number
-    while seps:
-        limit = k
-        if k < len(seps) <= 2 * k:
-            limit = len(seps) // 2
-        up = []
-        page = b.new()
-        for child, record, key in seps:
-            if len(page.entries) == limit:
-                page.right = child
-                up.append((page.number, record, key))
-                page = b.new()
-                continue
-            page.entries.append([child, record, key])
-        page.right = last_below
-        last_below = page.number
-        seps = up
-    return b, last_below
+    return b, upper_levels(b, seps, page.number, lambda n: n // 2 if k < n <= 2 * k else k)
 
 
 def load_with_fill(items, leaf_fill, inner_fill, k):
@@ -181,21 +186,7 @@ def load_with_fill(items, leaf_fill, inner_fill, k):
                 page = b.new()
         page.entries.append([NO_CHILD, record, key])
         i += 1
-    last_below = page.number
-    while seps:
-        up = []
-        page = b.new()
-        for child, record, key in seps:
-            if len(page.entries) == inner_fill:
-                page.right = child
-                up.append((page.number, record, key))
-                page = b.new()
-                continue
-            page.entries.append([child, record, key])
-        page.right = last_below
-        last_below = page.number
-        seps = up
-    return b, last_below
+    return b, upper_levels(b, seps, page.number, lambda n: inner_fill)
 
 
 def load_with_sizes(items, leaf_sizes, inner_fill):
@@ -217,21 +208,7 @@ def load_with_sizes(items, leaf_sizes, inner_fill):
         for key, record in items[at:at + size]:
             page.entries.append([NO_CHILD, record, key])
         at += size
-    last_below = page.number
-    while seps:
-        up = []
-        page = b.new()
-        for child, record, key in seps:
-            if len(page.entries) == inner_fill:
-                page.right = child
-                up.append((page.number, record, key))
-                page = b.new()
-                continue
-            page.entries.append([child, record, key])
-        page.right = last_below
-        last_below = page.number
-        seps = up
-    return b, last_below
+    return b, upper_levels(b, seps, page.number, lambda n: inner_fill)
 
 
 def block0(signature, unique, page_count, key_length, root, key_text, for_text):

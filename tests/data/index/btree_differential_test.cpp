@@ -35,6 +35,8 @@ const DiffCase kCases[] = {
     {"k100_loaded", 2, 20406, 0, 1500, 60000},
 };
 
+void PrintTo(const DiffCase& c, std::ostream* os) { *os << c.name; }
+
 int operations() {
   const char* env = std::getenv("ZEP_INDEX_DIFF_OPS");
   return env && *env ? std::atoi(env) : 6000;
