@@ -67,6 +67,7 @@ struct IndexOrder {
 
   // The position: the path from the root, the current entry at its end.
   std::vector<IndexPathStep> path;
+  std::vector<IndexPathStep> savedPath;  // a position kept across a step that may fail
   int32_t lastPage = -1;     // the highest page the file holds
   bool headerDirty = false;  // header fields changed since the file's copy
   int lockCount = 0;         // nesting of idx_begin

@@ -190,7 +190,7 @@ uint32_t idx_skip(IndexOrder& order, int direction) {
   return bracketed(order, true, [&] {
     if (order.path.empty()) order.hooks->sync(order.context, order);
     if (!positioned(order)) return 0u;
-    std::vector<IndexPathStep> saved = order.path;
+    order.savedPath = order.path;
     IndexPathStep& s = order.path.back();
     OtxPage p = page_at(order, s.page);
     bool moved;
@@ -201,7 +201,7 @@ uint32_t idx_skip(IndexOrder& order, int direction) {
       moved = p.IsLeaf() ? climb_backward(order) : descend_last(order, p.Child(s.offset));
     }
     if (!moved) {
-      order.path = saved;
+      order.path = order.savedPath;
       return 0u;
     }
     return idx_current_record(order);
@@ -224,12 +224,12 @@ bool idx_key_equal(IndexOrder& order, const uint8_t* text, uint32_t length, bool
 
 uint32_t idx_find_key(IndexOrder& order, const IndexKey& key) {
   return bracketed(order, false, [&] {
-    std::vector<IndexPathStep> saved = order.path;
+    order.savedPath = order.path;
     uint32_t kl = order.header.keyLength;
     uint32_t found = 0;
     if (descend_lower(order, {key.bytes, kl, 0}) && std::memcmp(idx_current_key(order), key.bytes, kl) == 0)
       found = idx_current_record(order);
-    order.path = saved;
+    order.path = order.savedPath;
     return found;
   });
 }
