@@ -119,10 +119,15 @@ void idx_write_changes(IndexOrder& order) {
 }
 
 void idx_begin(IndexOrder& order, bool resync) {
-  if (order.lockCount++ > 0) return;
-  if (!order.sharedLocking) return;
+  if (order.lockCount > 0 || !order.sharedLocking) {
+    ++order.lockCount;
+    return;
+  }
+  // Counted once the lock is held, so a wait that ends in an error leaves
+  // the order outside any bracket.
   idx_lock(order);
   read_block0(order);
+  order.lockCount = 1;
   order.path.clear();
   if (resync) order.hooks->sync(order.context, order);
 }

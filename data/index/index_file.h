@@ -41,7 +41,8 @@ void idx_end(IndexOrder& order);
 void idx_write_changes(IndexOrder& order);
 // The end of an order: its changes written and its buffers freed (a change
 // that failed midway is dropped instead, leaving the file as the last
-// finished operation left it, or marked), its file closed.
+// finished operation left it, or marked), a build of it that stopped on an
+// error abandoned, its file closed.
 void idx_close(IndexOrder& order);
 
 // The index-file lock, held by the outermost bracket.

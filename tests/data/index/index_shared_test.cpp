@@ -50,8 +50,8 @@ TEST_F(IndexSharedTest, AnOperationWaitsForTheIndexFileLockWithinItsBound) {
     RaisedFault f = fault_of([&] { idx_seek(order, reinterpret_cast<const uint8_t*>("S1010"), 5); });
     EXPECT_EQ(f.code, 95);
     EXPECT_EQ(counter.waits, 5);
-    EXPECT_EQ(order.lockCount, 1);  // the fault ends the operation where it stands
-    order.lockCount = 0;
+    EXPECT_EQ(order.lockCount, 0);
+    EXPECT_FALSE(order.lockHeld);
   }
   counter.waits = 0;
   EXPECT_EQ(idx_seek(order, reinterpret_cast<const uint8_t*>("S1010"), 5), 11u);
@@ -63,7 +63,6 @@ TEST_F(IndexSharedTest, AnOperationWaitsForTheIndexFileLockWithinItsBound) {
   other.context = &counter;
   idx_begin(order, false);
   EXPECT_EQ(fault_code([&] { idx_top(other); }), 95);
-  other.lockCount = 0;
   idx_end(order);
   EXPECT_EQ(idx_top(other), 1u);
 }
