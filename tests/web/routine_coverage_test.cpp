@@ -29,14 +29,14 @@ const std::vector<std::string> kStillOnStopGaps = {
     "EMPTY", "EOF", "CMD_ERASE", "KXEXEPSD", "KEXP", "F2BIN", "_AT", "_FCLOSE", "_FCOMMIT",
     "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD", "FIELDNAME", "_FILE", "MEMOLINE", "MLCOUNT",
     "MLPOS", "_FOPEN", "FOUND", "FPATH", "_FREADSTR", "_FREAD", "SETCOLOR", "_FSEEK",
-    "_FWRITE", "KVN_GETAREAX", "AINIT", "MINIT", "KVN_STFIELD", "GETE", "_GETENV", "HARDCR",
+    "_FWRITE", "AINIT", "MINIT", "GETE", "_GETENV", "HARDCR",
     "HEADER", "I2BIN", "INDEXORD", "INITCAP", "_INT", "ISALPHA", "ISCOLOR", "ISCOLOUR",
     "ISFUNC", "ISLOWER", "ISUPPER", "ISNULL", "UNNULL", "CMD_JOIN", "L2BIN", "_LEFT", "LEN",
     "LENNUM", "_LIKE", "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE", "KLOG10",
     "KLOG", "LOWER", "LASTREC", "RECCOUNT", "LTRIM", "LUPDATE", "MD", "MDY",
     "_MEMORY", "_MEMORY_", "CMD_APPBLNK", "CMD_CLOSE", "CMD_ZAP", "CMD_COMMIT", "CMD_GOTO",
     "CMD_REPL_X", "CMD_REPL_S", "CMD_SEEK", "CMD_SELECT", "CMD_STFLTR", "CMD_STREL",
-    "CMD_SKIP", "CMD_UNLOCK", "CMD_USE", "KVN_PSHTMPSEL", "KVN_POPTMPSEL", "FLOCK", "RLOCK",
+    "CMD_SKIP", "CMD_UNLOCK", "CMD_USE", "FLOCK", "RLOCK",
     "_SEEK", "KVN_REPLACE", "KVN_LOCK", "KVN_SYNCKNX", "LOCK", "CMD_INDEXON", "CMD_INDUSE",
     "CMD_STIND", "CMD_STORD", "MOD10", "MOD11", "MOD",
     "MONTH", "MEMOREAD", "MEMOTRAN", "MEMOWRIT", "NETERR", "NETNAME", "NETWORK", "OS",
@@ -53,7 +53,6 @@ const std::vector<std::string> kStillOnStopGaps = {
     "TRANSFORM", "TSTRING", "_TYPE", "VTYPE", "_TYPE_", "UNIQUEVIOL", "CMD_UPDATE", "UPPER",
     "USED", "VAL", "W2BIN", "YEAR", "_MIN", "_MAX", "STREXPAND",
     "LOADOEDLL", "FREEOEDLL",
-    "CMD_STDBTYPE", "DBTYPE",
     "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
 };
 
@@ -69,7 +68,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 270u);
+  EXPECT_EQ(found.size(), 264u);
 }
 
 }  // namespace
