@@ -25,10 +25,10 @@ class Designators : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    Create(at("t.dbf"), {{"NAME", "C", 10, 0}});
+    Create(at("T.DBF"), {{"NAME", "C", 10, 0}});
     for (auto [area, alias] : std::vector<std::pair<int, const char*>>{
              {0, "cust"}, {1, "ORDERS"}, {3, "X"}, {5, "B"}, {11, "TWELVE"}})
-      ASSERT_EQ(Open(uint8_t(area), at("t.dbf"), alias, false, 2), 1) << alias;
+      ASSERT_EQ(Open(uint8_t(area), at("T.DBF"), alias, false, 2), 1) << alias;
   }
   const uint8_t* Number(double d) { return v_.number(d); }
   const uint8_t* Text(const std::string& s) { return v_.text(s); }
@@ -69,10 +69,10 @@ TEST_F(Designators, CommonResolver) {
   // The first ten characters name the alias.
   EXPECT_EQ(area_designate(Text("ordersXXXXXXX")), kAreaInvalid);
   std::string shared = "CUSTOMERS_";
-  ASSERT_EQ(Open(2, at("t.dbf"), shared, false, 2), 1);
+  ASSERT_EQ(Open(2, at("T.DBF"), shared, false, 2), 1);
   EXPECT_EQ(area_designate(Text("customers_2024")), 2);
   // An alias two areas carry names the lower one.
-  ASSERT_EQ(Open(9, at("t.dbf"), "ORDERS", false, 2), 1);
+  ASSERT_EQ(Open(9, at("T.DBF"), "ORDERS", false, 2), 1);
   EXPECT_EQ(area_designate(Text("orders")), 1);
   EXPECT_EQ(area_lookup(Text("c")), 2);
   EXPECT_EQ(area_lookup(Text("m")), kNoArea);
@@ -107,7 +107,7 @@ TEST_F(Designators, SelectAndUseMayNameAnEmptyArea) {
   for (const Case& c : cases) EXPECT_EQ(area_target(c.item), c.area) << c.what;
   EXPECT_EQ(areas().lastFreeArea, 2);
   // The free area found last is what 0 stands for in the common resolver.
-  ASSERT_EQ(Open(2, at("t.dbf"), "THIRD", false, 2), 1);
+  ASSERT_EQ(Open(2, at("T.DBF"), "THIRD", false, 2), 1);
   EXPECT_EQ(area_designate(Number(0)), 2);
   EXPECT_EQ(Fails([&] { area_target(v_.logical(true)); }), "ERROR R0010: invalid ALIAS: .T.");
 }
@@ -115,7 +115,7 @@ TEST_F(Designators, SelectAndUseMayNameAnEmptyArea) {
 TEST_F(Designators, NoFreeAreaLeft) {
   for (int i = 0; i < kWorkAreas; ++i)
     if (area_at(uint8_t(i)) == nullptr) {
-      ASSERT_EQ(Open(uint8_t(i), at("t.dbf"), "", false, 2), 1);
+      ASSERT_EQ(Open(uint8_t(i), at("T.DBF"), "", false, 2), 1);
     }
   EXPECT_EQ(Fails([&] { area_target(Number(0)); }), "ERROR R0022: all work areas are in use");
 }
