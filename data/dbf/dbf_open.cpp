@@ -111,8 +111,13 @@ void start_state(WorkArea* a) {
 std::string memo_file_name(const std::string& table) {
   size_t last = name_last_component(table);
   size_t dot = table.rfind('.');
-  std::string out = dot == std::string::npos || dot < last ? table + "." : table.substr(0, dot + 1);
-  return out + "dbt";
+  if (dot == std::string::npos || dot < last) return table + ".DBT";
+  // The extension keeps the case of the table's, as other tools look for it
+  // (CUST.DBF beside CUST.DBT, cust.dbf beside cust.dbt); an open finds it
+  // in any case.
+  bool lower = false;
+  for (size_t i = dot + 1; i < table.size(); ++i) lower = lower || (table[i] >= 'a' && table[i] <= 'z');
+  return table.substr(0, dot + 1) + (lower ? "dbt" : "DBT");
 }
 
 int dbf_open(const char*, const AreaMethods* methods, uint8_t index, const char* name, uint32_t nameLength,

@@ -65,5 +65,6 @@ void dbf_copy_structure(uint32_t fieldCount, const uint8_t* designator, const ui
                         const VmWord* fields);
 
 // The memo file of a table: the name with the text after the last "." of
-// its last component replaced by "dbt" (or ".dbt" appended).
+// its last component replaced by "DBT", or "dbt" when that text holds a
+// small letter (".DBT" appended when there is none).
 std::string memo_file_name(const std::string& table);

@@ -178,7 +178,7 @@ TEST_F(DataTest, OpensThatFail) {
   // the directories in any case.
   std::string memo = at("nomemo.");
   for (char& c : memo) c = char(std::toupper(uint8_t(c)));
-  EXPECT_EQ(Fails([&] { Open(0, at("nomemo")); }), "ERROR R0074: error on open of Memo (DBT) file: " + memo + "dbt");
+  EXPECT_EQ(Fails([&] { Open(0, at("nomemo")); }), "ERROR R0074: error on open of Memo (DBT) file: " + memo + "DBT");
   EXPECT_EQ(area_at(0), nullptr);
   int probe = fh_open_plain(at("nomemo.dbf").c_str(), "rw");
   EXPECT_GE(probe, kFirstFileHandle) << "the table is still held";
