@@ -2,7 +2,6 @@
 #include "data/areas/dbtype_table.h"
 
 #include <cstring>
-#include <string>
 
 #include "base/text.h"
 #include "data/dbf/dbf_engine.h"
@@ -27,24 +26,30 @@ DbTypeTable start_table() {
 
 DbTypeTable table = start_table();
 
-// The text of an argument, upper-cased (ASCII and the accented letters).
-std::string upper_text(const uint8_t* item) {
+// An argument's text, upper-cased unless it is a file name, in a buffer of
+// its own: run-time errors leave nothing behind to free. A text longer than
+// `max` is error 4 with the argument.
+struct ArgText {
+  char text[kDriverFileSize];
+  size_t length;
+};
+
+ArgText arg_text(const uint8_t* item, size_t max, bool upper) {
   uint32_t n = 0;
   const char* chars = prm_getstr(item, &n);
-  std::string s(chars, n);
-  mem_upper(s.data(), s.size());
-  return s;
+  if (n > max) rt_error(kErrParamType, item);
+  ArgText out;
+  std::memcpy(out.text, chars, n);
+  out.text[n] = 0;
+  out.length = n;
+  if (upper) mem_upper(out.text, n);
+  return out;
 }
 
-int row_of(const std::string& name) {
+int row_of(const ArgText& name) {
   for (int i = 0; i < table.count; ++i)
-    if (name == table.rows[i].typeName) return i;
+    if (std::strcmp(name.text, table.rows[i].typeName) == 0) return i;
   return -1;
-}
-
-void copy_text(char* to, const std::string& from) {
-  std::memcpy(to, from.data(), from.size());
-  to[from.size()] = 0;
 }
 
 }  // namespace
@@ -54,10 +59,10 @@ DbTypeTable& dbtypes() { return table; }
 void dbtypes_reset() { table = start_table(); }
 
 EngineChoice dbtype_engine(const uint8_t* typeName) {
-  std::string name = upper_text(typeName);
+  ArgText name = arg_text(typeName, kDbTypeNameSize - 1, true);
   int row = table.current;
-  if (!name.empty()) {
-    row = name.size() < kDbTypeNameSize ? row_of(name) : -1;
+  if (name.length > 0) {
+    row = row_of(name);
     if (row < 0) rt_error(kErrParamType, typeName);
   }
   if (row == kBuiltinEngine) return {"", &dbf_methods()};
@@ -68,25 +73,20 @@ VmWord cmd_stdbtype(const VmWord* words) {
   const uint8_t* selectArg = word_item(words[0]);
   const uint8_t* defineArg = word_item(words[1]);
   const uint8_t* driverArg = word_item(words[2]);
-  std::string define = upper_text(defineArg);
-  if (!define.empty()) {
-    if (define.size() >= kDbTypeNameSize) rt_error(kErrParamType, defineArg);
-    uint32_t n = 0;
-    const char* chars = prm_getstr(driverArg, &n);
-    std::string driver(chars, n);
-    if (driver.size() > kDriverFileMax) rt_error(kErrParamType, driverArg);
+  ArgText define = arg_text(defineArg, kDbTypeNameSize - 1, true);
+  if (define.length > 0) {
+    ArgText driver = arg_text(driverArg, kDriverFileMax, false);
     int row = row_of(define);
     if (row < 0) {
       if (table.count >= kDbTypeRows) rt_error_text(kErrInternal, "Too Many DBTYPES");
       row = table.count++;
-      copy_text(table.rows[row].typeName, define);
+      std::memcpy(table.rows[row].typeName, define.text, define.length + 1);
     }
-    copy_text(table.rows[row].driverFile, driver);
+    std::memcpy(table.rows[row].driverFile, driver.text, driver.length + 1);
     return 0;
   }
-  std::string select = upper_text(selectArg);
-  if (select.size() > kSelectNameMax) rt_error(kErrParamType, selectArg);
-  if (select.empty()) {
+  ArgText select = arg_text(selectArg, kSelectNameMax, true);
+  if (select.length == 0) {
     table.current = kBuiltinEngine;
     return 0;
   }
@@ -99,12 +99,11 @@ VmWord cmd_stdbtype(const VmWord* words) {
 
 VmWord dbtype(const VmWord* words) {
   const uint8_t* whatArg = callflags_count(words[0]) >= 1 ? word_item(words[1]) : nullptr;
-  std::string what = upper_text(whatArg);
-  if (what.size() > kWordMax) rt_error(kErrParamType, whatArg);
+  ArgText what = arg_text(whatArg, kWordMax, true);
   const bool builtin = table.current == kBuiltinEngine;
-  if (what.empty() || what == "TYPE") {
+  if (what.length == 0 || std::strcmp(what.text, "TYPE") == 0) {
     stk_pushsz(builtin ? "ORB" : table.rows[table.current].typeName);
-  } else if (what == "DRIVER") {
+  } else if (std::strcmp(what.text, "DRIVER") == 0) {
     stk_pushsz(builtin ? "" : table.rows[table.current].driverFile);
   } else {
     rt_error(kErrParamType, whatArg);

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "compiler/core/le_bytes.h"
 #include "data/areas/area_table.h"
+#include "data/areas/deferred_error.h"
 #include "data/areas/designators.h"
 #include "data/dbf/dbf_table.h"
 #include "vm/array_values.h"
@@ -59,18 +60,27 @@ bool element_text(StoredValue* v, std::string& out) {
   return true;
 }
 
-// A number element's low byte; another type is error 17 with the argument.
-uint8_t element_byte(ArrayDesc* a, uint32_t i, const uint8_t* argument) {
+// A number element's low byte; another type is error 17 with the argument
+// (deferred).
+bool element_byte(ArrayDesc* a, uint32_t i, const uint8_t* argument, uint8_t* out) {
   StoredValue* v = element(a, i);
   if (v != nullptr && v->length != kNullLength) {
     switch (v->type) {
-      case kTagByte: return v->byte;
-      case kTagWord: return uint8_t(v->word);
-      case kTagDouble: return uint8_t(number_whole(v->number));
+      case kTagByte: *out = v->byte; return true;
+      case kTagWord: *out = uint8_t(v->word); return true;
+      case kTagDouble: *out = uint8_t(number_whole(v->number)); return true;
       default: break;
     }
   }
-  rt_error(kErrArrayElement, argument);
+  return error_defer_item(kErrArrayElement, argument);
+}
+
+// The name text of a file item, fetched before anything that owns memory
+// exists (a wrong type raises error 4 at once).
+std::string file_text(const uint8_t* file) {
+  uint32_t n = 0;
+  const char* chars = prm_getstr(file, &n);
+  return std::string(chars, n);
 }
 
 bool has_memo(const TableDefinition& d) {
@@ -94,12 +104,12 @@ const uint8_t* reference_of(const uint8_t* item) {
   return tag_is_reference(vi_tag(item)) ? item : nullptr;
 }
 
-// Writes all bytes, else run-time error 20.
-void write_all(int handle, const std::vector<uint8_t>& bytes) {
-  if (fh_write(handle, uint32_t(bytes.size()), bytes.data()) != bytes.size()) {
-    fh_close(handle);
-    rt_error(kErrWrite);
-  }
+// Writes all bytes and closes the file: false (error 20 deferred) for a
+// short write.
+bool write_all(int handle, const std::vector<uint8_t>& bytes) {
+  bool whole = fh_write(handle, uint32_t(bytes.size()), bytes.data()) == bytes.size();
+  fh_close(handle);
+  return whole || error_defer(kErrWrite, "");
 }
 
 }  // namespace
@@ -125,35 +135,34 @@ AreaField field_def_make(const char* name, size_t length, char type, uint8_t fie
   return f;
 }
 
-void field_def_add(TableDefinition& d, const AreaField& f) {
+bool field_def_add(TableDefinition& d, const AreaField& f) {
   for (const AreaField& have : d.fields)
-    if (std::strcmp(have.name, f.name) == 0) rt_error_text(kErrFieldExists, f.name);
+    if (std::strcmp(have.name, f.name) == 0) return error_defer(kErrFieldExists, f.name);
   // The header and record lengths are 16-bit fields of the file: a table
   // they cannot describe is not created.
   if (uint32_t(d.header.headerLength) + kDbfDescSize > kLengthFieldMax ||
       uint32_t(d.header.recordLength) + f.length > kLengthFieldMax)
-    rt_error_text(kErrCreateTable, f.name);
+    return error_defer(kErrCreateTable, f.name);
   d.fields.push_back(f);
   d.header.headerLength = uint16_t(d.header.headerLength + kDbfDescSize);
   d.header.recordLength = uint16_t(d.header.recordLength + f.length);
+  return true;
 }
 
-void dbf_create_file(const uint8_t* file, const TableDefinition& d) {
-  uint32_t n = 0;
-  const char* chars = prm_getstr(file, &n);
-  std::string name(chars, n), withExt;
-  if (name.size() > kCreateNameMax || !fname_defext(name, "dbf", withExt)) rt_error(kErrCreateTable, file);
+bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDefinition& d) {
+  std::string withExt;
+  if (name.size() > kCreateNameMax || !fname_defext(name, "dbf", withExt)) return error_defer_item(kErrCreateTable, file);
   std::string placed = fpath_default(withExt);
-  if (placed.empty()) rt_error(kErrCreateTable, file);
+  if (placed.empty()) return error_defer_item(kErrCreateTable, file);
   os::FileId target;
   if (os::name_id(placed, &target)) {
     for (int i = 0; i < kWorkAreas; ++i) {
       const WorkArea* a = area_at(uint8_t(i));
-      if (a != nullptr && a->fileId == target) rt_error(kErrCreateTable, file);
+      if (a != nullptr && a->fileId == target) return error_defer_item(kErrCreateTable, file);
     }
   }
   int handle = fh_open_plain(placed.c_str(), "c");
-  if (handle <= 0) rt_error(kErrCreateTable, file);
+  if (handle <= 0) return error_defer_item(kErrCreateTable, file);
   DbfHeader h = d.header;
   h.version = has_memo(d) ? kDbfVersionMemo : kDbfVersion;
   h.recordCount = 0;
@@ -167,62 +176,60 @@ void dbf_create_file(const uint8_t* file, const TableDefinition& d) {
   }
   bytes[h.headerLength - 1] = kDbfHeaderEnd;
   bytes[h.headerLength] = kDbfFileEnd;
-  write_all(handle, bytes);
-  fh_close(handle);
-  if (h.version != kDbfVersionMemo) return;
+  if (!write_all(handle, bytes)) return false;
+  if (h.version != kDbfVersionMemo) return true;
   // The memo file: the next free block 1, the rest of the first block zero,
   // and the end-of-file mark.
   std::string memo = memo_file_name(placed);
   int memoHandle = fh_open_plain(memo.c_str(), "c");
-  if (memoHandle <= 0) rt_error_text(kErrCreateMemo, memo.c_str());
+  if (memoHandle <= 0) return error_defer(kErrCreateMemo, memo);
   std::vector<uint8_t> block(kMemoBlock + 1, 0);
   le_put32(block.data(), 1);
   block[kMemoBlock] = kDbfFileEnd;
-  write_all(memoHandle, block);
-  fh_close(memoHandle);
+  return write_all(memoHandle, block);
 }
 
-void dbf_create_arrays(const char*, const AreaMethods*, const uint8_t* file, const uint8_t* names,
-                       const uint8_t* types, const uint8_t* lengths, const uint8_t* decimals) {
-  ArrayDesc* nameArray = array_argument(names);
-  if (nameArray == nullptr) rt_error(kErrNotArray, names);
-  // The other arrays are asked for their elements only: one that is no
-  // array has no elements to give (error 17 when one is needed).
-  ArrayDesc* typeArray = array_argument(types);
-  ArrayDesc* lengthArray = array_argument(lengths);
-  ArrayDesc* decimalArray = array_argument(decimals);
+namespace {
+
+// The definition the arrays give, then the table; errors deferred.
+bool create_from_arrays(const std::string& name, const uint8_t* file, ArrayDesc* nameArray, ArrayDesc* typeArray,
+                        const uint8_t* types, ArrayDesc* lengthArray, const uint8_t* lengths,
+                        ArrayDesc* decimalArray, const uint8_t* decimals) {
   TableDefinition d;
   dbf_header_init(d);
-  std::string name, type;
-  for (uint32_t i = 0; element_text(element(nameArray, i), name); ++i) {
-    if (!element_text(element(typeArray, i), type)) rt_error(kErrArrayElement, types);
-    mem_upper(name.data(), name.size());
+  std::string fieldName, type;
+  for (uint32_t i = 0; element_text(element(nameArray, i), fieldName); ++i) {
+    if (!element_text(element(typeArray, i), type)) return error_defer_item(kErrArrayElement, types);
+    mem_upper(fieldName.data(), fieldName.size());
     uint8_t length = 0, places = 0;
     char letter = type.empty() ? 0 : char_upper(type[0]);
     switch (letter) {
-      case 'C': length = element_byte(lengthArray, i, lengths); break;
+      case 'C':
+        if (!element_byte(lengthArray, i, lengths, &length)) return false;
+        break;
       case 'D': length = 8; break;
       case 'L': length = 1; break;
       case 'M': length = 10; break;
       case 'N':
-        length = element_byte(lengthArray, i, lengths);
-        places = element_byte(decimalArray, i, decimals);
+        if (!element_byte(lengthArray, i, lengths, &length) || !element_byte(decimalArray, i, decimals, &places))
+          return false;
         break;
-      default: rt_error(kErrFieldType, types);
+      default: return error_defer_item(kErrFieldType, types);
     }
-    field_def_add(d, field_def_make(name.data(), name.size(), letter, length, places));
+    if (!field_def_add(d, field_def_make(fieldName.data(), fieldName.size(), letter, length, places))) return false;
   }
-  dbf_create_file(file, d);
+  return dbf_create_file(name, file, d);
 }
 
-void dbf_copy_structure(uint32_t count, const uint8_t* designator, const uint8_t* target, const VmWord* fields) {
-  uint8_t source = area_resolve(designator);
+// The definition of the fields an area's structure gives, then the table.
+bool create_from_area(const std::string& name, const uint8_t* file, uint8_t source, uint32_t count,
+                      const VmWord* fields) {
   const WorkArea* from = area_at(source);
-  if (from == nullptr) rt_error(kErrNoTable);
   TableDefinition d;
   dbf_header_init(d);
   if (count == 0) {
-    for (int32_t i = 0; i < from->fieldCount; ++i) field_def_add(d, from->fields[i]);
+    for (int32_t i = 0; i < from->fieldCount; ++i)
+      if (!field_def_add(d, from->fields[i])) return false;
   }
   for (uint32_t k = 0; k < count; ++k) {
     const uint8_t* ref = reference_of(word_item(fields[k]));
@@ -235,10 +242,32 @@ void dbf_copy_structure(uint32_t count, const uint8_t* designator, const uint8_t
     size_t n = std::strlen(wanted);
     for (int32_t i = 0; i < a->fieldCount; ++i) {
       if (std::strncmp(a->fields[i].name, wanted, n) == 0) {
-        field_def_add(d, a->fields[i]);
+        if (!field_def_add(d, a->fields[i])) return false;
         break;
       }
     }
   }
-  dbf_create_file(target, d);
+  return dbf_create_file(name, file, d);
+}
+
+}  // namespace
+
+void dbf_create_arrays(const char*, const AreaMethods*, const uint8_t* file, const uint8_t* names,
+                       const uint8_t* types, const uint8_t* lengths, const uint8_t* decimals) {
+  ArrayDesc* nameArray = array_argument(names);
+  if (nameArray == nullptr) rt_error(kErrNotArray, names);
+  // The other arrays are asked for their elements only: one that is no
+  // array has no elements to give (error 17 when one is needed).
+  ArrayDesc* typeArray = array_argument(types);
+  ArrayDesc* lengthArray = array_argument(lengths);
+  ArrayDesc* decimalArray = array_argument(decimals);
+  if (!create_from_arrays(file_text(file), file, nameArray, typeArray, types, lengthArray, lengths, decimalArray,
+                          decimals))
+    error_raise_deferred();
+}
+
+void dbf_copy_structure(uint32_t count, const uint8_t* designator, const uint8_t* target, const VmWord* fields) {
+  uint8_t source = area_resolve(designator);
+  if (area_at(source) == nullptr) rt_error(kErrNoTable);
+  if (!create_from_area(file_text(target), target, source, count, fields)) error_raise_deferred();
 }

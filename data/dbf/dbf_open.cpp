@@ -16,6 +16,7 @@
 #include "base/os_error.h"
 #include "base/text.h"
 #include "data/areas/area_table.h"
+#include "data/areas/deferred_error.h"
 #include "data/dbf/dbf_table.h"
 #include "vm/run_error.h"
 #include "vm/set_settings.h"
@@ -31,8 +32,6 @@ constexpr int kErrInvalidHeader = 75;
 constexpr uint8_t kDateLength = 8;
 constexpr uint8_t kLogicalLength = 1;
 constexpr uint8_t kMemoLength = 10;
-
-[[noreturn]] void refuse(int code, const std::string& operand) { rt_error_text(code, operand.c_str()); }
 
 // The alias of the area: the alias argument or else the base name, at most
 // 10 characters, upper case.
@@ -120,15 +119,25 @@ std::string memo_file_name(const std::string& table) {
   return table.substr(0, dot + 1) + (lower ? "dbt" : "DBT");
 }
 
-int dbf_open(const char*, const AreaMethods* methods, uint8_t index, const char* name, uint32_t nameLength,
-             const char* aliasArg, const char*, uint32_t, uint8_t readOnly, uint8_t shareMode) {
+namespace {
+
+// A failure of the open, deferred: -1.
+int failed(int code, std::string_view operand) {
+  error_defer(code, operand);
+  return -1;
+}
+
+// The open itself; a failure is deferred (see deferred_error.h) and answers
+// -1, a refused share 0, an open area 1.
+int open_table(const AreaMethods* methods, uint8_t index, std::string_view name, const char* aliasArg,
+               uint8_t readOnly, uint8_t shareMode) {
   SetSettings& settings = set_settings();
   settings.netError = 0;
-  const std::string aliasOperand = aliasArg != nullptr ? aliasArg : "";
+  const char* aliasOperand = aliasArg != nullptr ? aliasArg : "";
   std::string file, base;
-  if (!fname_defext(std::string_view(name, nameLength), "dbf", file, &base)) refuse(kErrCannotOpen, aliasOperand);
+  if (!fname_defext(name, "dbf", file, &base)) return failed(kErrCannotOpen, aliasOperand);
   std::string placed = fpath_search(file);
-  if (placed.empty()) refuse(kErrCannotOpen, aliasOperand);
+  if (placed.empty()) return failed(kErrCannotOpen, aliasOperand);
   bool shared = settings.network != 0 && (shareMode == 2 || (shareMode == 0 && !settings.IsOn(kSetExclusive)));
   const char* mode = readOnly ? (shared ? "rs" : "r") : (shared ? "rsw" : "rw");
   int handle = fh_open_plain(placed.c_str(), mode);
@@ -139,36 +148,29 @@ int dbf_open(const char*, const AreaMethods* methods, uint8_t index, const char*
       settings.netError = 1;
       return 0;
     }
-    refuse(kErrCannotOpen, aliasOperand);
+    return failed(kErrCannotOpen, aliasOperand);
   }
   std::string alias = area_alias(aliasArg, base);
+  auto refuse = [&](int code) {
+    fh_close(handle);
+    return failed(code, alias);
+  };
   uint8_t first[kDbfHeaderSize];
+  if (fh_seek(handle, 0, 0) != 0 || fh_read(handle, kDbfHeaderSize, first) != kDbfHeaderSize)
+    return refuse(kErrInvalidDbf);
   DbfHeader h;
-  if (fh_seek(handle, 0, 0) != 0 || fh_read(handle, kDbfHeaderSize, first) != kDbfHeaderSize) {
-    fh_close(handle);
-    refuse(kErrInvalidDbf, alias);
-  }
   dbf_header_read(first, h);
-  if (!dbf_version_known(h.version)) {
-    fh_close(handle);
-    refuse(kErrInvalidHeader, alias);
-  }
+  if (!dbf_version_known(h.version)) return refuse(kErrInvalidHeader);
   std::vector<uint8_t> header(h.headerLength > kDbfHeaderSize ? h.headerLength : kDbfHeaderSize);
   std::memcpy(header.data(), first, kDbfHeaderSize);
   size_t rest = header.size() - kDbfHeaderSize;
-  if (fh_read(handle, uint32_t(rest), header.data() + kDbfHeaderSize) != rest) {
-    fh_close(handle);
-    refuse(kErrInvalidDbf, alias);
-  }
+  if (fh_read(handle, uint32_t(rest), header.data() + kDbfHeaderSize) != rest) return refuse(kErrInvalidDbf);
   std::vector<DbfFieldDesc> descs;
-  if (!read_descriptors(header, h, descs)) {
-    fh_close(handle);
-    refuse(kErrInvalidHeader, alias);
-  }
+  if (!read_descriptors(header, h, descs)) return refuse(kErrInvalidHeader);
   WorkArea* a = make_area(descs.size(), h.recordLength);
   if (a == nullptr) {
     fh_close(handle);
-    rt_error(kErrNoMemory);
+    return failed(kErrNoMemory, "");
   }
   areas().areaTable[index] = a;
   start_state(a);
@@ -190,14 +192,23 @@ int dbf_open(const char*, const AreaMethods* methods, uint8_t index, const char*
     if (a->memoHandle <= 0) {
       a->memoHandle = kNoFile;
       discard(index);
-      refuse(kErrMemoOpen, memo);
+      return failed(kErrMemoOpen, memo);
     }
   }
   if (!window_fill(a, 1)) {
     discard(index);
-    refuse(kErrInvalidDbf, alias);
+    return failed(kErrInvalidDbf, alias);
   }
   return 1;
+}
+
+}  // namespace
+
+int dbf_open(const char*, const AreaMethods* methods, uint8_t index, const char* name, uint32_t nameLength,
+             const char* aliasArg, const char*, uint32_t, uint8_t readOnly, uint8_t shareMode) {
+  int opened = open_table(methods, index, std::string_view(name, nameLength), aliasArg, readOnly, shareMode);
+  error_raise_deferred();
+  return opened;
 }
 
 void dbf_close(uint8_t index) {

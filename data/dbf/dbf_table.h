@@ -51,12 +51,17 @@ struct TableDefinition {
 void dbf_header_init(TableDefinition& definition);
 // A field entry: the name cut to 10 characters, trailing blanks removed.
 AreaField field_def_make(const char* name, size_t nameLength, char type, uint8_t length, uint8_t decimals);
-// Appends the field (a name already in the definition: error 77 with the
-// name), growing the header and record lengths.
-void field_def_add(TableDefinition& definition, const AreaField& field);
-// Creates the table file of the definition under the name the file item
-// gives, and its memo file when the version says so.
-void dbf_create_file(const uint8_t* file, const TableDefinition& definition);
+// Appends the field, growing the header and record lengths. False for a
+// name already in the definition (error 77 with the name) and for a table
+// whose lengths would not fit the header (error 72), deferred (see
+// deferred_error.h).
+bool field_def_add(TableDefinition& definition, const AreaField& field);
+// Creates the table file of the definition under `name` (at most 64
+// characters, placed under SET DEFAULT), and its memo file when it has a
+// memo field. False with the error deferred: 72 with the file item for a
+// name refused, a file open in an area or one that cannot be created; 20
+// for a short write; 76 for a memo file that cannot be created.
+bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDefinition& definition);
 // Slots 2 and 50.
 void dbf_create_arrays(const char* driverFile, const AreaMethods* methods, const uint8_t* file,
                        const uint8_t* names, const uint8_t* types, const uint8_t* lengths,
