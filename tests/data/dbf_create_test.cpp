@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/arena.h"
 #include "data_fixture.h"
 
 namespace {
@@ -191,6 +192,37 @@ TEST_F(DataTest, ShortWritesOfACreateAreWriteErrors) {
   }
   Create(at("fits"), {{"A", "C", 1, 0}});
   EXPECT_TRUE(file_exists(at("FITS.DBF")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemoFileNames, TheExtensionTakesTheCaseOfTheTables) {
+  EXPECT_EQ(memo_file_name("CUST.DBF"), "CUST.DBT");
+  EXPECT_EQ(memo_file_name("data/cust.dbf"), "data/cust.dbt");
+  EXPECT_EQ(memo_file_name("X.db"), "X.dbt");
+  EXPECT_EQ(memo_file_name("A.B/C"), "A.B/C.DBT");
+  EXPECT_EQ(memo_file_name("a.b.c"), "a.b.dbt");
+}
+
+TEST_F(DataTest, CloseGivesBackTheFilesAndTheArea) {
+  Create(at("memo"), {{"ID", "N", 5, 0}, {"NOTE", "M", 0, 0}});
+  uint32_t free = arena_bigfree();
+  ASSERT_EQ(Open(4, at("memo")), 1);
+  int table = area_at(4)->handle, memo = area_at(4)->memoHandle;
+  EXPECT_LT(arena_bigfree(), free);
+  dbf_methods().Close(4);
+  EXPECT_EQ(area_at(4), nullptr);
+  EXPECT_EQ(arena_bigfree(), free);
+  char byte;
+  EXPECT_EQ(fh_read(table, 1, &byte), 0u);
+  EXPECT_EQ(fh_read(memo, 1, &byte), 0u);
+  // Closing an empty area does nothing.
+  dbf_methods().Close(4);
+  // The files are free for any holder.
+  PythonLockHolder holder(at("MEMO.DBT"), "flock");
+  EXPECT_TRUE(holder.ready());
 }
 
 }  // namespace
