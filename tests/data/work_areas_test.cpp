@@ -17,6 +17,13 @@ namespace {
 using datatest::DataTest;
 
 const uint8_t kByte2[] = {kTagByte, 2};
+
+// A designator and the area it gives.
+struct DesignatorCase {
+  const char* what;
+  const uint8_t* item;
+  int area;
+};
 const uint8_t kWord258[] = {kTagWord, 2, 1};  // 258: only its low byte counts
 
 // Areas 1 CUST, 2 ORDERS, 4 X, 6 B and 12 TWELVE hold one table, opened
@@ -35,11 +42,7 @@ class Designators : public DataTest {
 };
 
 TEST_F(Designators, CommonResolver) {
-  struct Case {
-    const char* what;
-    const uint8_t* item;
-    int area;
-  } const cases[] = {
+  const DesignatorCase cases[] = {
       {"NIL", v_.nil(), 0},
       {"empty text", Text(""), 0},
       {"byte 2", kByte2, 1},
@@ -65,7 +68,7 @@ TEST_F(Designators, CommonResolver) {
       {"nosuch", Text("nosuch"), kAreaInvalid},
       {"a logical", v_.logical(true), kAreaInvalid},
   };
-  for (const Case& c : cases) EXPECT_EQ(area_designate(c.item), c.area) << c.what;
+  for (const DesignatorCase& c : cases) EXPECT_EQ(area_designate(c.item), c.area) << c.what;
   // The first ten characters name the alias.
   EXPECT_EQ(area_designate(Text("ordersXXXXXXX")), kAreaInvalid);
   std::string shared = "CUSTOMERS_";
@@ -87,11 +90,7 @@ TEST_F(Designators, CommandsRefuseWhatNamesNoArea) {
 }
 
 TEST_F(Designators, SelectAndUseMayNameAnEmptyArea) {
-  struct Case {
-    const char* what;
-    const uint8_t* item;
-    int area;
-  } const cases[] = {
+  const DesignatorCase cases[] = {
       {"NIL", v_.nil(), 0},
       {"empty text", Text(""), 0},
       {"c", Text("c"), 2},
@@ -104,7 +103,7 @@ TEST_F(Designators, SelectAndUseMayNameAnEmptyArea) {
       {"251", Number(251), 250},
       {"0: the first free area", Number(0), 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(area_target(c.item), c.area) << c.what;
+  for (const DesignatorCase& c : cases) EXPECT_EQ(area_target(c.item), c.area) << c.what;
   EXPECT_EQ(areas().lastFreeArea, 2);
   // The free area found last is what 0 stands for in the common resolver.
   ASSERT_EQ(Open(2, at("T.DBF"), "THIRD", false, 2), 1);
@@ -121,11 +120,7 @@ TEST_F(Designators, NoFreeAreaLeft) {
 }
 
 TEST_F(Designators, AreaArgumentOfTheQueryFunctions) {
-  struct Case {
-    const char* what;
-    const uint8_t* item;
-    int area;
-  } const cases[] = {
+  const DesignatorCase cases[] = {
       {"0: the current area", Number(0), 0},
       {"2", Number(2), 1},
       {"3: an empty area", Number(3), kNoArea},
@@ -140,7 +135,7 @@ TEST_F(Designators, AreaArgumentOfTheQueryFunctions) {
       {"19 characters", Text(std::string(19, 'q')), kNoArea},
       {"20 characters", Text(std::string(20, 'q')), 0},
   };
-  for (const Case& c : cases) {
+  for (const DesignatorCase& c : cases) {
     EXPECT_EQ(area_getareax(c.item), c.area) << c.what;
     VmWord words[] = {item_word(c.item)};
     EXPECT_EQ(kvn_getareax(words), c.area) << c.what;
