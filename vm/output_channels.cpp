@@ -17,6 +17,7 @@
 #include "vm/run_services.h"
 #include "vm/stack_results.h"
 #include "vm/string_handles.h"
+#include "vm/value_register.h"
 #include "vm/value_stack.h"
 
 namespace {
@@ -286,7 +287,7 @@ VmWord cmd_tran(const VmWord* words) {
   String text;
   uint8_t character;
   if (item_number(item, &number)) {
-    character = uint8_t(int64_t(number));
+    character = uint8_t(number_whole(number));
   } else if (item_text(item, text)) {
     if (text.IsEmpty()) {
       rpn_pop();

@@ -1,6 +1,7 @@
 // The field hooks of the virtual machine, filled by the work areas.
 #include "data/areas/field_hooks.h"
 
+#include <cstring>
 #include <string>
 
 #include "data/areas/area_methods.h"
@@ -25,11 +26,31 @@ int area_of(const char* alias) {
 
 }  // namespace
 
+namespace {
+
+// The area a hook names: 255 the current one; null before the areas are
+// first used or for an area without a table.
+WorkArea* hook_area(uint8_t area, uint8_t* index) {
+  if (!areas_initialised()) return nullptr;
+  *index = area == kNoArea ? areas().currentArea : area;
+  return area_at(*index);
+}
+
+}  // namespace
+
 bool fld_fetch(const char* name, uint8_t area) {
-  if (!areas_initialised()) return false;
-  uint8_t index = area == kNoArea ? areas().currentArea : area;
-  WorkArea* a = area_at(index);
+  uint8_t index = 0;
+  WorkArea* a = hook_area(area, &index);
   return a != nullptr && a->methods->FieldGet(index, name) != 0;
+}
+
+char fld_type(const char* name, uint8_t area) {
+  uint8_t index = 0;
+  WorkArea* a = hook_area(area, &index);
+  if (a == nullptr) return 0;
+  for (int32_t i = 0; i < a->fieldCount; ++i)
+    if (std::strcmp(a->fields[i].name, name) == 0) return a->fields[i].type;
+  return 0;
 }
 
 void areas_close_all() {
@@ -38,4 +59,4 @@ void areas_close_all() {
   areas().currentArea = 0;
 }
 
-void areas_install_hooks() { field_set_hooks({fld_fetch, memvars_first, area_of, areas_close_all}); }
+void areas_install_hooks() { field_set_hooks({fld_fetch, memvars_first, area_of, areas_close_all, fld_type}); }

@@ -7,6 +7,9 @@
 // table and for a name the table has no field of. The area's FieldGet does
 // the reading.
 bool fld_fetch(const char* name, uint8_t area);
+// The type letter of field `name` of area `area` (255: the current area),
+// 'M' for a memo field; 0 where fld_fetch finds no field.
+char fld_type(const char* name, uint8_t area);
 // Closes every open area (slot 4 of each) and makes area 1 current: CLEAR
 // ALL and the end of the run.
 void areas_close_all();

@@ -73,10 +73,26 @@ TEST_F(FieldHooks, PlainNamesFollowSetPrecedence) {
   EXPECT_EQ(Fails([&] { prm_getnum(age, &n); }), "ERROR R0007: variable not defined: AGE");
 }
 
+TEST_F(FieldHooks, TypeLettersOfNamedFields) {
+  Create(at("memo"), {{"NOTE", "M", 0, 0}, {"WHEN", "D", 0, 0}});
+  ASSERT_EQ(Open(5, at("memo")), 1);
+  uint8_t ref[16];
+  ASSERT_EQ(ref_parse("memo->note", 10, ref), 6u);
+  EXPECT_EQ(ref_field_type(ref), 'M');
+  EXPECT_EQ(fld_type("WHEN", 5), 'D');
+  EXPECT_EQ(fld_type("AGE", 2), 'N');
+  EXPECT_EQ(fld_type("NAME", 2), 'C');
+  EXPECT_EQ(fld_type("NOTE", 2), 0);
+  EXPECT_EQ(fld_type("NAME", 4), 0);
+  areas().currentArea = 2;
+  EXPECT_EQ(fld_type("AGE", kNoArea), 'N');
+}
+
 TEST_F(FieldHooks, FieldsBeforeTheAreasAreFirstUsed) {
   areas_reset();
   EXPECT_FALSE(fld_fetch("NAME", kNoArea));
   EXPECT_FALSE(fld_fetch("NAME", 2));
+  EXPECT_EQ(fld_type("NAME", 2), 0);
 }
 
 // The end of the run closes every area: no table is held afterwards.
