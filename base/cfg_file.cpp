@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <climits>
+#include <string>
 #include <utility>
 
 #include "base/file.h"
@@ -42,6 +43,7 @@ int CfgFile::Load(const char* fileName, String& errorText) {
   fileName_.Assign(fileName);
   dirty_ = 0;
   entries_.Clear();
+  index_.clear();
 
   File file;
   if (!file.Open(fileName, kModeLoad)) {
@@ -97,6 +99,7 @@ void CfgFile::SetEntry(String key, String value) {
     entries_.At(index).value = std::move(value);
     return;
   }
+  index_.emplace(key.Text(), entries_.Count());
   CfgEntry entry;
   entry.key = std::move(key);
   entry.value = std::move(value);
@@ -116,9 +119,11 @@ void CfgFile::SetInt(const char* key, int n) {
 
 int CfgFile::Find(const char* key) const {
   if (!key) return -1;
-  for (int i = 0; i < entries_.Count(); ++i)
-    if (ascii_iequal(entries_.At(i).key.Text(), key)) return i;
-  return -1;
+  std::string upper(key);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  auto found = index_.find(upper);
+  return found == index_.end() ? -1 : found->second;
 }
 
 const char* CfgFile::GetText(const char* key) const {
@@ -154,6 +159,7 @@ int CfgFile::Save() {
 void CfgFile::Clear() {
   fileName_.Clear();
   entries_.Clear();
+  index_.clear();
   dirty_ = 0;
 }
 

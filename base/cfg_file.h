@@ -4,6 +4,9 @@
 // unique without regard to case; entries keep the order in which their keys
 // were first set. Failures are reported by result and error text, never raised.
 #pragma once
+#include <string>
+#include <unordered_map>
+
 #include "base/grow_array.h"
 #include "base/string.h"
 
@@ -55,4 +58,7 @@ class CfgFile {
   int dirty_ = 0;
   String fileName_;
   GrowArray<CfgEntry> entries_;
+  // The entries by their upper-cased keys, so a file of many keys is read
+  // in time linear in its size.
+  std::unordered_map<std::string, int> index_;
 };

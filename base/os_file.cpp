@@ -418,6 +418,13 @@ bool same_file(std::string_view a, std::string_view b) {
          stat(pb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+FileId file_id(std::string_view name) {
+  std::string path;
+  struct stat st;
+  if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) < 0) return FileId();
+  return FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
 std::vector<DirEntry> list_directory(std::string_view pattern) {
   std::vector<DirEntry> out;
   std::string native = native_name(pattern);

@@ -87,6 +87,15 @@ int open_locked(std::string_view name, int64_t timeout_ms, uint32_t* err);
 // Same device and inode.
 bool same_file(std::string_view a, std::string_view b);
 
+// What makes a file itself: its device and inode; both 0 when the name
+// cannot be examined.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+FileId file_id(std::string_view name);
+
 struct DirEntry {
   std::string name;  // the real name, without directory
   int64_t size = 0;

@@ -1,6 +1,7 @@
 // The page cache: the page located, its module tested and rebuilt under the page's lock.
 #include "web/page_cache.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,16 @@ int WebPageCache::Prepare(const char* sourcePath, const char* pathInfo) {
     if (!Rebuild()) return 0;
   }
   errorKind_ = kNoError;
+  moduleId_ = os::file_id(files_.Module().Text());
   return 1;
+}
+
+void WebPageCache::DropDamaged(const char* modulePath) {
+  if (!modulePath || std::strcmp(modulePath, ModulePath()) != 0) return;
+  FileLock lock;
+  if (!lock.Acquire(files_.LockFile().Text(), tmo_remaining_ms())) return;
+  // Another request may have put a new module in place since.
+  if (os::file_id(files_.Module().Text()) == moduleId_) os::remove_file(files_.Module().Text(), nullptr);
 }
 
 int WebPageCache::Rebuild() {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kGrowStep = 5;
+constexpr int kFirstSlots = 5;
 
 std::unique_ptr<char[]> copy_text(const char* bytes, size_t n) {
   std::unique_ptr<char[]> text(new char[n + 1]);
@@ -63,12 +63,15 @@ void QueryFields::AddField(const char* name, size_t nameLength, const char* valu
   field.value = Keep(std::move(decoded));
 }
 
+// The array doubles when it is full, so a body of many fields is stored in
+// time linear in its size.
 QueryField& QueryFields::NewSlot() {
   if (count_ == capacity_) {
-    std::unique_ptr<QueryField[]> grown(new QueryField[size_t(capacity_ + kGrowStep)]);
+    int grownCapacity = capacity_ == 0 ? kFirstSlots : capacity_ * 2;
+    std::unique_ptr<QueryField[]> grown(new QueryField[size_t(grownCapacity)]);
     for (int i = 0; i < count_; ++i) grown[size_t(i)] = fields_[size_t(i)];
     fields_ = std::move(grown);
-    capacity_ += kGrowStep;
+    capacity_ = grownCapacity;
   }
   QueryField& field = fields_[size_t(count_++)];
   field = QueryField{"", ""};

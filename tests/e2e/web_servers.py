@@ -73,7 +73,7 @@ def lighttpd_config(root, port, env):
         'mimetype.assign = (".html" => "text/html", ".txt" => "text/plain")',
         # cgi.assign matches its extension with case, but zepserver takes a
         # page in any case: "Page.ZEP" must run, not go out as its source.
-        '$HTTP["url"] =~ "(?i)\\.zep($|/)" { cgi.assign = ("" => "%s") }' % zepserver,
+        '$HTTP["url"] =~ "(?i)\\.zep$" { cgi.assign = ("" => "%s") }' % zepserver,
         '$HTTP["url"] =~ "^/private/" { url.access-deny = ("") }',
     ]
     if env:
