@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,15 @@ int parse_int(const char* s) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
+}
+
+// The lines of a text: its line feeds and one.
+int line_count(const char* text, int n) {
+  int lines = 1;
+  for (const char* end = text + n; (text = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text))));
+       ++text)
+    ++lines;
+  return lines;
 }
 
 }  // namespace
@@ -67,6 +77,18 @@ int CfgFile::Load(const char* fileName, String& errorText) {
   // so bytes after a NUL that are not the end are a line without "=".
   int end = content.Commit(-1);
   const char* text = content.Text();
+  // Room for a key on every line from the start, so a long file is stored
+  // in time linear in its size; later keys grow the table by the usual rule.
+  int lines = line_count(text, end);
+  entries_.Resize(0, lines);
+  index_.reserve(size_t(lines));
+  int loaded = LoadEntries(content, size, end, errorText);
+  entries_.Resize(entries_.Count(), 0);
+  return loaded;
+}
+
+int CfgFile::LoadEntries(const String& content, int64_t size, int end, String& errorText) {
+  const char* text = content.Text();
   int p = 0;
   while (p < size) {
     while (p < end && (text[p] == ' ' || text[p] == '\r' || text[p] == '\n')) ++p;
@@ -99,11 +121,11 @@ void CfgFile::SetEntry(String key, String value) {
     entries_.At(index).value = std::move(value);
     return;
   }
-  index_.emplace(key.Text(), entries_.Count());
-  CfgEntry entry;
-  entry.key = std::move(key);
-  entry.value = std::move(value);
-  entries_.Add(entry);
+  index = entries_.Count();
+  index_.emplace(key.Text(), index);
+  entries_.Resize(index + 1);
+  entries_.At(index).key = std::move(key);
+  entries_.At(index).value = std::move(value);
 }
 
 void CfgFile::Set(const char* key, const char* value) {

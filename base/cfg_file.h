@@ -4,6 +4,7 @@
 // unique without regard to case; entries keep the order in which their keys
 // were first set. Failures are reported by result and error text, never raised.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -53,6 +54,9 @@ class CfgFile {
   bool Dirty() const { return dirty_ != 0; }
 
  private:
+  // The KEY=VALUE lines of the loaded text, which ends at `end` (its first
+  // NUL) of `size` bytes.
+  int LoadEntries(const String& content, int64_t size, int end, String& errorText);
   void SetEntry(String key, String value);
 
   int dirty_ = 0;
