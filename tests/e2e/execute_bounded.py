@@ -8,6 +8,7 @@ either.
 Arguments: zepserver zeporb.
 """
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,7 @@ TIMEOUT = 5
 # room for a loaded machine; without the bound it would end after 35 s at
 # the earliest, or never.
 ENDED_WITHIN = TIMEOUT + 3
+GIVE_UP = 20
 LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>\n"
 # The scripts lie in the data directory, where the page runs.
 SCRIPTS = {
@@ -59,9 +61,37 @@ def copies_of(program):
     return found
 
 
-def read_response(script, process, ended):
+def marked(marker):
+    """The processes whose environment holds the marker: what the runs started."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if marker in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def end_leftovers(marker):
+    """Ends what a failed run left behind."""
+    for pid in marked(marker):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+
+def read_response(script, process, ended, marker):
     """Reads a response to its end: its bytes and when it ended."""
-    out, _ = process.communicate(timeout=60)
+    try:
+        out, _ = process.communicate(timeout=GIVE_UP)
+    except subprocess.TimeoutExpired:
+        end_leftovers(marker)
+        out, _ = process.communicate()
     ended[script] = (out, time.monotonic())
 
 
@@ -89,7 +119,9 @@ def main():
             with open(os.path.join(zep, "data", script), "wb") as f:
                 f.write(text)
         program = os.path.join(cgi, "zepserver")
-        env = {"PATH": "/usr/bin:/bin", "REQUEST_METHOD": "GET", "QUERY_STRING": "", "REMOTE_ADDR": "127.0.0.1"}
+        marker = b"ZEP_EXECUTE_TEST=" + root.encode()
+        env = {"PATH": "/usr/bin:/bin", "REQUEST_METHOD": "GET", "QUERY_STRING": "", "REMOTE_ADDR": "127.0.0.1",
+               "ZEP_EXECUTE_TEST": root}
         started = {}
         for script in SCRIPTS:
             page = script[:-3] + ".zep"
@@ -98,7 +130,7 @@ def main():
                 [program], env=env_page, cwd=root, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                 stderr=subprocess.PIPE))
         ended = {}
-        readers = [threading.Thread(target=read_response, args=(script, process, ended))
+        readers = [threading.Thread(target=read_response, args=(script, process, ended, marker))
                    for script, (_, process) in started.items()]
         for reader in readers:
             reader.start()
@@ -122,6 +154,8 @@ def main():
         left = gone(lambda: copies_of(program))
         if left:
             failures.append("zepserver or a watcher still runs: %s" % left)
+        if failures:
+            end_leftovers(marker)
     for f in failures:
         print("FAILED: " + f)
     if failures:
