@@ -66,7 +66,10 @@ constexpr int64_t kWatchPauseMs = 50;
 // ends the program's process group at the deadline unless the group is gone
 // before. A byte on the pipe instead of its end means the exec failed.
 [[noreturn]] void watch_group(pid_t group, int execPipe, int64_t deadline) {
+  // Without the pipe the watcher cannot tell a failed exec: it had better
+  // not watch than end a page that goes on.
   int keep = fcntl(execPipe, F_DUPFD, 3);
+  if (keep < 0) _exit(0);
   int null = open("/dev/null", O_RDWR);
   for (int fd = 0; fd < 3; ++fd)
     if (null >= 0 && null != fd) dup2(null, fd);
@@ -94,6 +97,23 @@ constexpr int64_t kWatchPauseMs = 50;
     sleep_ms(left < kWatchPauseMs ? left : kWatchPauseMs);
   }
   _exit(0);
+}
+
+// Tells the watcher that the exec failed; a watcher already gone costs no
+// SIGPIPE.
+void tell_exec_failed(int pipe) {
+  sigset_t broken, mask;
+  sigemptyset(&broken);
+  sigaddset(&broken, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &broken, &mask);
+  ssize_t told;
+  do told = write(pipe, "x", 1);
+  while (told < 0 && errno == EINTR);
+  if (told < 0 && errno == EPIPE && !sigismember(&mask, SIGPIPE)) {
+    struct timespec now = {0, 0};
+    sigtimedwait(&broken, nullptr, &now);
+  }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 // Leaves a watcher of the process group `group` that ends it at the
@@ -216,15 +236,6 @@ uint32_t exec_program(const std::string& program, const std::vector<std::string>
   execv(path.c_str(), args.data());
   uint32_t error = error_from_errno(errno, path.c_str());
 
-  if (watcher >= 0) {
-    // The process goes on: its watcher leaves, and it rejoins its group.
-    ssize_t told;
-    do told = write(watcher, "x", 1);
-    while (told < 0 && errno == EINTR);
-    close(watcher);
-  }
-  if (getpgrp() != group) setpgid(0, group);
-
   if (input >= 0) {
     dup2(input, 0);
     close(input);
@@ -234,6 +245,13 @@ uint32_t exec_program(const std::string& program, const std::vector<std::string>
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   for (int sig = 1; sig < NSIG; ++sig)
     if (reset[sig]) sigaction(sig, &saved[sig], nullptr);
+
+  // The process goes on: its watcher leaves, and the process rejoins its group.
+  if (watcher >= 0) {
+    tell_exec_failed(watcher);
+    close(watcher);
+  }
+  if (getpgrp() != group) setpgid(0, group);
   return error;
 }
 
