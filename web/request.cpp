@@ -10,6 +10,7 @@
 #include "base/os_env.h"
 #include "base/path.h"
 #include "vm/timeout.h"
+#include "web/server_config.h"
 
 namespace {
 
@@ -95,7 +96,9 @@ void cgi_discard_unread_body() {
     if (*p < '0' || *p > '9') return;
     declared = declared > (INT64_MAX - 9) / 10 ? INT64_MAX : declared * 10 + (*p - '0');
   }
-  if (declared > bodyRead) bodyRead += os::discard_stdin(declared - bodyRead, tmo_remaining_ms());
+  // Before the configuration gave the time-out, the clock has not started.
+  int64_t wait = tmo_limit() > 0 ? tmo_remaining_ms() : kTimeoutDefaultSeconds * 1000;
+  if (declared > bodyRead) bodyRead += os::discard_stdin(declared - bodyRead, wait);
 }
 
 int cgi_read_request(String& errorText) {

@@ -21,6 +21,8 @@ NOT_FOUND = (b'<FONT FACE="Verdana,Arial,Helvetica,sans-serif" SIZE=2><h2>ZEP Er
              b'Processing Page /%s (Could not locate file)<br></FONT>')
 # A POST body over the limit of 16 MiB.
 OVERSIZED = b"a=" + b"x" * (17 * 1024 * 1024)
+# A body that a page failing before the request is read leaves unread.
+UNREAD = b"a=" + b"x" * (4 * 1024 * 1024)
 
 
 def status_of(response):
@@ -32,18 +34,26 @@ def status_of(response):
     return 200
 
 
-def refused_body(web, root, cgi, www):
-    """A body that zepserver refuses unread still gets its error page, with
-    the status a direct run gives, instead of a dropped connection."""
-    direct = run_case.run_request(root, cgi, www, "page.zep", "POST", body=OVERSIZED)
-    want_body = direct.stdout.partition(b"\r\n\r\n")[2]
-    if b"Error R0101" not in want_body:
-        return ["a direct run of the oversized POST gave %r" % direct.stdout[:300]]
-    status, body = web.request("page.zep", "POST", body=OVERSIZED)
-    if (status, body) != (status_of(direct.stdout), want_body):
-        return ["a POST over the limit: gave %d %r, expected %d %r"
-                % (status, body[:300], status_of(direct.stdout), want_body[:300])]
-    return []
+def unread_bodies(web, root, cgi, www):
+    """A body that zepserver refuses or never reads still gets its error
+    page, with the status a direct run gives, instead of a dropped
+    connection: one over the limit, and one posted to a page that does not
+    compile."""
+    failures = []
+    for what, page, body, mark in (("a POST over the limit", "page.zep", OVERSIZED, b"Error R0101"),
+                                   ("a POST to a page that does not compile", "broken.zep", UNREAD, b"F005")):
+        # Through the server first: a direct run as root would leave the
+        # cache files root's.
+        status, got = web.request(page, "POST", body=body)
+        direct = run_case.run_request(root, cgi, www, page, "POST", body=body)
+        want_body = direct.stdout.partition(b"\r\n\r\n")[2]
+        if mark not in want_body:
+            failures.append("%s, run directly, gave %r" % (what, direct.stdout[:300]))
+            continue
+        if (status, got) != (status_of(direct.stdout), want_body):
+            failures.append("%s: gave %d %r, expected %d %r"
+                            % (what, status, got[:300], status_of(direct.stdout), want_body[:300]))
+    return failures
 
 
 def main():
@@ -55,6 +65,8 @@ def main():
             f.write("hidden <%= 3 %>\n")
         with open(os.path.join(www, "notes.zep.txt"), "w") as f:
             f.write("notes <%= 4 %>\n")
+        with open(os.path.join(www, "broken.zep"), "w") as f:
+            f.write("<% x := %>\n")
         os.makedirs(os.path.join(www, "admin"))
         with open(os.path.join(www, "admin", "panel.zep"), "w") as f:
             f.write("panel <%= 5 %>\n")
@@ -95,7 +107,7 @@ def main():
             status, body = web.request("admin/panel.zep", auth=web_servers.AUTH)
             if (status, body) != (200, PANEL):
                 failures.append("with the password the page runs: gave %d %r" % (status, body[:200]))
-            failures += refused_body(web, root, cgi, www)
+            failures += unread_bodies(web, root, cgi, www)
             log = web.error_log(started=False)
         for f in failures:
             print("FAILED: " + f)
