@@ -228,8 +228,16 @@ void damage(const std::string& module, const std::string& how) {
   if (how == "version") bytes[108] = char(~bytes[108]);
   if (how == "tables") bytes[135] = char(~bytes[135]), bytes[136] = char(~bytes[136]);
   if (how == "code") {
-    // Every byte past the header and before the module's tables.
-    for (size_t i = 163; i + 200 < bytes.size(); ++i) bytes[i] = char(~bytes[i]);
+    // The code of the first routine, which the loader reads at its first
+    // call: the routine table's offset is in the header, and each row holds
+    // a name offset, the size and the file offset.
+    auto le32 = [&](size_t at) {
+      uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+      return size_t(v);
+    };
+    size_t table = le32(135), size = le32(table + 4), offset = le32(table + 8);
+    for (size_t i = offset; i < offset + size && i < bytes.size(); ++i) bytes[i] = char(~bytes[i]);
   }
   write_file(module, bytes);
   touch_time(module, time);
@@ -241,10 +249,16 @@ TEST(PageRequests, ADamagedModuleGivesOneErrorAndIsBuiltAfresh) {
   site.write_page("page.zep", "page ran\n");
   std::string module = site.module(site.page());
   ASSERT_EQ(site.run(site.get_request("")).body(), "page ran\n");
-  for (const char* how : {"truncated", "version", "tables", "code"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"truncated", "R0087: Corrupt .ORB file structure"},
+      {"version", "R0190: .ORB file obsolete"},
+      {"tables", "R0087: Corrupt .ORB file structure"},
+      {"code", "R0087: Corrupt .ORB file structure"},  // found at the routine's first call
+  };
+  for (const auto& [how, error] : cases) {
     damage(module, how);
     Response r = site.run(site.get_request(""));
-    EXPECT_NE(r.body().find("** ERROR R0"), std::string::npos) << how << ": " << r.out;
+    EXPECT_NE(r.body().find(std::string("** ERROR ") + error), std::string::npos) << how << ": " << r.out;
     EXPECT_EQ(r.body().find("page ran"), std::string::npos) << how;
     EXPECT_FALSE(file_exists(module)) << how;
     site.clear_log();
