@@ -44,7 +44,7 @@ clean:
 
 # The benchmarks, on demand only (never part of test): their own packages, an
 # optimised build of the two programs, the C program that only prints, then
-# the three benchmarks. GCC 12 warns falsely about a string copy at -O3
+# the four benchmarks. GCC 12 warns falsely about a string copy at -O3
 # (-Wrestrict), so the release build stays at -O2.
 BENCH_BUILD ?= build-release
 
@@ -61,4 +61,4 @@ bench-build: setup
 
 bench: bench-setup bench-build
 	@echo "$$(nproc) cores, load average $$(cut -d' ' -f1-3 /proc/loadavg)"
-	@for b in request_cost stale_page interpreter; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done
+	@for b in request_cost stale_page interpreter large_inputs; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done
