@@ -33,7 +33,7 @@ fuzz-configure: setup
 	  -DZEP_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 fuzz-build: fuzz-configure
-	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz compile_fuzz loader_fuzz -j $(JOBS)
+	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz compile_fuzz loader_fuzz dbf_open_fuzz index_fuzz -j $(JOBS)
 
 # A fuzz run on its own, as long as asked: make fuzz FUZZ_SECONDS=3600
 fuzz: fuzz-build
@@ -44,7 +44,7 @@ clean:
 
 # The benchmarks, on demand only (never part of test): their own packages, an
 # optimised build of the two programs, the C program that only prints, then
-# the three benchmarks. GCC 12 warns falsely about a string copy at -O3
+# the four benchmarks. GCC 12 warns falsely about a string copy at -O3
 # (-Wrestrict), so the release build stays at -O2.
 BENCH_BUILD ?= build-release
 
@@ -61,4 +61,4 @@ bench-build: setup
 
 bench: bench-setup bench-build
 	@echo "$$(nproc) cores, load average $$(cut -d' ' -f1-3 /proc/loadavg)"
-	@for b in request_cost stale_page interpreter; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done
+	@for b in request_cost stale_page interpreter large_inputs; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done

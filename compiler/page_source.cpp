@@ -2,6 +2,7 @@
 // expression blocks.
 #include "compiler/page_source.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "compiler/compiler_files.h"
@@ -58,14 +59,29 @@ void write(const std::string& s) { write(s.data(), uint32_t(s.size())); }
 
 void write_linnum(uint32_t line) { write("$_LINNUM " + std::to_string(line) + "\r\n"); }
 
-// The source name as a string literal of the pragma line. A file name may
-// hold a double quote; the name then goes between the first delimiter it
-// lacks.
+// The source name as the operand of the pragma line. A file name may hold
+// a double quote; the name then goes between another delimiter it lacks,
+// and a name that holds all three is written as several literals joined by
+// "+", each as long as one delimiter allows.
 std::string quoted_name(const std::string& name) {
+  static constexpr char kOpen[] = {'"', '\'', '['};
+  static constexpr char kClose[] = {'"', '\'', ']'};
   if (name.find('"') == std::string::npos) return '"' + name + '"';
-  if (name.find('\'') == std::string::npos) return '\'' + name + '\'';
-  if (name.find(']') == std::string::npos) return '[' + name + ']';
-  return '"' + name + '"';
+  std::string out;
+  size_t at = 0;
+  do {
+    // The delimiter whose closing character comes last from here; no
+    // character closes two of them, so each literal takes at least one.
+    size_t best = 0, end = 0;
+    for (size_t d = 0; d < 3; ++d) {
+      size_t stop = std::min(name.find(kClose[d], at), name.size());
+      if (stop > end) best = d, end = stop;
+    }
+    if (!out.empty()) out += " + ";
+    out += kOpen[best] + name.substr(at, end - at) + kClose[best];
+    at = end;
+  } while (at < name.size());
+  return out;
 }
 
 // Reading the source. A NUL byte reads like the end of the file.
@@ -250,11 +266,11 @@ bool pgconv_file(const std::string& name, PageConvRecord* record) {
     if (v.source <= 0) {
       v.source = 0;
       v.failure = kPageOpenFailed;
-      record->failed_name = name.substr(0, kPageNameMax);
+      record->failed_name = name;
     }
   }
   if (v.failure == kPageNoFailure) {
-    v.name = name.substr(0, kPageNameMax);
+    v.name = name;
     v.line = 1;
     write("$_SRCNAME ");
     write(quoted_name(v.name));

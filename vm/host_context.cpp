@@ -17,6 +17,7 @@ struct HostContext {
 HostContext context;
 const HostTable* table = nullptr;
 void (*traceWriter)(const char*) = nullptr;
+void (*damagedModule)(const char*) = nullptr;
 
 }  // namespace
 
@@ -62,4 +63,10 @@ void host_set_trace(void (*trace)(const char*)) { traceWriter = trace; }
 
 void host_trace(const char* text) {
   if (traceWriter != nullptr) traceWriter(text);
+}
+
+void host_set_damaged_module(void (*damaged)(const char*)) { damagedModule = damaged; }
+
+void host_damaged_module(const char* modulePath) {
+  if (damagedModule != nullptr) damagedModule(modulePath);
 }

@@ -53,3 +53,10 @@ void host_call1();
 // host_init keeps the writer installed.
 void host_set_trace(void (*trace)(const char* text));
 void host_trace(const char* text);
+
+// A module file that the loader refused as damaged (unreadable, or contents
+// that no compiler of ours wrote): the host may drop it, so that the next run
+// builds it afresh. Called just before the error is raised; nothing happens
+// until the host installs a handler, which host_init keeps.
+void host_set_damaged_module(void (*damaged)(const char* modulePath));
+void host_damaged_module(const char* modulePath);

@@ -166,16 +166,31 @@ TEST_F(PageSource, LongTextIsCutIntoPieces) {
                               "\"\r\n");
 }
 
-TEST_F(PageSource, SourceNameWithAQuote) {
-  std::string name = dir_.file("a\"b.zep");
-  write_file(name, "x");
-  PageConvRecord record;
-  ASSERT_FALSE(pgconv_file(name, &record));
-  std::string text(200, 0);
-  uint32_t got = 0;
-  ASSERT_FALSE(pgconv_read(text.data(), 200, &got));
-  text.resize(got);
-  EXPECT_EQ(text, "$_SRCNAME '" + name + "'\r\n$_LINNUM 1\r\n" + html("x"));
+TEST_F(PageSource, SourceNamesOfEveryKindAndLength) {
+  // A name with a double quote goes between another delimiter; one that
+  // holds all three is joined from literals; none is cut.
+  std::string dir = dir_.path();
+  std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
+  std::filesystem::create_directories(dir + "/" + deep);
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\"b.zep", "'" + dir + "/a\"b.zep'"},
+      {"a\"b'c.zep", "[" + dir + "/a\"b'c.zep]"},
+      {"a\"b'c[d].zep", "[" + dir + "/a\"b'c[d] + \"].zep\""},
+      {"]\"'.zep", "'" + dir + "/]\"' + \"'.zep\""},
+      {deep + "x.zep", "\"" + dir + "/" + deep + "x.zep\""},
+  };
+  for (const auto& [file, operand] : cases) {
+    std::string name = dir + "/" + file;
+    write_file(name, "x");
+    PageConvRecord record;
+    ASSERT_FALSE(pgconv_file(name, &record)) << file;
+    std::string text(1000, 0);
+    uint32_t got = 0;
+    ASSERT_FALSE(pgconv_read(text.data(), 1000, &got));
+    text.resize(got);
+    EXPECT_EQ(text, "$_SRCNAME " + operand + "\r\n$_LINNUM 1\r\n" + html("x")) << file;
+    pgconv_release();
+  }
 }
 
 // Where the source's 102400-byte read blocks end: a tag, a "%>" or a CR LF
@@ -247,9 +262,10 @@ TEST_F(PageSource, FileThatCannotBeOpened) {
   ASSERT_NE(record.source_name, nullptr);
   EXPECT_STREQ(record.source_name, "");
 
+  // Names are never cut.
   std::string long_name = dir_.file(std::string(300, 'n'));
   EXPECT_TRUE(pgconv_file(long_name, &record));
-  EXPECT_EQ(record.failed_name, long_name.substr(0, 249));
+  EXPECT_EQ(record.failed_name, long_name);
 }
 
 TEST_F(PageSource, WriteLongerThanTheBuffer) {

@@ -6,13 +6,17 @@ A site is the tree that run_case.build_site lays out:
   ROOT/www        the document root
   ROOT/cgi-bin    zepserver with its zepserver.cfg and zepserver.orb
   ROOT/zep        ZEPDir: bin/zeporb, cache, log, data
-The server's own configuration, error log, pid file and sockets go into
-ROOT/server, so nothing of the system's web server set-up is used or touched.
+The server's own configuration, error log, pid file, sockets and password
+files go into ROOT/server, so nothing of the system's web server set-up is
+used or touched. Both servers deny /private/ and ask for a password (AUTH)
+below /admin/.
 Both servers run as the current user; a test run as root hands the site to
 the user "nobody", since Apache refuses to run its children as root.
 """
+import base64
 import contextlib
 import grp
+import hashlib
 import os
 import pwd
 import shutil
@@ -22,6 +26,8 @@ import sys
 import time
 
 SERVERS = ("lighttpd", "apache")
+# The user and password of /admin/, which both servers protect.
+AUTH = "zep:secret"
 APACHE_MODULES = "/usr/lib/apache2/modules"
 SERVER_USER = "nobody"
 SERVER_GROUP = "nogroup"
@@ -68,13 +74,17 @@ def lighttpd_config(root, port, env):
         'server.bind = "127.0.0.1"',
         "server.port = %d" % port,
         'server.errorlog = "%s"' % os.path.join(root, "server", "error.log"),
-        'server.modules = ("mod_access", "mod_setenv", "mod_cgi")',
+        'server.modules = ("mod_access", "mod_auth", "mod_authn_file", "mod_setenv", "mod_cgi")',
         'index-file.names = ("index.zep")',
         'mimetype.assign = (".html" => "text/html", ".txt" => "text/plain")',
         # cgi.assign matches its extension with case, but zepserver takes a
         # page in any case: "Page.ZEP" must run, not go out as its source.
-        '$HTTP["url"] =~ "(?i)\\.zep($|/)" { cgi.assign = ("" => "%s") }' % zepserver,
+        '$HTTP["url"] =~ "(?i)\\.zep$" { cgi.assign = ("" => "%s") }' % zepserver,
         '$HTTP["url"] =~ "^/private/" { url.access-deny = ("") }',
+        'auth.backend = "plain"',
+        'auth.backend.plain.userfile = "%s"' % os.path.join(root, "server", "users"),
+        '$HTTP["url"] =~ "^/admin/" { auth.require = ("" => ("method" => "basic", "realm" => "admin", '
+        '"require" => "valid-user")) }',
     ]
     if env:
         pairs = ", ".join('"%s" => "%s"' % (k, v) for k, v in sorted(env.items()))
@@ -86,7 +96,8 @@ def lighttpd_config(root, port, env):
 
 def apache_config(root, port, env):
     www, cgi, own = os.path.join(root, "www"), os.path.join(root, "cgi-bin"), os.path.join(root, "server")
-    modules = ["mpm_event", "authz_core", "mime", "alias", "dir", "env", "cgid", "actions"]
+    modules = ["mpm_event", "authz_core", "authn_core", "authn_file", "authz_user", "auth_basic", "mime", "alias",
+               "dir", "env", "cgid", "actions"]
     lines = ["LoadModule %s_module %s/mod_%s.so" % (m, APACHE_MODULES, m) for m in modules]
     lines += [
         'ServerRoot "%s"' % own,
@@ -113,6 +124,12 @@ def apache_config(root, port, env):
         '<Directory "%s">' % os.path.join(www, "private"),
         "  Require all denied",
         "</Directory>",
+        '<Directory "%s">' % os.path.join(www, "admin"),
+        "  AuthType Basic",
+        '  AuthName "admin"',
+        '  AuthUserFile "%s"' % os.path.join(own, "users.htpasswd"),
+        "  Require valid-user",
+        "</Directory>",
         "DirectoryIndex index.zep",
         # Only the program itself is mapped, never the configuration beside it.
         'ScriptAlias /cgi-bin/zepserver "%s"' % os.path.join(cgi, "zepserver"),
@@ -135,6 +152,16 @@ def apache_config(root, port, env):
     if os.geteuid() == 0:
         lines += ["User %s" % SERVER_USER, "Group %s" % SERVER_GROUP]
     return "\n".join(lines) + "\n"
+
+
+def write_users(own):
+    """The one user of the password-protected /admin/ of both servers."""
+    user, password = AUTH.split(":", 1)
+    with open(os.path.join(own, "users"), "w") as f:
+        f.write(AUTH + "\n")
+    digest = base64.b64encode(hashlib.sha1(password.encode()).digest()).decode()
+    with open(os.path.join(own, "users.htpasswd"), "w") as f:
+        f.write("%s:{SHA}%s\n" % (user, digest))
 
 
 def hand_to_server_user(root):
@@ -160,6 +187,7 @@ class WebServer:
     def __enter__(self):
         own = os.path.join(self.root, "server")
         os.makedirs(own, exist_ok=True)
+        write_users(own)
         hand_to_server_user(self.root)
         for attempt in range(3):
             self.port = free_port()
@@ -216,14 +244,17 @@ class WebServer:
         # The notice of a normal start is no news.
         return "".join(t for t in texts if started or "server started" not in t)
 
-    def request(self, path, method="GET", query="", body=b""):
-        """Sends one request; returns (HTTP status, response body)."""
+    def request(self, path, method="GET", query="", body=b"", auth=None):
+        """Sends one request, with "user:password" when given; returns (HTTP
+        status, response body)."""
         url = "http://127.0.0.1:%d/%s" % (self.port, path.lstrip("/"))
         if query:
             url += "?" + query
         argv = ["curl", "-s", "-g", "--path-as-is", "-o", "-", "-w", "\n%{http_code}", "-X", method, url]
         if method == "POST":
             argv[1:1] = ["--data-binary", "@-", "-H", "Content-Type: application/x-www-form-urlencoded"]
+        if auth:
+            argv[1:1] = ["-u", auth]
         run = subprocess.run(argv, input=body, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
         if run.returncode != 0:
             raise RuntimeError("curl failed (%d): %s" % (run.returncode, run.stderr.decode("latin-1")))

@@ -116,7 +116,7 @@ TEST(FormFields, AReadableRequestRunsItsPage) {
 
 TEST(FormFields, MalformedQueriesGetTheRequestErrorPage) {
   ServerSite site;
-  site.run(site.get_request(""));
+  site.page_module({testmod::printing_proc("PAGE", "page ran")});
   for (const char* query : {"a=1&&b=2", "&a=1", "a", "a=1&b", "&"}) {
     site.clear_log();
     Response r = site.run(site.get_request(query));

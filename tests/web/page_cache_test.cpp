@@ -400,6 +400,31 @@ TEST(PageCache, AReaderOfTheOldModuleKeepsReadingIt) {
   EXPECT_EQ(read_file(site.module("list.zep")), "module:1600000005:end");
 }
 
+TEST(PageCache, OnlyTheDamagedModuleThatWasFoundIsDropped) {
+  PageSite site;
+  site.write_page("list.zep", "page");
+  site.write_page("other.zep", "page");
+  PageSite::Prepared p = site.prepare("list.zep");
+  ASSERT_EQ(p.result, 1);
+  ASSERT_EQ(site.prepare("other.zep").result, 1);
+  std::string module = site.module("list.zep");
+  // Another module's path, or a file that another request put in its place
+  // meanwhile, stays.
+  p.cache->DropDamaged(site.module("other.zep").c_str());
+  EXPECT_TRUE(file_exists(site.module("other.zep")));
+  std::string replacement = module + ".new";
+  write_file(replacement, read_file(module));
+  std::filesystem::rename(replacement, module);
+  p.cache->DropDamaged(module.c_str());
+  EXPECT_TRUE(file_exists(module));
+  // The module the request found goes.
+  p = site.prepare("list.zep");
+  ASSERT_EQ(p.result, 1);
+  p.cache->DropDamaged(module.c_str());
+  EXPECT_FALSE(file_exists(module));
+  EXPECT_TRUE(file_exists(site.module("other.zep")));
+}
+
 TEST(PageCache, WaitingAndCompilingAreBoundedByTheSessionTimeOut) {
   PageSite site;
   site.write_page("list.zep", "page");

@@ -332,6 +332,20 @@ TEST(PagePreparation, ThePageAsTheWebServerNamesIt) {
          {"SCRIPT_FILENAME", "/usr/lib/cgi-bin/zepserver"},
          {"SCRIPT_NAME", "/cgi-bin/zepserver"}};
   EXPECT_EQ(site.run(env).body(), fatal_page("F005 : Processing Page /cgi-bin/zepserver (Could not locate file)"));
+
+  // lighttpd with extra path: PATH_TRANSLATED is the document root plus the
+  // extra path, which the server's access rules never saw. The script runs.
+  std::string hidden = site.write_page("private/hidden.zep", "");
+  site.printing_page("HIDDEN ran", "HIDDEN", hidden);
+  env = {{"REQUEST_METHOD", "GET"},     {"SCRIPT_FILENAME", order},        {"SCRIPT_NAME", "/shop/order.ZEP"},
+         {"PATH_TRANSLATED", hidden},   {"PATH_INFO", "/private/hidden.zep"}};
+  EXPECT_EQ(site.run(env).body(), "ORDER ran");
+  // A script that is neither a page nor this program names no page.
+  env[1].second = site.write_page("notes.txt", "");
+  EXPECT_EQ(site.run(env).body(), fatal_page("F005 : Processing Page /shop/order.ZEP (Could not locate file)"));
+  // Apache's Action: the script is the handler program, the page comes in PATH_TRANSLATED.
+  env[1].second = site.program();
+  EXPECT_EQ(site.run(env).body(), "HIDDEN ran");
 }
 
 TEST(PagePreparation, EntryNameIsTheBaseNameUpToItsFirstDot) {
