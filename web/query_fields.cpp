@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/code_page.h"
 #include "base/string.h"
 #include "web/url_form.h"
 
@@ -54,13 +55,18 @@ int QueryFields::Parse() {
 
 void QueryFields::AddField(const char* name, size_t nameLength, const char* value, size_t valueLength) {
   QueryField& field = NewSlot();
-  // Names are upper-cased in ASCII only and never decoded.
-  String upper(name, int(nameLength));
+  // Browsers send UTF-8; the fields hold code page 860. Names are
+  // upper-cased in ASCII only and never percent-decoded.
+  std::string text;
+  utf8_to_cp860(name, nameLength, text);
+  String upper(text.data(), int(text.size()));
   upper.ToUpper();
-  field.name = Keep(copy_text(upper.Text(), nameLength));
+  field.name = Keep(copy_text(upper.Text(), text.size()));
   std::unique_ptr<char[]> decoded = copy_text(value, valueLength);
-  decoded[url_form_decode(decoded.get(), valueLength)] = 0;
-  field.value = Keep(std::move(decoded));
+  size_t n = url_form_decode(decoded.get(), valueLength);
+  text.clear();
+  utf8_to_cp860(decoded.get(), n, text);
+  field.value = Keep(copy_text(text.data(), text.size()));
 }
 
 QueryField& QueryFields::NewSlot() {
