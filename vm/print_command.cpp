@@ -124,23 +124,31 @@ void printer_newline() {
   prn_goto(row + 1, 0);
 }
 
+// The array a loaded item stays a reference to, or null.
+const ArrayDesc* item_array(const StackItem* item) {
+  if (item == nullptr || item->kind != kItemReference) return nullptr;
+  const ItemReference& r = item->ref;
+  if (r.state != kRefVariable || r.cell == nullptr || r.cell->type != kTypeArray) return nullptr;
+  return r.cell->array;
+}
+
 // An argument that refers to an array (a variable or an element reference
 // whose value is one) is written element by element: the reference with one
 // more subscript, from the first element to the last at that level. Returns
 // the element count, with `element` the reference whose last subscript the
-// walk sets; -1 for any other argument, which is written once.
+// walk sets; -1 for any other argument, which is written once. A value handed
+// over on the value stack is looked at, not loaded: loading takes it.
 int64_t array_walk(const uint8_t* argument, std::vector<uint8_t>& element) {
-  StackItem* item = arg_load(argument);
-  const ItemReference& r = item->ref;
-  bool array = item->kind == kItemReference && r.state == kRefVariable && r.cell != nullptr &&
-               r.cell->type == kTypeArray && r.cell->array != nullptr;
-  const ArrayDesc* a = array ? r.cell->array : nullptr;
-  const uint8_t* d = array ? r.descriptor : nullptr;
-  uint32_t have = d != nullptr && vi_tag(d) == kTagElement ? d[5] : 0;
-  bool named = d != nullptr && (vi_tag(d) == kTagVariable || vi_tag(d) == kTagMemvar ||
-                                vi_tag(d) == kTagByRef || vi_tag(d) == kTagElement);
+  const StackItem* handed = as_stack_item(argument);
+  bool named = handed == nullptr && argument != nullptr && tag_is_reference(vi_tag(argument));
+  if (handed == nullptr && !named) return -1;
+  const StackItem* item = named ? arg_load(argument) : handed;
+  const ArrayDesc* a = item_array(item);
+  const uint8_t* d = a != nullptr ? item->ref.descriptor : nullptr;
+  uint8_t tag = d != nullptr ? vi_tag(d) : 0;
+  uint32_t have = tag == kTagElement ? d[5] : 0;
   int64_t count = -1;
-  if (named && have < a->dims) {
+  if ((tag == kTagVariable || tag == kTagMemvar || tag == kTagByRef || tag == kTagElement) && have < a->dims) {
     element.assign(6 + 4 * (have + 1), 0);
     element[0] = kTagElement;
     std::memcpy(element.data() + 1, d + 1, 4);
@@ -148,7 +156,7 @@ int64_t array_walk(const uint8_t* argument, std::vector<uint8_t>& element) {
     if (have > 0) std::memcpy(element.data() + 6, d + 6, 4 * size_t(have));
     count = a->dim[have].size;
   }
-  rpn_pop();
+  if (named) rpn_pop();
   return count;
 }
 

@@ -15,6 +15,7 @@ import contextlib
 import grp
 import os
 import pwd
+import re
 import shutil
 import socket
 import subprocess
@@ -240,18 +241,20 @@ class WebServer:
 
     def expectations(self, case, actual, expected, want_log):
         """What a case expects through a web server: (status, body, log).
-        The server takes the header lines; a status other than 200 is the
-        server's own answer, where zepserver did not run. A file
+        The server takes the header lines: the status is the one of the
+        expected header's "Status:" line (200 without one). A file
+        http_status holds the status of the server's own answer, where
+        zepserver did not run and only the status is compared; a file
         http_status.<server> holds what one server answers differently."""
-        status = 200
         for name in ("http_status." + self.name, "http_status"):
             path = os.path.join(case, name)
             if os.path.exists(path):
                 with open(path) as f:
-                    status = int(f.read().strip())
-                break
-        if status != 200:
-            return status, actual, None
+                    return int(f.read().strip()), actual, None
+        status = 200
         if expected is not None and b"\r\n\r\n" in expected:
-            expected = expected.split(b"\r\n\r\n", 1)[1]
+            header, expected = expected.split(b"\r\n\r\n", 1)
+            found = re.match(rb"Status: (\d+) ", header)
+            if found:
+                status = int(found.group(1))
         return status, expected, want_log
