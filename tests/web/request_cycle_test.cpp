@@ -204,6 +204,28 @@ TEST(Header, SentOnceAndFirst) {
   EXPECT_EQ(r.status, 255);
 }
 
+// The page's code-page-860 text goes out as UTF-8, also where a write is
+// larger than the response's buffer and where a character's bytes meet the
+// buffer's end; markup passes unchanged.
+TEST(Output, TheBodyGoesOutInUtf8) {
+  std::string page, shown;
+  for (int i = 0; i < 250; ++i) {
+    page += "<b>a\x87\x84o\xDA</b>";
+    shown += "<b>a\xC3\xA7\xC3\xA3o\xE2\x94\x8C</b>";
+  }
+  ServerSite site;
+  vmtest::Assembler a("PAGE");
+  testmod::emit_print(a, "x\x80");
+  for (int i = 0; i < 4; ++i) testmod::emit_print(a, page);
+  testmod::emit_print(a, std::string(300, '\x9E'));
+  a.op(VmOpcode::RET);
+  site.page_module({testmod::proc(a)});
+  std::string pesetas;
+  for (int i = 0; i < 300; ++i) pesetas += "\xE2\x82\xA7";
+  Response r = site.run(site.get_request(""));
+  EXPECT_EQ(r.out, kHeader + ("x\xC3\x87" + shown + shown + shown + shown + pesetas));
+}
+
 TEST(Header, ComesBeforeTheTroubleOfALogThatCannotBeWritten) {
   ServerSite site;
   site.printing_page("page ran");
