@@ -85,8 +85,9 @@ def lighttpd_config(root, port, env):
     return "\n".join(lines) + "\n"
 
 
-def apache_config(root, port, env):
-    www, cgi, own = os.path.join(root, "www"), os.path.join(root, "cgi-bin"), os.path.join(root, "server")
+def apache_base_config(root, port, env):
+    """Apache serving the site's document root, with nothing of zepserver."""
+    www, own = os.path.join(root, "www"), os.path.join(root, "server")
     modules = ["mpm_event", "authz_core", "mime", "alias", "dir", "env", "cgid", "actions"]
     lines = ["LoadModule %s_module %s/mod_%s.so" % (m, APACHE_MODULES, m) for m in modules]
     lines += [
@@ -114,6 +115,16 @@ def apache_config(root, port, env):
         '<Directory "%s">' % os.path.join(www, "private"),
         "  Require all denied",
         "</Directory>",
+    ]
+    lines += ['SetEnv %s "%s"' % (k, v) for k, v in sorted(env.items())]
+    if os.geteuid() == 0:
+        lines += ["User %s" % SERVER_USER, "Group %s" % SERVER_GROUP]
+    return "\n".join(lines) + "\n"
+
+
+def apache_config(root, port, env):
+    cgi = os.path.join(root, "cgi-bin")
+    lines = [
         "DirectoryIndex index.zep",
         # Only the program itself is mapped, never the configuration beside it.
         'ScriptAlias /cgi-bin/zepserver "%s"' % os.path.join(cgi, "zepserver"),
@@ -132,10 +143,7 @@ def apache_config(root, port, env):
         "</FilesMatch>",
         "Action zep-page /cgi-bin/zepserver",
     ]
-    lines += ['SetEnv %s "%s"' % (k, v) for k, v in sorted(env.items())]
-    if os.geteuid() == 0:
-        lines += ["User %s" % SERVER_USER, "Group %s" % SERVER_GROUP]
-    return "\n".join(lines) + "\n"
+    return apache_base_config(root, port, env) + "\n".join(lines) + "\n"
 
 
 def hand_to_server_user(root):
@@ -151,10 +159,13 @@ def hand_to_server_user(root):
 class WebServer:
     """One server process serving the site under root; use it with `with`."""
 
-    def __init__(self, name, root, env=None):
+    def __init__(self, name, root, env=None, config=None):
+        """`config`, when given, makes the server's configuration from the
+        site's root, the port and the environment in place of the usual one."""
         if name not in SERVERS:
             raise ValueError("unknown web server: " + name)
         self.name, self.root, self.env = name, root, env or {}
+        self.config = config
         self.process = None
         self.port = 0
 
@@ -165,7 +176,7 @@ class WebServer:
         for attempt in range(3):
             self.port = free_port()
             conf = os.path.join(own, self.name + ".conf")
-            maker = lighttpd_config if self.name == "lighttpd" else apache_config
+            maker = self.config or (lighttpd_config if self.name == "lighttpd" else apache_config)
             with open(conf, "w") as f:
                 f.write(maker(self.root, self.port, self.env))
             argv = ([program("lighttpd"), "-D", "-f", conf] if self.name == "lighttpd"
