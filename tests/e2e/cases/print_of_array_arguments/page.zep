@@ -11,6 +11,10 @@ b[2] := "q"
 ? {}
 ? "literal", {"x", "y"}
 SHOWALL(b)
+SET PRINTER TO listing
+LPRINT a
+LPRINT "end"
+SET PRINTER TO
 ? "end"
 
 PROCEDURE SHOWALL
