@@ -199,10 +199,7 @@ def main():
                         break
             finally:
                 browser.close()
-    if failures:
-        print("FAILED:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("passed: screenshots in " + shots)
+    run_case.report(failures, "passed: screenshots in " + shots)
 
 
 if __name__ == "__main__":

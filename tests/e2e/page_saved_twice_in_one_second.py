@@ -41,10 +41,7 @@ def main():
         run_case.run_request(root, cgi, www, "page.zep")
         if os.stat(module).st_ino != before:
             failures.append("a current module was rebuilt")
-    if failures:
-        print("FAILED:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("passed")
+    run_case.report(failures)
 
 
 if __name__ == "__main__":

@@ -71,10 +71,7 @@ def main():
                 got_status, got = web.request(path)
                 if got_status != status or (body is not None and got != body):
                     failures.append("/%s gave %d %r, not %d %r" % (path, got_status, got[:200], status, body))
-    if failures:
-        print("FAILED:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("passed")
+    run_case.report(failures)
 
 
 if __name__ == "__main__":

@@ -216,6 +216,14 @@ def check(step, run, root, zep, log_start, web):
     return failures
 
 
+def report(failures, passed="passed"):
+    """Ends a check script: its failures, or the line that it passed."""
+    if failures:
+        print("FAILED:\n" + "\n".join(failures))
+        sys.exit(1)
+    print(passed)
+
+
 def change_pages(step, www):
     """The second request's pages, each clearly newer than what it replaces."""
     later = time.time() + 10
