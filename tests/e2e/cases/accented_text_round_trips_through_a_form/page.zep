@@ -5,6 +5,9 @@ city := ZEPFIELDVALUE("city")
 ? city
 ?? HTML city
 ?
+? UPPER(city)
+?? HTML UPPER(LEFT(city, 9))
+?
 ? ZEPFIELDVALUE("who")
 ? ZEPFIELDNAME(3), ZEPFIELDVALUE(3)
 %>
