@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/code_page.h"
 #include "compiler/compiler_files.h"
 
 namespace compiler {
 namespace {
 
 constexpr int kCtrlZ = 26;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // A page-text piece is one "?? HTML {{...}}" statement. Its counter holds the
 // characters written to it, the opening text included; above kPieceLimit the
@@ -33,7 +35,10 @@ struct Converter {
   std::vector<unsigned char> in;
   uint32_t in_index = 0;
   uint32_t in_fill = 0;
+  bool loaded = false;
   uint32_t line = 0;
+  // The last byte read ended a line.
+  bool after_break = false;
 
   // Output side; `failure` stops every further write and the scan.
   ConvertedText text;
@@ -84,22 +89,43 @@ std::string quoted_name(const std::string& name) {
   return out;
 }
 
-// Reading the source. A NUL byte reads like the end of the file.
-void refill() {
+// Reading the source, whole at its first byte. Editors write UTF-8 and the
+// language's text is code page 860: a source that is well-formed UTF-8 is
+// read in cp860 (a character that cp860 lacks as "&#N;", and without the
+// byte-order mark an editor may put first); any other source is cp860
+// already. A NUL byte reads like the end of the file.
+void load_source() {
   Converter& v = conv();
+  v.loaded = true;
+  std::string bytes;
+  for (uint32_t got = kPageReadBlock; v.source > 0 && got == kPageReadBlock;) {
+    got = fh_read(v.source, kPageReadBlock, v.in.data());
+    bytes.append(reinterpret_cast<const char*>(v.in.data()), got);
+  }
+  if (utf8_valid(bytes.data(), bytes.size())) {
+    size_t mark = bytes.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+    std::string text;
+    utf8_to_cp860(bytes.data() + mark, bytes.size() - mark, text);
+    bytes.swap(text);
+  }
+  v.in.assign(bytes.begin(), bytes.end());
   v.in_index = 0;
-  v.in_fill = v.source > 0 ? fh_read(v.source, kPageReadBlock, v.in.data()) : 0;
+  v.in_fill = uint32_t(v.in.size());
 }
 
 int peek_byte() {
   Converter& v = conv();
-  if (v.in_index >= v.in_fill) refill();
+  if (!v.loaded) load_source();
   return v.in_index < v.in_fill ? v.in[v.in_index] : 0;
 }
 
 int get_byte() {
   int c = peek_byte();
-  if (c != 0 || conv().in_index < conv().in_fill) ++conv().in_index;
+  Converter& v = conv();
+  if (c != 0 || v.in_index < v.in_fill) {
+    ++v.in_index;
+    v.after_break = c == '\n' || c == '\r';
+  }
   return c;
 }
 
@@ -239,6 +265,9 @@ void scan() {
     }
   }
   close_piece();
+  // The text written after the page's last line ends takes lines of its
+  // own: a message about the end of the file names the line it ends on.
+  write_linnum(v.after_break && v.line > 1 ? v.line - 1 : v.line);
 }
 
 void start_file() {
@@ -250,6 +279,8 @@ void start_file() {
   v.in.resize(kPageReadBlock);
   v.in_index = 0;
   v.in_fill = 0;
+  v.loaded = false;
+  v.after_break = false;
   v.piece = 0;
   v.braces = 0;
 }

@@ -18,6 +18,7 @@ HostContext context;
 const HostTable* table = nullptr;
 void (*traceWriter)(const char*) = nullptr;
 void (*damagedModule)(const char*) = nullptr;
+void (*failureHandler)() = nullptr;
 
 }  // namespace
 
@@ -58,6 +59,12 @@ void host_flush() { table->flush(); }
 void host_header() { table->header(); }
 
 void host_call1() { table->nop(); }
+
+void host_set_failure(void (*failed)()) { failureHandler = failed; }
+
+void host_failed() {
+  if (failureHandler != nullptr) failureHandler();
+}
 
 void host_set_trace(void (*trace)(const char*)) { traceWriter = trace; }
 

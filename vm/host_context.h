@@ -48,6 +48,13 @@ void host_flush();
 void host_header();
 void host_call1();
 
+// A run that ends in error tells the host so before it writes anything about
+// the error, so that the host can answer with a failure (the HTTP status, while
+// the header has not gone out). Nothing happens until the host installs a
+// handler; host_init keeps it installed.
+void host_set_failure(void (*failed)());
+void host_failed();
+
 // The session's trace lines ("End of Session."): the host decides whether and
 // where they are written. Nothing is traced until the host installs a writer;
 // host_init keeps the writer installed.

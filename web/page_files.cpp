@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/file.h"
+#include "base/os_file.h"
 #include "base/os_path.h"
 
 namespace {
@@ -49,12 +50,12 @@ int PageFiles::Locate(const Path& path) {
   source_.Assign(onDisk.c_str());
   MakeModulePath(source_.Text());
   if (!source_.Exists()) return 0;
-  sourceTime_ = File::ModTime(source_.Text());
+  sourceTime_ = os::modification_time_ns(source_.Text());
   return 1;
 }
 
 int PageFiles::IsCurrent() const {
-  return module_.Exists() && File::ModTime(module_.Text()) == sourceTime_ ? 1 : 0;
+  return module_.Exists() && os::modification_time_ns(module_.Text()) == sourceTime_ ? 1 : 0;
 }
 
 void PageFiles::MakeModulePath(const char* source) {

@@ -2,8 +2,9 @@
 //
 // Every page source has one compiled module below the cache directory, at the
 // source's own path without its drive and with the extension ".orbsp"; the
-// module carries the source's modification time, so a module with exactly
-// that time was compiled from this version of the source. Beside the module
+// module carries the source's modification time to the nanosecond, so a
+// module with exactly that time was compiled from this version of the source,
+// also when the page was saved twice within one second. Beside the module
 // lie the page's lock file (".lock"), taken by the request that rebuilds the
 // module, and a listing kept from a compile that went wrong (".out").
 //
@@ -31,7 +32,8 @@ class PageFiles {
   // has on disk becomes the source, its module path is made and its
   // modification time kept. 0 otherwise.
   int Locate(const Path& path);
-  // The module exists and carries exactly the source's modification time.
+  // The module exists and carries exactly the source's modification time
+  // (nanoseconds since 1970).
   int IsCurrent() const;
   // The module path of `source`: its path without the drive below the cache
   // directory, one separator between them, the extension ".orbsp".

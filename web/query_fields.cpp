@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
+#include "base/code_page.h"
 #include "base/string.h"
 #include "web/url_form.h"
 
@@ -54,14 +56,19 @@ int QueryFields::Parse() {
 
 void QueryFields::AddField(const char* name, size_t nameLength, const char* value, size_t valueLength) {
   QueryField& field = NewSlot();
-  // Names are upper-cased in ASCII only and never decoded.
-  char* upper = Keep(name, nameLength);
-  for (size_t i = 0; i < nameLength; ++i)
+  // Browsers send UTF-8; the fields hold code page 860. Names are
+  // upper-cased in ASCII only and never percent-decoded.
+  std::string text;
+  utf8_to_cp860(name, nameLength, text);
+  char* upper = Keep(text.data(), text.size());
+  for (size_t i = 0; i < text.size(); ++i)
     if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = char(upper[i] - 32);
   field.name = upper;
-  char* decoded = Keep(value, valueLength);
-  decoded[url_form_decode(decoded, valueLength)] = 0;
-  field.value = decoded;
+  std::string decoded(value, valueLength);
+  decoded.resize(url_form_decode(decoded.data(), valueLength));
+  text.clear();
+  utf8_to_cp860(decoded.data(), decoded.size(), text);
+  field.value = Keep(text.data(), text.size());
 }
 
 // The array doubles when it is full, so a body of many fields is stored in

@@ -35,6 +35,9 @@ void drop_damaged(const char* modulePath) {
   if (preparedCache) preparedCache->DropDamaged(modulePath);
 }
 
+// A run that the virtual machine ends in error answers as a failure.
+void run_failed() { response_set_status(kHttpServerError); }
+
 void panic_to_response(const char* text, size_t length) { response_write(text, int64_t(length)); }
 
 // Whatever way the process ends, the client gets the header and every byte,
@@ -90,12 +93,14 @@ int cgi_main(int argc, const char* const* argv) {
 
   host_init(cgi_host_table(&request_fields()), config.memoryKB, config.logFile.Text());
   host_set_trace(log_note);
+  host_set_failure(run_failed);
   trace_session_started();
   log_trace("Initiating Session...");
 
   WebPageCache cache(config.compiler.Text(), config.cacheDir.Text());
   if (!cache.Prepare(cgi_path_translated().Text(), cgi_path_info().Text()))
-    cgi_fatal(kPageFailed, page_failure(cache).Text());
+    cgi_fatal(kPageFailed, page_failure(cache).Text(),
+              cache.ErrorKind() == WebPageCache::kSourceNotFound ? kHttpNotFound : kHttpServerError);
   // Relative file names in programs resolve the same under every web server.
   os::change_directory(config.dataDir.Text(), nullptr);
 

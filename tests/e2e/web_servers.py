@@ -19,6 +19,7 @@ import grp
 import hashlib
 import os
 import pwd
+import re
 import shutil
 import socket
 import subprocess
@@ -94,8 +95,9 @@ def lighttpd_config(root, port, env):
     return "\n".join(lines) + "\n"
 
 
-def apache_config(root, port, env):
-    www, cgi, own = os.path.join(root, "www"), os.path.join(root, "cgi-bin"), os.path.join(root, "server")
+def apache_base_config(root, port, env):
+    """Apache serving the site's document root, with nothing of zepserver."""
+    www, own = os.path.join(root, "www"), os.path.join(root, "server")
     modules = ["mpm_event", "authz_core", "authn_core", "authn_file", "authz_user", "auth_basic", "mime", "alias",
                "dir", "env", "cgid", "actions"]
     lines = ["LoadModule %s_module %s/mod_%s.so" % (m, APACHE_MODULES, m) for m in modules]
@@ -130,6 +132,16 @@ def apache_config(root, port, env):
         '  AuthUserFile "%s"' % os.path.join(own, "users.htpasswd"),
         "  Require valid-user",
         "</Directory>",
+    ]
+    lines += ['SetEnv %s "%s"' % (k, v) for k, v in sorted(env.items())]
+    if os.geteuid() == 0:
+        lines += ["User %s" % SERVER_USER, "Group %s" % SERVER_GROUP]
+    return "\n".join(lines) + "\n"
+
+
+def apache_config(root, port, env):
+    cgi = os.path.join(root, "cgi-bin")
+    lines = [
         "DirectoryIndex index.zep",
         # Only the program itself is mapped, never the configuration beside it.
         'ScriptAlias /cgi-bin/zepserver "%s"' % os.path.join(cgi, "zepserver"),
@@ -148,10 +160,7 @@ def apache_config(root, port, env):
         "</FilesMatch>",
         "Action zep-page /cgi-bin/zepserver",
     ]
-    lines += ['SetEnv %s "%s"' % (k, v) for k, v in sorted(env.items())]
-    if os.geteuid() == 0:
-        lines += ["User %s" % SERVER_USER, "Group %s" % SERVER_GROUP]
-    return "\n".join(lines) + "\n"
+    return apache_base_config(root, port, env) + "\n".join(lines) + "\n"
 
 
 def write_users(own):
@@ -177,10 +186,13 @@ def hand_to_server_user(root):
 class WebServer:
     """One server process serving the site under root; use it with `with`."""
 
-    def __init__(self, name, root, env=None):
+    def __init__(self, name, root, env=None, config=None):
+        """`config`, when given, makes the server's configuration from the
+        site's root, the port and the environment in place of the usual one."""
         if name not in SERVERS:
             raise ValueError("unknown web server: " + name)
         self.name, self.root, self.env = name, root, env or {}
+        self.config = config
         self.process = None
         self.port = 0
 
@@ -192,7 +204,7 @@ class WebServer:
         for attempt in range(3):
             self.port = free_port()
             conf = os.path.join(own, self.name + ".conf")
-            maker = lighttpd_config if self.name == "lighttpd" else apache_config
+            maker = self.config or (lighttpd_config if self.name == "lighttpd" else apache_config)
             with open(conf, "w") as f:
                 f.write(maker(self.root, self.port, self.env))
             argv = ([program("lighttpd"), "-D", "-f", conf] if self.name == "lighttpd"
@@ -271,18 +283,20 @@ class WebServer:
 
     def expectations(self, case, actual, expected, want_log):
         """What a case expects through a web server: (status, body, log).
-        The server takes the header lines; a status other than 200 is the
-        server's own answer, where zepserver did not run. A file
+        The server takes the header lines: the status is the one of the
+        expected header's "Status:" line (200 without one). A file
+        http_status holds the status of the server's own answer, where
+        zepserver did not run and only the status is compared; a file
         http_status.<server> holds what one server answers differently."""
-        status = 200
         for name in ("http_status." + self.name, "http_status"):
             path = os.path.join(case, name)
             if os.path.exists(path):
                 with open(path) as f:
-                    status = int(f.read().strip())
-                break
-        if status != 200:
-            return status, actual, None
+                    return int(f.read().strip()), actual, None
+        status = 200
         if expected is not None and b"\r\n\r\n" in expected:
-            expected = expected.split(b"\r\n\r\n", 1)[1]
+            header, expected = expected.split(b"\r\n\r\n", 1)
+            found = re.match(rb"Status: (\d+) ", header)
+            if found:
+                status = int(found.group(1))
         return status, expected, want_log

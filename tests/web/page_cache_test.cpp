@@ -121,7 +121,7 @@ TEST(PageFiles, APageHasTheExtensionZepInAnyCaseAndExists) {
   touch_time(site.page("list.ZeP"), 1500000000);
   PageFiles files(site.cache().c_str());
   ASSERT_EQ(files.Locate(Path(site.page("list.ZeP").c_str())), 1);
-  EXPECT_EQ(files.SourceTime(), 1500000000);
+  EXPECT_EQ(files.SourceTime(), 1500000000 * kNanosPerSecond);
   EXPECT_EQ(files.Module().Text(), site.module("list.ZeP"));
   for (const char* name : {"list.htm", "list.zep.bak", "zep", "missing.zep"})
     EXPECT_EQ(files.Locate(Path(site.page(name).c_str())), 0) << name;

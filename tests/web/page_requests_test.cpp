@@ -223,7 +223,7 @@ TEST(PageRequests, LongPathsAndNamesHoldingEveryQuoteRun) {
 // the cache takes it as current.
 void damage(const std::string& module, const std::string& how) {
   std::string bytes = read_file(module);
-  int64_t time = file_mtime(module);
+  int64_t time = file_mtime_ns(module);
   if (how == "truncated") bytes.resize(bytes.size() / 2);
   if (how == "version") bytes[108] = char(~bytes[108]);
   if (how == "tables") bytes[135] = char(~bytes[135]), bytes[136] = char(~bytes[136]);
@@ -240,7 +240,7 @@ void damage(const std::string& module, const std::string& how) {
     for (size_t i = offset; i < offset + size && i < bytes.size(); ++i) bytes[i] = char(~bytes[i]);
   }
   write_file(module, bytes);
-  touch_time(module, time);
+  touch_time_ns(module, time);
 }
 
 TEST(PageRequests, ADamagedModuleGivesOneErrorAndIsBuiltAfresh) {
