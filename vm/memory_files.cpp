@@ -381,8 +381,9 @@ VmWord restore(const VmWord* words, MemUnsigned layout) {
 
 }  // namespace
 
-int mem_parse(const uint8_t* bytes, size_t size, MemUnsigned unsignedLayout, std::vector<MemVariable>& out) {
-  out.clear();
+namespace {
+
+int parse_all(const uint8_t* bytes, size_t size, MemUnsigned unsignedLayout, std::vector<MemVariable>& out) {
   bool current = size >= 2 && std::memcmp(bytes, kSignature, 2) == 0;
   bool previous = size >= 2 && std::memcmp(bytes, kPreviousSignature, 2) == 0;
   Reader r(bytes + (current || previous ? 2 : 0), size - (current || previous ? 2 : 0));
@@ -411,6 +412,15 @@ int mem_parse(const uint8_t* bytes, size_t size, MemUnsigned unsignedLayout, std
     out.push_back(std::move(var));
   }
   return 0;
+}
+
+}  // namespace
+
+int mem_parse(const uint8_t* bytes, size_t size, MemUnsigned unsignedLayout, std::vector<MemVariable>& out) {
+  out.clear();
+  int code = parse_all(bytes, size, unsignedLayout, out);
+  if (code != 0) out.clear();
+  return code;
 }
 
 VmWord cmd_save(const VmWord* words) {

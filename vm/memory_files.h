@@ -37,7 +37,7 @@ struct MemVariable {
 
 // Reads a whole file. 0 on success; otherwise the run-time error that
 // refuses it: 59 for a malformed record or one cut short, 17 for an array
-// whose element count is 0 or above the limit.
+// whose element count is 0 or above the limit; `out` is then empty.
 int mem_parse(const uint8_t* bytes, size_t size, MemUnsigned unsignedLayout, std::vector<MemVariable>& out);
 
 // Routine-table forms.
