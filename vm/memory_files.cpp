@@ -15,6 +15,7 @@
 #include "vm/declarations.h"
 #include "vm/proc_frames.h"
 #include "vm/reference_access.h"
+#include "vm/reference_parse.h"
 #include "vm/release_commands.h"
 #include "vm/run_error.h"
 #include "vm/variable_scopes.h"
@@ -273,26 +274,49 @@ bool put_value(std::string& out, StoredValue* v) {
   }
 }
 
+// A fault found while texts and lists of this unit are alive. It is raised
+// once they are gone, since the run-time error leaves past their frames.
+struct Fault {
+  int code = 0;
+  std::string text;                          // a text operand
+  uint8_t reference[6 + 4 * 255];           // or a variable reference
+  bool hasReference = false;
+};
+
+Fault& fault() {
+  static Fault f;
+  return f;
+}
+
+bool fail(int code, const std::string& text) {
+  fault() = {code, text, {}, false};
+  return false;
+}
+
+bool fail_reference(int code, const uint8_t* reference) {
+  Fault& f = fault();
+  f.code = code;
+  f.text.clear();
+  f.hasReference = true;
+  std::memcpy(f.reference, reference, ref_size(reference) < sizeof f.reference ? ref_size(reference) : sizeof f.reference);
+  return false;
+}
+
+[[noreturn]] void raise_fault() {
+  Fault& f = fault();
+  if (f.hasReference) rt_error(f.code, f.reference);
+  rt_error_text(f.code, f.text.c_str());
+}
+
 struct SaveFile {
   int handle;
   std::string name;  // as the program gave it
   bool started = false;
 };
 
-void close_and_raise(SaveFile& f, int code, const char* text) {
-  fh_close(f.handle);
-  rt_error_text(code, text);
-}
-
-void write_bytes(SaveFile& f, const std::string& bytes) {
-  if (fh_write(f.handle, uint32_t(bytes.size()), bytes.data()) != bytes.size())
-    close_and_raise(f, kErrWrite, f.name.c_str());
-}
-
 // One variable's record; the signature goes before the first.
-void save_variable(SaveFile& f, uint32_t id, const char* name) {
-  VarCell* cell = var_symvalue(id);
-  StoredValue* v = &cell->value;
+bool save_variable(SaveFile& f, uint32_t id, const char* name) {
+  StoredValue* v = &var_symvalue(id)->value;
   std::string out;
   if (!f.started) out.append(reinterpret_cast<const char*>(kSignature), 2);
   size_t n = std::strlen(name);
@@ -303,8 +327,7 @@ void save_variable(SaveFile& f, uint32_t id, const char* name) {
     if (a->dims > kArrayMaxDims) {
       uint8_t reference[5] = {kTagVariable};
       le_put32(reference + 1, id);
-      fh_close(f.handle);
-      rt_error(102, reference);
+      return fail_reference(102, reference);
     }
     out += char(kTypeArray);
     put_u32(out, a->dims);
@@ -314,12 +337,13 @@ void save_variable(SaveFile& f, uint32_t id, const char* name) {
       out.append(reinterpret_cast<const char*>(b), 2);
     }
     for (uint32_t k = 0; k < a->count; ++k)
-      if (!put_value(out, arr_at(const_cast<ArrayDesc*>(a), k))) close_and_raise(f, kErrInternal, "TIPVAR");
+      if (!put_value(out, arr_at(const_cast<ArrayDesc*>(a), k))) return fail(kErrInternal, "TIPVAR");
   } else if (!put_value(out, v)) {
-    close_and_raise(f, kErrInternal, "TIPVAR");
+    return fail(kErrInternal, "TIPVAR");
   }
-  write_bytes(f, out);
+  if (fh_write(f.handle, uint32_t(out.size()), out.data()) != out.size()) return fail(kErrWrite, f.name);
   f.started = true;
+  return true;
 }
 
 // An array literal's temporary: "__KVNTMPARR" and its numbered siblings.
@@ -335,28 +359,95 @@ bool literal_temporary(const char* name) {
 
 // The file name of SAVE and RESTORE with the default extension; a name too
 // long is refused with 58, never cut.
-std::string mem_file_name(VmWord word, std::string& given) {
+bool mem_file_name(VmWord word, std::string& given, std::string& named) {
   String text = arg_text(word);
   given.assign(text.Text(), size_t(text.Length()));
-  std::string named;
-  if (given.size() > kFileNameMax || !fname_defext(given, "mem", named)) rt_error_text(kErrOpenFile, given.c_str());
-  return named;
+  if (given.size() > kFileNameMax || !fname_defext(given, "mem", named)) return fail(kErrOpenFile, given);
+  return true;
 }
 
-VmWord restore(const VmWord* words, MemUnsigned layout) {
+// The variables SAVE writes, in table order: the listed ones (the scope
+// letter 0), or under "A", "L" and "E" those of this level and the outer
+// ones whose names the mask selects.
+struct Chosen {
+  uint32_t id;
+  const uint8_t* listed;  // the listed reference, or null under an ALL form
+};
+
+void chosen_variables(const VmWord* words, uint32_t count, char letter, std::vector<Chosen>& chosen) {
+  if (letter == 'A' || letter == 'L' || letter == 'E') {
+    std::string mask;
+    if (letter != 'A' && count >= 3) {
+      String m = arg_text(words[3]);
+      mask.assign(m.Text(), size_t(m.Length()));
+      mem_upper(mask.data(), mask.size());
+    }
+    uint8_t level = uint8_t(frame_depth());
+    VarInfo v;
+    for (bool more = var_first(&v); more; more = var_next(&v)) {
+      // PUBLIC and PRIVATE variables this level sees; LOCAL, STATIC and
+      // the array literals' temporaries never go into a file.
+      if (v.level > level || v.name[0] == kLocalMark || v.name[0] == kStaticMark || literal_temporary(v.name))
+        continue;
+      if (letter != 'A' &&
+          wildcard_match(mask.data(), int(mask.size()), v.name, int(std::strlen(v.name))) != (letter == 'L'))
+        continue;
+      chosen.push_back({v.id, nullptr});
+    }
+    return;
+  }
+  for (uint32_t i = 4; i <= count; ++i) {
+    const uint8_t* reference = word_item(words[i]);
+    if (reference == nullptr) continue;
+    int32_t id = ref_symbol(reference);
+    chosen.push_back({id < 0 ? 0 : uint32_t(id), reference});
+  }
+}
+
+bool save_file(const VmWord* words) {
+  uint32_t count = callflags_count(words[0]);
+  std::string given, named;
+  if (!mem_file_name(count >= 1 ? words[1] : kAbsent, given, named)) return false;
+  char letter = 0;
+  if (count >= 2) {
+    String scope = arg_text(words[2]);
+    if (scope.Length() > 0) letter = char_upper(scope.Text()[0]);
+  }
+  std::vector<Chosen> chosen;
+  chosen_variables(words, count, letter, chosen);
+  std::string placed = fpath_default(named);
+  SaveFile f{placed.empty() ? 0 : fh_open_plain(placed.c_str(), "c"), given};
+  if (f.handle <= 0) return fail(kErrOpenFile, given);
+  bool ok = true;
+  for (size_t i = 0; i < chosen.size() && ok; ++i) {
+    const Chosen& c = chosen[i];
+    if (c.listed != nullptr && (ref_symbol(c.listed) < 0 || var_symvalue(c.id) == nullptr)) {
+      ok = fail_reference(kErrUndefined, c.listed);
+      break;
+    }
+    // A listed LOCAL or STATIC goes under its own name.
+    ok = save_variable(f, c.id, c.listed != nullptr ? var_ownname(c.id) : var_symname(c.id));
+  }
+  fh_close(f.handle);
+  return ok;
+}
+
+// Reads, checks and only then restores the whole file.
+bool restore_file(const VmWord* words, MemUnsigned layout) {
   bool additive = int32_t(words[0]) != 0;
   bool makePublic = int32_t(words[1]) != 0;
-  std::string given;
-  std::string placed = fpath_search(mem_file_name(words[2], given));
+  std::string given, named;
+  if (!mem_file_name(words[2], given, named)) return false;
+  std::string placed = fpath_search(named);
   int h = placed.empty() ? 0 : fh_open_plain(placed.c_str(), "rs");
-  if (h <= 0) rt_error_text(kErrOpenFile, given.c_str());
+  if (h <= 0) return fail(kErrOpenFile, given);
   std::string bytes;
   char block[8192];
   for (uint32_t got; (got = fh_read(h, sizeof block, block)) > 0;) bytes.append(block, got);
   fh_close(h);
   std::vector<MemVariable> vars;
   if (int code = mem_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), layout, vars))
-    rt_error_text(code, given.c_str());
+    return fail(code, given);
   if (!additive) release_level(nullptr, true);
   for (const MemVariable& var : vars) {
     uint8_t reference[5] = {kTagVariable};
@@ -376,7 +467,7 @@ VmWord restore(const VmWord* words, MemUnsigned layout) {
     StoredValue* v = var_symcell(vi_u32(reference), var.value.type, int32_t(var.value.data.size()));
     if (!var.value.data.empty()) std::memcpy(sv_data(v), var.value.data.data(), var.value.data.size());
   }
-  return 0;
+  return true;
 }
 
 }  // namespace
@@ -424,54 +515,16 @@ int mem_parse(const uint8_t* bytes, size_t size, MemUnsigned unsignedLayout, std
 }
 
 VmWord cmd_save(const VmWord* words) {
-  uint32_t count = callflags_count(words[0]);
-  std::string given;
-  std::string named = mem_file_name(count >= 1 ? words[1] : kAbsent, given);
-  char letter = 0;
-  if (count >= 2) {
-    String scope = arg_text(words[2]);
-    if (scope.Length() > 0) letter = char_upper(scope.Text()[0]);
-  }
-  std::string mask;
-  if ((letter == 'L' || letter == 'E') && count >= 3) {
-    String m = arg_text(words[3]);
-    mask.assign(m.Text(), size_t(m.Length()));
-    mem_upper(mask.data(), mask.size());
-  }
-  std::string placed = fpath_default(named);
-  SaveFile f{placed.empty() ? 0 : fh_open_plain(placed.c_str(), "c"), given};
-  if (f.handle <= 0) rt_error_text(kErrOpenFile, given.c_str());
-  if (letter == 'A' || letter == 'L' || letter == 'E') {
-    uint8_t level = uint8_t(frame_depth());
-    VarInfo v;
-    std::vector<uint32_t> chosen;
-    for (bool more = var_first(&v); more; more = var_next(&v)) {
-      // PUBLIC and PRIVATE variables this level sees; LOCAL, STATIC and
-      // the array literals' temporaries never go into a file.
-      if (v.level > level || v.name[0] == kLocalMark || v.name[0] == kStaticMark || literal_temporary(v.name))
-        continue;
-      if (letter != 'A' &&
-          wildcard_match(mask.data(), int(mask.size()), v.name, int(std::strlen(v.name))) != (letter == 'L'))
-        continue;
-      chosen.push_back(v.id);
-    }
-    for (uint32_t id : chosen) save_variable(f, id, var_symname(id));
-  } else {
-    for (uint32_t i = 4; i <= count; ++i) {
-      const uint8_t* reference = word_item(words[i]);
-      if (reference == nullptr) continue;
-      int32_t id = ref_symbol(reference);
-      if (id < 0 || var_symvalue(uint32_t(id)) == nullptr) {
-        fh_close(f.handle);
-        rt_error(kErrUndefined, reference);
-      }
-      // A LOCAL or STATIC goes under its own name.
-      save_variable(f, uint32_t(id), var_ownname(uint32_t(id)));
-    }
-  }
-  fh_close(f.handle);
+  if (!save_file(words)) raise_fault();
   return 0;
 }
 
-VmWord cmd_restore(const VmWord* words) { return restore(words, MemUnsigned::kOldest); }
-VmWord cmd_restore_(const VmWord* words) { return restore(words, MemUnsigned::kRecords32); }
+VmWord cmd_restore(const VmWord* words) {
+  if (!restore_file(words, MemUnsigned::kOldest)) raise_fault();
+  return 0;
+}
+
+VmWord cmd_restore_(const VmWord* words) {
+  if (!restore_file(words, MemUnsigned::kRecords32)) raise_fault();
+  return 0;
+}
