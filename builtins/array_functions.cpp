@@ -65,8 +65,7 @@ void copy_value(StoredValue* to, const StoredValue* from) {
 // or no reference.
 int64_t plain_symbol(const uint8_t* reference) {
   if (reference == nullptr || vi_tag(reference) == kTagElement) return -1;
-  int32_t id = ref_symbol(reference);
-  return id;
+  return ref_symbol(reference);
 }
 
 // Pushes the value of an element, as loading the element would give it.
@@ -112,14 +111,8 @@ VmWord acopy(const VmWord* words, bool remake) {
   int64_t symbol = plain_symbol(target);
   bool keep = symbol < 0 || (isArray && (!remake || t.count >= count));
   ArrayDesc* made = nullptr;
-  StoredValue* into = nullptr;
-  uint32_t room = 0;
-  if (keep) {
-    if (isArray) {
-      into = nullptr;
-      room = t.count;
-    }
-  } else {
+  uint32_t room = keep && isArray ? t.count : 0;
+  if (!keep) {
     // The new array is filled before it replaces the target, so a source
     // that is the target's own old value is read before it is released.
     uint32_t size = n - start + 1 < count ? n - start + 1 : count;
@@ -129,8 +122,7 @@ VmWord acopy(const VmWord* words, bool remake) {
   }
   uint32_t copied = 0;
   for (uint32_t s = start - 1, d = targetStart - 1; copied < count && s < n && d < room; ++s, ++d, ++copied) {
-    into = made != nullptr ? arr_at(made, d) : element(t, d);
-    copy_value(into, element(source, s));
+    copy_value(made != nullptr ? arr_at(made, d) : element(t, d), element(source, s));
   }
   if (made != nullptr) arr_store(uint32_t(symbol), made);
   stk_pushlog(copied == count);
