@@ -52,7 +52,6 @@ const std::vector<std::string> kStillOnStopGaps = {
     "TERMLOG", "KTERMNAME", "TERMWRITE", "_TIME", "KTIME", "TONE", "CMD_TOTAL",
     "TRANSFORM", "TSTRING", "_TYPE", "VTYPE", "_TYPE_", "UNIQUEVIOL", "CMD_UPDATE", "UPPER",
     "USED", "VAL", "W2BIN", "YEAR", "_MIN", "_MAX", "STREXPAND",
-    "LOADOEDLL", "FREEOEDLL",
     "CMD_STDBTYPE", "DBTYPE",
     "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
 };
@@ -69,7 +68,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 270u);
+  EXPECT_EQ(found.size(), 268u);
 }
 
 }  // namespace
