@@ -82,4 +82,7 @@ function(zep_loadable_library target)
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
   endif()
+  add_test(NAME library_exports.${target}
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/library_exports.py
+                   $<TARGET_FILE:${target}> ${ARG_ENTRY})
 endfunction()

@@ -121,6 +121,7 @@ XlibObject* xlib_load(const char* name, ParamApi* api, std::string& error) {
   if (symbol == nullptr) {
     os::library_close(library);
     error = upper(name) + " : DLL Invalid";
+    host_trace(error.c_str());
     return nullptr;
   }
   XlibObject* object = static_cast<XlibObject*>(symbol);
