@@ -1,6 +1,7 @@
 // The table of the data-access commands' routines, by name.
 #include "data/data_routines.h"
 
+#include "data/drivers/driver_loader.h"
 #include "data/sort_command.h"
 #include "vm/routine_table.h"
 
@@ -14,4 +15,7 @@ static_assert(rtn_all_named(kDataRoutines), "a data-access handler names no rout
 
 }  // namespace
 
-void data_attach() { rtn_attach(kDataRoutines); }
+void data_attach() {
+  rtn_attach(kDataRoutines);
+  drv_install_hooks();
+}
