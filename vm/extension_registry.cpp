@@ -6,12 +6,11 @@
 #include <map>
 
 #include "base/shared_library.h"
-#include "base/text.h"
 #include "vm/extension_params.h"
 #include "vm/host_context.h"
+#include "vm/library_loading.h"
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
-#include "vm/run_state.h"
 #include "vm/stack_results.h"
 #include "vm/value_register.h"
 #include "vm/xlib_object.h"
@@ -43,12 +42,6 @@ struct Entry {
 
 Entry entries[kXlibEntries];
 int used = 0;
-
-std::string upper(const char* name) {
-  std::string s(name);
-  mem_upper(s.data(), s.size());
-  return s;
-}
 
 int entry_of(const XlibObject* object) {
   for (int i = 0; i < used; ++i)
@@ -109,18 +102,16 @@ uintptr_t number_address(double value) {
 
 XlibObject* xlib_load(const char* name, ParamApi* api, std::string& error) {
   error.clear();
-  std::string loaderText;
-  void* library = os::library_open(os::library_file(name, vm_program()), loaderText);
+  void* library = lib_load(name);
   if (library == nullptr) {
-    host_trace(loaderText.c_str());
-    error = upper(name) + ".dll Not Found";
+    error = lib_shown_name(name) + ".dll Not Found";
     return nullptr;
   }
   void* symbol = os::library_symbol(library, kXlibEntry);
   if (symbol == nullptr) symbol = os::library_symbol(library, kXlibEntryAlternate);
   if (symbol == nullptr) {
     os::library_close(library);
-    error = upper(name) + " : DLL Invalid";
+    error = lib_shown_name(name) + " : DLL Invalid";
     host_trace(error.c_str());
     return nullptr;
   }

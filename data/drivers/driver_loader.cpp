@@ -2,12 +2,11 @@
 #include "data/drivers/driver_loader.h"
 
 #include "base/shared_library.h"
-#include "base/text.h"
 #include "data/drivers/driver_registry.h"
 #include "data/drivers/runtime_host.h"
 #include "data/drivers/weld_driver.h"
 #include "vm/extension_registry.h"
-#include "vm/host_context.h"
+#include "vm/library_loading.h"
 #include "vm/run_error.h"
 #include "vm/run_state.h"
 
@@ -20,12 +19,6 @@ constexpr const char* kHostWord = "ZEP";
 
 uint32_t keptReference = 0;
 
-std::string upper(const char* name) {
-  std::string s(name);
-  mem_upper(s.data(), s.size());
-  return s;
-}
-
 VmWord empty_routine(const VmWord*) { return 0; }
 
 }  // namespace
@@ -33,17 +26,15 @@ VmWord empty_routine(const VmWord*) { return 0; }
 WeldDriver* drv_open_file(const char* fileName, WeldHost* host, std::string& message) {
   message.clear();
   if (WeldDriver* known = drv_lookup(fileName)) return known;
-  std::string loaderText;
-  void* library = os::library_open(os::library_file(fileName, vm_program()), loaderText);
+  void* library = lib_load(fileName);
   if (library == nullptr) {
-    host_trace(loaderText.c_str());
-    message = upper(fileName) + " : Not Found";
+    message = lib_shown_name(fileName) + " : Not Found";
     return nullptr;
   }
   // A library without the symbol stays loaded, as every driver library does.
   auto* driver = static_cast<WeldDriver*>(os::library_symbol(library, kWeldEntry));
   if (driver == nullptr) {
-    message = upper(fileName) + " : DLL Invalid";
+    message = lib_shown_name(fileName) + " : DLL Invalid";
     return nullptr;
   }
   driver->host = host;

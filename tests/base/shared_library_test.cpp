@@ -42,12 +42,10 @@ TEST(SharedLibrary, NamesStandForFilesBesideTheProgramInAnyCaseElseForTheLoaders
 TEST(SharedLibrary, NeverFromTheCurrentDirectory) {
   TempDir dir;
   std::filesystem::copy_file(kProbe, dir.file("only_here.so"));
-  std::filesystem::path was = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  InDirectory in(dir.path());
   std::string file = os::library_file("only_here", "/nowhere/zepserver");
   std::string error;
   void* library = os::library_open(file, error);
-  std::filesystem::current_path(was);
   EXPECT_EQ(file, "only_here.so");
   EXPECT_EQ(library, nullptr);
   EXPECT_NE(error.find("only_here.so"), std::string::npos) << error;
@@ -56,8 +54,7 @@ TEST(SharedLibrary, NeverFromTheCurrentDirectory) {
 TEST(SharedLibrary, LoadsFindsItsEntryAndUnloadsWhenTheLastLoadIsGivenBack) {
   // The library notes its unloading in the current directory.
   TempDir dir;
-  std::filesystem::path was = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  InDirectory in(dir.path());
   std::string error;
   void* first = os::library_open(kProbe, error);
   ASSERT_NE(first, nullptr) << error;
@@ -72,7 +69,6 @@ TEST(SharedLibrary, LoadsFindsItsEntryAndUnloadsWhenTheLastLoadIsGivenBack) {
   os::library_close(first);
   EXPECT_FALSE(mapped(kProbe));
   EXPECT_EQ(read_file(dir.file("extension_probe.calls")), "unloaded\n");
-  std::filesystem::current_path(was);
 }
 
 TEST(SharedLibrary, AFileThatIsNoLibraryGivesTheLoadersText) {

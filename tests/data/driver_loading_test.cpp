@@ -30,20 +30,15 @@ std::string spelled(const std::string& library, unsigned variant) {
 
 class DriverLoading : public VmTest {
  protected:
-  void SetUp() override {
-    VmTest::SetUp();
-    was_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
   void TearDown() override {
     xlib_freeall();
-    std::filesystem::current_path(was_);
     VmTest::TearDown();
   }
   std::string calls(const char* library) { return read_file(dir_.file(std::string(library) + ".calls")); }
 
+  // The drivers note their calls in the current directory.
   TempDir dir_;
-  std::filesystem::path was_;
+  InDirectory in_{dir_.path()};
 };
 
 TEST_F(DriverLoading, ADriverIsLoadedAndAnnouncedOnceAndItsFunctionsRegistered) {

@@ -53,13 +53,9 @@ class ExtensionLibraries : public VmTest {
     hooks.resolve = lnk_resolve;
     hooks.xlib_stub = xlib_stub;
     vm_set_link_hooks(hooks);
-    // The probe notes its calls in the current directory.
-    was_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
   }
   void TearDown() override {
     xlib_freeall();
-    std::filesystem::current_path(was_);
     VmTest::TearDown();
   }
 
@@ -90,8 +86,9 @@ class ExtensionLibraries : public VmTest {
   }
 
   Values values_;
+  // The probe notes its calls in the current directory.
   TempDir dir_;
-  std::filesystem::path was_;
+  InDirectory in_{dir_.path()};
 };
 
 TEST_F(ExtensionLibraries, ADeferredCallOfALibraryFunctionBecomesAnExtensionCall) {
@@ -169,6 +166,38 @@ TEST_F(ExtensionLibraries, ATypeQueryThatFailsLeavesTheNullCheckOn) {
   VmWord args[1] = {item_word(undefined)};
   EXPECT_NE(Ends([&] { xlib_call(&query, 0, 1, args, "Q"); }).find("ERROR R0007"), std::string::npos);
   EXPECT_TRUE(prm_nullcheck());
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t referenced = 0;
+
+VmWord driver_function(const VmWord*) {
+  stk_pushsz("from the driver");
+  return 0;
+}
+
+// The linker's driver row, as it would be taken if a driver offered
+// functions: a call through the driver's reference, a descriptor that cannot run.
+TEST_F(ExtensionLibraries, ADriverFunctionIsLinkedThroughTheDriverHooks) {
+  VmLinkHooks hooks = vm_link_hooks();
+  hooks.drv_findfunc = [](const char* name) -> int64_t { return std::string(name) == "DRVFN" ? 9 : -1; };
+  hooks.drv_callref = [](uint32_t value) -> VmRoutine {
+    referenced = value;
+    return driver_function;
+  };
+  vm_set_link_hooks(hooks);
+  uint8_t* call = deferred(Op::DEFCALL, "DRVFN");
+  ASSERT_TRUE(Runs(call));
+  EXPECT_EQ(call[kObjHeaderSize + 5], uint8_t(Op::DRVCALL));
+  EXPECT_EQ(referenced, 9u);
+  EXPECT_EQ(std::string(rpn_top()->text.chars, rpn_top()->text.length), "from the driver");
+  NextRun();
+  uint8_t* descriptor = deferred(Op::DEFPUSHDESC, "DRVFN");
+  EXPECT_EQ(RunEnds(descriptor), "ERROR R0002: [internal]: INVALID INSTRUCTION [PSDCOD]");
+  EXPECT_EQ(descriptor[kObjHeaderSize], uint8_t(Op::DRVPUSHDESC));
 }
 
 }  // namespace
