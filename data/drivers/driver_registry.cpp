@@ -11,26 +11,33 @@ struct DriverEntry {
   WeldDriver* driver = nullptr;
 };
 
-DriverEntry entries[kDriverEntries];
-int count = 0;
+struct DriverRegistry {
+  DriverEntry entries[kDriverEntries];
+  // Entries in use from the start of the table.
+  int count = 0;
+};
+
+DriverRegistry registry;
 
 }  // namespace
 
 WeldDriver* drv_lookup(const char* fileName) {
-  for (int i = 0; i < count; ++i)
-    if (!entries[i].fileName.empty() && entries[i].fileName == fileName) return entries[i].driver;
+  for (int i = 0; i < registry.count; ++i) {
+    const DriverEntry& e = registry.entries[i];
+    if (!e.fileName.empty() && e.fileName == fileName) return e.driver;
+  }
   return nullptr;
 }
 
 void drv_remember(const char* fileName, WeldDriver* driver) {
   int at = -1;
-  for (int i = 0; i < count && at < 0; ++i)
-    if (entries[i].fileName.empty()) at = i;
+  for (int i = 0; i < registry.count && at < 0; ++i)
+    if (registry.entries[i].fileName.empty()) at = i;
   if (at < 0) {
-    if (count + 1 >= kDriverEntries) return;
-    at = count++;
+    if (registry.count + 1 >= kDriverEntries) return;
+    at = registry.count++;
   }
-  entries[at] = {fileName, driver};
+  registry.entries[at] = {fileName, driver};
 }
 
-int drv_count() { return count; }
+int drv_count() { return registry.count; }
