@@ -54,14 +54,15 @@ endfunction()
 # Only the entry object is exported, by a version script; the C++ runtime
 # (libstdc++, libgcc) is linked into the library with its symbols hidden, so
 # the library binds none of the program's symbols, carries no unique symbol
-# that would pin it in memory, and unloads cleanly. -z defs refuses a symbol
-# left undefined. It includes only the interface headers of the tree.
+# that would pin it in memory, and unloads cleanly, giving back what its C++
+# runtime took (library_unload.cpp). -z defs refuses a symbol left
+# undefined. It includes only the interface headers of the tree.
 function(zep_loadable_library target)
   cmake_parse_arguments(ARG "" "ENTRY;OUTPUT_DIRECTORY" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_ENTRY OR NOT ARG_SOURCES)
     message(FATAL_ERROR "zep_loadable_library(${target}) needs ENTRY and SOURCES")
   endif()
-  add_library(${target} MODULE ${ARG_SOURCES})
+  add_library(${target} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/library_unload.cpp)
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".so"
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(ARG_OUTPUT_DIRECTORY)
