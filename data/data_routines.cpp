@@ -1,7 +1,7 @@
 // The table of the data-access commands' routines, by name.
 #include "data/data_routines.h"
 
-#include "data/drivers/driver_loader.h"
+#include "data/drivers/driver_load.h"
 #include "data/sort_command.h"
 #include "vm/routine_table.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/drivers/driver_loader.h"
+#include "data/drivers/driver_load.h"
 #include "data/drivers/driver_registry.h"
 #include "data/drivers/runtime_host.h"
 #include "data/drivers/weld_driver.h"

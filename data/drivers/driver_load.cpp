@@ -1,5 +1,5 @@
 // Loading driver libraries: drv_load, drv_open_file and the linker's driver hooks.
-#include "data/drivers/driver_loader.h"
+#include "data/drivers/driver_load.h"
 
 #include "base/shared_library.h"
 #include "data/drivers/driver_registry.h"
