@@ -15,11 +15,18 @@
 #pragma once
 #include <cstdint>
 
+#include "base/os_file.h"
 #include "base/string.h"
 
 inline constexpr int kNoFile = -1;
 inline constexpr int kFirstFileHandle = 1000;
 inline constexpr int kFileSlots = 500;
+
+// The system's code of the last open, read, write, seek or close (see
+// os_error.h): 0 after success. A failed open reports here why it failed
+// (32 for a file that another holder keeps from this open); an operation on
+// the no-file handle sets 6.
+uint32_t fh_error();
 
 // Opens the name under SET DEFAULT, then along SET PATH (see
 // language_file_search.h). The handle; 0 when the file does not exist; -1
@@ -44,6 +51,11 @@ uint32_t fh_close(int handle);
 // other mode raises run-time error 2 "Lock_File".
 int fh_lock(int handle, int mode, uint32_t count);
 
+// The identity of the open file (device and inode), which tells whether two
+// handles or a handle and a name are the same file; false for the no-file
+// handle.
+bool fh_file_id(int handle, os::FileId* out);
+
 // 0 or the system's error code.
 uint32_t fh_delete(const char* name);
 uint32_t fh_erase(const char* name);
@@ -53,6 +65,21 @@ int fh_rename(const char* oldName, const char* newName);
 // Creates a new empty file named "Orb..." in the temporary directory, puts its
 // full name into `name` and opens it with the mode "c". The handle, 0 or -1.
 int fh_temp(String& name);
+
+// A scratch file in the temporary directory, read-write, for this process
+// alone, removed when its handle is closed (and when the process ends). The
+// handle, or -1.
+int fh_scratch();
+// A new file beside `target`, read-write, that takes the target's name only
+// when published (see os_unnamed_file.h); `tempName` names it on file
+// systems that need a temporary name. The handle, or -1.
+int fh_pending(const char* target, String& tempName);
+// Publishes a pending file under `target` (replacing an existing file only
+// with `replace`) and closes its handle: 0 or the system's error code (the
+// file is then discarded).
+uint32_t fh_publish(int handle, const String& tempName, const char* target, bool replace);
+// Closes a pending file without publishing it.
+void fh_discard(int handle, const String& tempName);
 
 // Free bytes of the file system that holds `root`; a drive alone ("C:\")
 // stands for the current directory. 0 when it cannot be queried.

@@ -1,6 +1,9 @@
 // The table of the data-access commands' routines, by name.
 #include "data/data_routines.h"
 
+#include "data/areas/area_routines.h"
+#include "data/areas/dbtype_table.h"
+#include "data/areas/field_hooks.h"
 #include "data/drivers/driver_load.h"
 #include "data/sort_command.h"
 #include "vm/routine_table.h"
@@ -9,6 +12,12 @@ namespace {
 
 constexpr RoutineTableEntry kDataRoutines[] = {
     {"CMD_SORT", cmd_sort},
+    {"KVN_GETAREAX", kvn_getareax},
+    {"KVN_PSHTMPSEL", kvn_pshtmpsel},
+    {"KVN_POPTMPSEL", kvn_poptmpsel},
+    {"KVN_STFIELD", kvn_stfield},
+    {"CMD_STDBTYPE", cmd_stdbtype},
+    {"DBTYPE", dbtype},
 };
 
 static_assert(rtn_all_named(kDataRoutines), "a data-access handler names no routine");
@@ -17,5 +26,6 @@ static_assert(rtn_all_named(kDataRoutines), "a data-access handler names no rout
 
 void data_attach() {
   rtn_attach(kDataRoutines);
+  areas_install_hooks();
   drv_install_hooks();
 }
