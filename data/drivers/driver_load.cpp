@@ -2,6 +2,7 @@
 #include "data/drivers/driver_load.h"
 
 #include "base/shared_library.h"
+#include "data/areas/area_table.h"
 #include "data/drivers/driver_registry.h"
 #include "data/drivers/runtime_host.h"
 #include "data/drivers/weld_driver.h"
@@ -52,6 +53,8 @@ WeldDriver* drv_load(const char* fileName) {
   if (driver->funcLibrary != nullptr) xlib_register(driver, driver->funcLibrary);
   return driver;
 }
+
+void drv_area_error(int code, uint8_t area) { area_error(code, area); }
 
 int64_t drv_findfunc(const char*) { return -1; }
 

@@ -25,6 +25,10 @@ WeldDriver* drv_load(const char* fileName);
 // ends the run from CheckHost and is not remembered.
 WeldDriver* drv_open_file(const char* fileName, WeldHost* host, std::string& message);
 
+// Raises run-time error `code` with the alias of the area as the operand,
+// for the checks of a driver's work area.
+[[noreturn]] void drv_area_error(int code, uint8_t area);
+
 // The linker's search of driver functions: none, -1.
 int64_t drv_findfunc(const char* name);
 // The call of a driver function reference: keeps the value and gives a
