@@ -114,6 +114,8 @@ namespace {
 
 // The steps of an error whose operand is already text.
 [[noreturn]] void raise_error(int code, const char* operandText) {
+  // However the program's own error routine answers, the run has failed.
+  host_failed();
   code &= 0xFF;
   // A type query of an extension suspends the NULL check while it loads; an
   // error it met must not leave the check off for the rest of the run.
@@ -160,11 +162,13 @@ void rt_error_text(int code, const char* text) {
 }
 
 void rt_fatal(int code, const char* name) {
+  host_failed();
   err_writefatal(rt_errtext(code & 0xFF), name ? name : "");
   end_session();
 }
 
 void rt_interrupted_now(const char* operand) {
+  host_failed();
   if (errorState < 3) {
     errorState = 3;
     err_writeblock(kErrInterrupted, rt_errtext(kErrInterrupted), operand);
