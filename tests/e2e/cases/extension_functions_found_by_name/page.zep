@@ -3,4 +3,6 @@
 ? XHELLO(), ALTHELLO()
 ? FROMLIBRARY()
 ? XCOUNT(1, "two", .T.)
+? SWAPPEDCALLS()
+? SWAPPEDCALLS()
 %>
