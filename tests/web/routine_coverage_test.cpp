@@ -32,7 +32,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "READEXIT", "CMD_REINDEX", "RECSIZE", "CMD_RUN",
     "SCROLL", "_SELECT_", "CMD_STCOR", "_STORE", "CMD_COPYSTRUX",
     "CMD_CREATEF", "CMD_CREATEX", "CMD_STSCO", "TERMLOG", "KTERMNAME", "TERMWRITE", "TONE",
-    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE", "USED", "LOADOEDLL", "FREEOEDLL",
+    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE", "USED",
 };
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
@@ -47,7 +47,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 113u);
+  EXPECT_EQ(found.size(), 111u);
 }
 
 }  // namespace
