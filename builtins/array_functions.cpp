@@ -176,6 +176,19 @@ bool named_level(const std::string& name, ArrayLevel* l, uint8_t* reference) {
   return arr_level(reference, l);
 }
 
+// The array that the name argument i names and the 0-based index of its
+// element that argument i + 1 gives (0 counts as 1): no array is error 16,
+// an element beyond the array 17.
+ArrayLevel named_element(const RoutineArgs& args, uint32_t i, uint8_t* reference, uint32_t* index) {
+  std::string name = name_of(args, i, kNameArgument);
+  uint32_t n = position(args, i + 1, 1);
+  ArrayLevel l;
+  if (!named_level(name, &l, reference)) rt_error(16, args.item(i));
+  if (n > l.count) rt_error(17, reference);
+  *index = n - 1;
+  return l;
+}
+
 // An array variable of the name with n elements (0 gives one).
 void declare_named(const std::string& name, uint32_t n) {
   uint8_t reference[5] = {kTagVariable};
@@ -406,26 +419,20 @@ VmWord fn_arraylen(const VmWord* words) {
 
 VmWord fn_arraycont(const VmWord* words) {
   RoutineArgs args = RoutineArgs::with_flags(words);
-  std::string name = name_of(args, 1, kNameArgument);
-  uint32_t n = position(args, 2, 1);
-  ArrayLevel l;
   uint8_t reference[kParsedReferenceSize];
-  if (!named_level(name, &l, reference)) rt_error(16, args.item(1));
-  if (n > l.count) rt_error(17, reference);
-  push_element(l, n - 1);
+  uint32_t index = 0;
+  ArrayLevel l = named_element(args, 1, reference, &index);
+  push_element(l, index);
   return 0;
 }
 
 VmWord fn_arraystore(const VmWord* words) {
   RoutineArgs args = RoutineArgs::with_flags(words);
-  std::string name = name_of(args, 2, kNameArgument);
-  uint32_t n = position(args, 3, 1);
-  ArrayLevel l;
   uint8_t reference[kParsedReferenceSize];
-  if (!named_level(name, &l, reference)) rt_error(16, args.item(2));
-  if (n > l.count) rt_error(17, reference);
+  uint32_t index = 0;
+  named_element(args, 2, reference, &index);
   uint8_t room[RoutineArgs::kImmediateRoom];
-  arr_put(reference, n - 1, args.value(1, room));
+  arr_put(reference, index, args.value(1, room));
   stk_pushfalse();
   return 0;
 }

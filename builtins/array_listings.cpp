@@ -125,14 +125,22 @@ bool mask_of(const RoutineArgs& args, std::string& mask) {
   return true;
 }
 
-VmWord adir(const VmWord* words, bool remake) {
-  RoutineArgs args = RoutineArgs::with_flags(words);
+// The entries the mask argument lists; false, with the result 0 pushed,
+// for a mask that is refused.
+bool listed_entries(const RoutineArgs& args, std::vector<DirValues>& entries) {
   std::string mask;
   if (!mask_of(args, mask)) {
     stk_pushnum(0);
-    return 0;
+    return false;
   }
-  std::vector<DirValues> entries = list_entries(mask);
+  entries = list_entries(mask);
+  return true;
+}
+
+VmWord adir(const VmWord* words, bool remake) {
+  RoutineArgs args = RoutineArgs::with_flags(words);
+  std::vector<DirValues> entries;
+  if (!listed_entries(args, entries)) return 0;
   uint32_t n = uint32_t(entries.size());
   if (n > 0) {
     for (uint32_t column = 0; column < kDirColumns; ++column) {
@@ -204,12 +212,8 @@ VmWord fn_adir(const VmWord* words) { return adir(words, true); }
 
 VmWord fn_mdir(const VmWord* words) {
   RoutineArgs args = RoutineArgs::with_flags(words);
-  std::string mask;
-  if (!mask_of(args, mask)) {
-    stk_pushnum(0);
-    return 0;
-  }
-  std::vector<DirValues> entries = list_entries(mask);
+  std::vector<DirValues> entries;
+  if (!listed_entries(args, entries)) return 0;
   uint32_t n = uint32_t(entries.size());
   ArrayLevel l;
   if (make_table(args, 2, n, kDirColumns, &l))
