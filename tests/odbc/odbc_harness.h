@@ -206,21 +206,28 @@ class Sources {
     static Sources sources;
     return sources;
   }
+  // Only the process that made them removes them: a death test's child
+  // that exits normally leaves them to its parent.
   ~Sources() {
-    if (databases_ && getpid() == owner_) Python("drop " + dir_.path());
+    if (getpid() != owner_) return;
+    if (utf8_ || bytes_) Python("drop " + dir_.path());
+    delete &dir_;
   }
 
   // The data source name of a source, its databases made.
   std::string Dsn(Source s, const char* variant = "") {
-    if (s == Source::kPostgres && !databases_) {
-      Python("databases " + dir_.path());
-      databases_ = true;
+    if (s == Source::kPostgres && !utf8_) {
+      Python("databases " + dir_.path() + " utf8");
+      utf8_ = true;
     }
     return std::string(s == Source::kSqlite ? "zep_sqlite" : "zep_pg") + variant;
   }
   // The bytes database of the PostgreSQL server.
   std::string BytesDsn() {
-    Dsn(Source::kPostgres);
+    if (!bytes_) {
+      Python("databases " + dir_.path() + " bytes");
+      bytes_ = true;
+    }
     return "zep_pg_bytes";
   }
   // A connection string that names the driver file, without a DSN.
@@ -238,8 +245,11 @@ class Sources {
   std::string SqliteFile() const { return dir_.file("data/zep_test.db"); }
   std::string PgDatabase() {
     Dsn(Source::kPostgres);
-    std::string names = read_file(dir_.file("databases"));
-    return names.substr(0, names.find('\n'));
+    std::istringstream names(read_file(dir_.file("databases")));
+    std::string name;
+    while (names >> name && name.find("_utf8") == std::string::npos) {
+    }
+    return name;
   }
   // What sqlite3 or psql -At print for a query on a source ("sqlite", "pg", "pg_bytes").
   std::string Rows(const char* source, const std::string& query) {
@@ -269,9 +279,10 @@ class Sources {
     return out;
   }
 
-  TempDir dir_;
+  TempDir& dir_ = *new TempDir;
   pid_t owner_;
-  bool databases_ = false;
+  bool utf8_ = false;
+  bool bytes_ = false;
 };
 
 // The library, loaded once per process and announced as the runtime does.

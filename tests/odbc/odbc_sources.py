@@ -17,7 +17,8 @@ The data source names are fixed:
 Used as a module (make_sources, drop_sources) or from the command line:
   odbc_sources.py create DIR DATADIR   writes DIR/odbcinst.ini, DIR/odbc.ini
                                        and the SQLite file; ODBCSYSINI=DIR
-  odbc_sources.py databases DIR        makes the PostgreSQL databases
+  odbc_sources.py databases DIR [utf8] [bytes]
+                                       makes the PostgreSQL databases
   odbc_sources.py rows DIR SOURCE SQL  what sqlite3 or psql -At print for a
                                        query (SOURCE sqlite, pg or pg_bytes)
   odbc_sources.py drop DIR             drops the PostgreSQL databases again
@@ -134,16 +135,26 @@ def make_sources(directory, data_dir, postgres=True):
     return {"ODBCSYSINI": os.path.abspath(directory)}
 
 
-def make_databases(directory):
+def make_databases(directory, which=("utf8", "bytes")):
+    """Makes the PostgreSQL databases named (utf8, bytes) that do not exist yet."""
     path = os.path.join(directory, NAMES_FILE)
+    made = []
     if os.path.exists(path):
-        return
+        with open(path) as f:
+            made = f.read().split()
     utf8, bytes_db = database_names(directory)
-    psql('create database "%s" template template0 encoding \'UTF8\'' % utf8,
-         'create database "%s" template template0 encoding \'SQL_ASCII\' lc_collate \'C\' lc_ctype \'C\''
-         % bytes_db)
-    with open(path, "w") as f:
-        f.write("%s\n%s\n" % (utf8, bytes_db))
+    statements = []
+    if "utf8" in which and utf8 not in made:
+        statements.append('create database "%s" template template0 encoding \'UTF8\'' % utf8)
+        made.append(utf8)
+    if "bytes" in which and bytes_db not in made:
+        statements.append('create database "%s" template template0 encoding \'SQL_ASCII\' '
+                          'lc_collate \'C\' lc_ctype \'C\'' % bytes_db)
+        made.append(bytes_db)
+    if statements:
+        psql(*statements)
+        with open(path, "w") as f:
+            f.write("".join(name + "\n" for name in made))
 
 
 def source_rows(directory, source, sql):
@@ -173,8 +184,8 @@ def main():
     args = sys.argv[1:]
     if len(args) == 3 and args[0] == "create":
         make_sources(args[1], args[2], postgres=False)
-    elif len(args) == 2 and args[0] == "databases":
-        make_databases(args[1])
+    elif len(args) >= 2 and args[0] == "databases":
+        make_databases(args[1], args[2:] or ("utf8", "bytes"))
     elif len(args) == 4 and args[0] == "rows":
         sys.stdout.buffer.write(source_rows(args[1], args[2], args[3]))
     elif len(args) == 2 and args[0] == "drop":
