@@ -348,6 +348,87 @@ inline double sql_number(const char* name, std::vector<Arg> args = {}) {
   return r.number;
 }
 
+// The result sets, through the driver operations as the work-area adapter
+// calls them.
+
+// USE ... QUERY: true when the area opened.
+inline bool open_query(uint8_t area, const std::string& query) {
+  weld().Open(area, "", query.c_str(), static_cast<int>(query.size()), 9);
+  return weld().errorFlag == 0;
+}
+
+// A field value as the runtime receives it.
+struct Field {
+  int letter = 0;
+  int length = 0;
+  std::string bytes;
+  double number = 0;
+  bool found = false;
+  bool terminated = false;  // a NUL after a text's or binary's bytes
+};
+
+inline Field field(uint8_t area, const char* name) {
+  Field f;
+  const void* number = nullptr;
+  const char* value = weld().FieldGet(area, name, &f.letter, &f.length, &number);
+  if (!value) return f;
+  f.found = true;
+  if (f.letter == 'B') {
+    std::memcpy(&f.number, number, 8);
+  } else if (f.length > 0) {
+    f.bytes.assign(value, static_cast<size_t>(f.length));
+  }
+  if ((f.letter == 'C' || f.letter == 'b') && f.length >= 0) f.terminated = value[f.length] == '\0'; else if (f.letter == 'D' || f.letter == 't') {
+    f.bytes.assign(value, 8);
+  }
+  return f;
+}
+
+inline std::string hex_of(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// The value in the forms of reference_rows.py, to compare with pyodbc's.
+inline std::string form_of(const Field& f) {
+  if (!f.found) return "(no value)";
+  if (f.length == -1) return "NULL";
+  char text[64];
+  switch (f.letter) {
+    case 'B':
+      std::snprintf(text, sizeof text, "B:%.17g", f.number);
+      return text;
+    case 'L':
+      return f.bytes == "\x01" || f.bytes == "T" ? "L:1" : "L:0";
+    case 'D':
+      return "D:" + f.bytes;
+    case 't': {
+      int32_t day = 0, seconds = 0;
+      std::memcpy(&day, f.bytes.data(), 4);
+      std::memcpy(&seconds, f.bytes.data() + 4, 4);
+      std::snprintf(text, sizeof text, "t:%d:%d", day, seconds);
+      return text;
+    }
+    case 'b':
+      return "b:" + hex_of(f.bytes);
+    default:
+      return std::string(1, static_cast<char>(f.letter)) + ":" + hex_of(f.bytes);
+  }
+}
+
+// Field 0's number on the current row: the rows' own numbering.
+inline double first_number(uint8_t area) {
+  const char* name = nullptr;
+  int type = 0, length = 0, decimals = 0;
+  if (!weld().FieldInfo(area, 0, &name, &type, &length, &decimals)) return -1;
+  return field(area, name).number;
+}
+
 // A test on each source, with the current area 0 and no connection left
 // behind.
 class OnEachSource : public ::testing::TestWithParam<Source> {
@@ -398,6 +479,10 @@ class OnEachSource : public ::testing::TestWithParam<Source> {
 inline std::string source_test_name(const ::testing::TestParamInfo<Source>& info) {
   return source_name(info.param);
 }
+
+// A suite of what only one source has.
+#define ON_SOURCE(suite, source) \
+  INSTANTIATE_TEST_SUITE_P(Sources, suite, ::testing::Values(source), source_test_name)
 
 #define ON_EACH_SOURCE(suite) \
   INSTANTIATE_TEST_SUITE_P(Sources, suite, ::testing::Values(Source::kSqlite, Source::kPostgres), source_test_name)
