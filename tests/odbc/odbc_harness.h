@@ -429,6 +429,14 @@ inline double first_number(uint8_t area) {
   return field(area, name).number;
 }
 
+// In a death test's child: a connection of its own in `area`, made current,
+// so that what the child sends never reaches the parent's connections.
+inline void connect_in_child(uint8_t area, const std::string& dsn) {
+  driver().host.area = area;
+  Result r = sql("SQLCONNECT", {Text(dsn)});
+  if (!r.logical) end_with(1, "no connection in the child", dsn.c_str());
+}
+
 // A test on each source, with the current area 0 and no connection left
 // behind.
 class OnEachSource : public ::testing::TestWithParam<Source> {

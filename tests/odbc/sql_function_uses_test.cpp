@@ -130,7 +130,7 @@ TEST(Switches, GiveThePreviousSetting) {
   EXPECT_EQ(sql_number("SQLMAXVARLEN"), 512000);
 }
 
-TEST(Transactions, WithoutAConnectionCommitAndRollbackGiveFalse) {
+TEST(TransactionsWithoutAConnection, CommitAndRollbackGiveFalse) {
   driver();
   EXPECT_FALSE(sql_true("SQLAUTOCOMMIT"));
   EXPECT_FALSE(sql_true("SQLCOMMIT"));

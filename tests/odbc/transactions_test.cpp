@@ -62,8 +62,10 @@ TEST_P(Transactions, ANewConnectionOnTheAreaRollsBackTheOld) {
 TEST_P(Transactions, AnUncommittedInsertAtTheEndOfTheSessionLeavesNoRow) {
   Connect();
   CreateTable("t", "a integer");
+  sql("SQLDISCONNECT");
   EXPECT_EXIT(
       {
+        connect_in_child(1, Sources::get().Dsn(GetParam()));
         sql("SQLAUTOCOMMIT", {Logical(false)});
         sql("SQLEXEC", {Text("insert into t values (1)")});
         driver().library->term();
@@ -76,9 +78,11 @@ TEST_P(Transactions, AnUncommittedInsertAtTheEndOfTheSessionLeavesNoRow) {
 TEST_P(Transactions, AnUncommittedInsertAtAQuitLeavesNoRow) {
   Connect();
   CreateTable("t", "a integer");
+  sql("SQLDISCONNECT");
   // QUIT ends the run without releasing the extension libraries.
   EXPECT_EXIT(
       {
+        connect_in_child(1, Sources::get().Dsn(GetParam()));
         sql("SQLAUTOCOMMIT", {Logical(false)});
         sql("SQLEXEC", {Text("insert into t values (1)")});
         std::exit(0);
