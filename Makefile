@@ -26,7 +26,7 @@ serve: build
 # PostgreSQL server of its own for the ODBC tests.
 test: build fuzz-build
 	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure
-	@cd $(BUILD) && sh ../scripts/with_postgres ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && sh $(CURDIR)/scripts/with_postgres ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets need clang and libFuzzer; only they are built there.
 fuzz-configure: setup
