@@ -2,6 +2,7 @@
 // byte for byte through it.
 #include <gmock/gmock.h>
 
+#include <clocale>
 #include <functional>
 
 #include "odbc/odbc_harness.h"
@@ -123,5 +124,26 @@ TEST_P(HostileTexts, NumbersComeBackAsTheSameDouble) {
 }
 
 ON_EACH_SOURCE(HostileTexts);
+
+}  // namespace
+
+namespace {
+
+// The C library's locale may write numbers with a decimal comma (psqlodbc
+// sets the locale from the environment when it connects); SQL never does.
+TEST(NumberLiteralsUnderALocale, KeepTheirDecimalPoint) {
+  driver();
+  std::string dir = Sources::get().Dir() + "/locale";
+  run_command("mkdir -p " + dir + " && localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1");
+  setenv("LOCPATH", dir.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale could be made";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+  EXPECT_STREQ(probe, "2,5");
+  EXPECT_EQ(sql_text("SQLFORMAT", {Number(2.5)}), "2.500000");
+  EXPECT_EQ(sql_text("SQLFORMAT", {Number(-1.0 / 3)}), " -0.3333333333333333");
+  EXPECT_EQ(sql_text("SQLFORMAT", {Number(1e-7)}), "1e-07");
+  std::setlocale(LC_ALL, "C");
+}
 
 }  // namespace
