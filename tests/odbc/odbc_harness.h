@@ -232,24 +232,9 @@ class Sources {
   }
   // A connection string that names the driver file, without a DSN.
   std::string ConnectionString(Source s, const std::string& password = "zep-test-pw") {
-    if (s == Source::kSqlite) {
-      return "DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=" + SqliteFile() +
-             ";Timeout=5000";
-    }
+    if (s == Source::kSqlite) return read_file(dir_.file("connection.sqlite"));
     Dsn(s);
-    const char* port = std::getenv("ZEP_PG_PORT");
-    return std::string("DRIVER=/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so;Servername=127.0.0.1;Port=") +
-           (port ? port : "0") + ";Username=zep;Password=" + password + ";Database=" + PgDatabase() +
-           ";CommLog=0;Debug=0";
-  }
-  std::string SqliteFile() const { return dir_.file("data/zep_test.db"); }
-  std::string PgDatabase() {
-    Dsn(Source::kPostgres);
-    std::istringstream names(read_file(dir_.file("databases")));
-    std::string name;
-    while (names >> name && name.find("_utf8") == std::string::npos) {
-    }
-    return name;
+    return read_file(dir_.file("connection.pg")) + "Password=" + password;
   }
   // What sqlite3 or psql -At print for a query on a source ("sqlite", "pg", "pg_bytes").
   std::string Rows(const char* source, const std::string& query) {

@@ -15,8 +15,11 @@ The data source names are fixed:
   zep_pg_bytes        PostgreSQL, an SQL_ASCII database that takes every byte
 
 Used as a module (make_sources, drop_sources) or from the command line:
-  odbc_sources.py create DIR DATADIR   writes DIR/odbcinst.ini, DIR/odbc.ini
-                                       and the SQLite file; ODBCSYSINI=DIR
+  odbc_sources.py create DIR DATADIR   writes DIR/odbcinst.ini, DIR/odbc.ini,
+                                       connection strings naming the driver
+                                       files up to the password
+                                       (DIR/connection.sqlite, .pg) and the
+                                       SQLite file; ODBCSYSINI=DIR
   odbc_sources.py databases DIR [utf8] [bytes]
                                        makes the PostgreSQL databases
   odbc_sources.py rows DIR SOURCE SQL  what sqlite3 or psql -At print for a
@@ -109,6 +112,17 @@ def odbc_ini(data_dir, utf8, bytes_db):
     return "\n".join(lines)
 
 
+def connection_base(directory, source):
+    """A connection string that names the driver file, up to its password
+    (which comes last: "Password=" and the password complete it)."""
+    if source == "sqlite":
+        with open(os.path.join(directory, "data_dir")) as f:
+            return "DRIVER=%s;Database=%s;Timeout=5000;" % (SQLITE_DRIVER, os.path.join(f.read(), SQLITE_FILE))
+    utf8, _ = database_names(directory)
+    return ("DRIVER=%s;Servername=127.0.0.1;Port=%s;Username=%s;Database=%s;CommLog=0;Debug=0;"
+            % (PG_DRIVER, os.environ.get("ZEP_PG_PORT", "0"), PG_USER, utf8))
+
+
 def database_names(directory):
     """A prefix of the run's own: the directory's name, which is unique."""
     base = "".join(c if c.isalnum() else "_" for c in os.path.basename(os.path.abspath(directory)).lower())
@@ -128,6 +142,9 @@ def make_sources(directory, data_dir, postgres=True):
         f.write(odbc_ini(os.path.abspath(data_dir), utf8, bytes_db))
     with open(os.path.join(directory, "data_dir"), "w") as f:
         f.write(os.path.abspath(data_dir))
+    for source in ("sqlite", "pg"):
+        with open(os.path.join(directory, "connection." + source), "w") as f:
+            f.write(connection_base(directory, source))
     # The file exists before the site is handed to the web server's user.
     open(os.path.join(data_dir, SQLITE_FILE), "ab").close()
     if postgres:
