@@ -243,15 +243,7 @@ int VDBF::FindColumn(const char* fieldName) const {
 }
 
 void VDBF::CloseResult() {
-  if (hstmt_) {
-    SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
-    hstmt_ = nullptr;
-  }
-  if (hstmtExec_) {
-    SQLFreeHandle(SQL_HANDLE_STMT, hstmtExec_);
-    hstmtExec_ = nullptr;
-  }
-  bound_.Clear();
+  FreeStatements();
   ResetRows();
   columns_.clear();
   blankRecord_.Free();

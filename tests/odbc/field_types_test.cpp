@@ -32,45 +32,41 @@ std::string bytes_of(int n) {
 const std::string kFiveE = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
 const std::string kGuid = "{6f9619ff-8b86-d011-b42d-00c04fc964ff}";
 
+// The types both sources have, then each one's own.
 std::vector<TypeCase> cases(Source source) {
-  if (source == Source::kSqlite) {
-    return {
-        {"d", "date", "'2024-02-29'", 'D', "D:20240229"},
-        {"tm", "time", "'13:05:07'", 't', "t:0:47107"},
-        {"ts", "timestamp", "'2001-01-01 00:00:00'", 't', "t:744000:0"},
-        {"bi", "bigint", "9007199254740993", 'B', "B:9007199254740992"},
-        {"bt", "bit", "1", 'L', "L:1"},
-        {"r", "real", "1.5", 'B', "B:1.5"},
-        {"nm", "numeric(10,2)", "2.25", 'B', "B:2.25"},
-        {"vc", "varchar(20)", "'varying'", 'C', text_form("varying")},
-        {"ch", "char(5)", "'ab'", 'C', text_form("ab")},
-        {"tx", "text", "'some text'", 'C', text_form("some text")},
-        {"bl", "blob", "x'" + hex_of(bytes_of(1000)) + "'", 'b', "b:" + hex_of(bytes_of(255)), true, 255},
-        {"e5", "varchar(5)", "'" + kFiveE + "'", 'C', text_form(kFiveE)},
-        {"v128", "varchar(300)", "'" + std::string(128, 'x') + "'", 'C', text_form(std::string(128, 'x'))},
-        {"v300", "varchar(300)", "'" + std::string(300, 'y') + "'", 'C', text_form(std::string(300, 'y'))},
-        {"dbig", "date", "'10000-01-01'", 'D', "D:00000000", false},
-        {"tsbig", "timestamp", "'10000-01-01 00:00:00'", 't', "t:0:0", false},
-    };
-  }
-  return {
+  std::vector<TypeCase> all = {
       {"d", "date", "'2024-02-29'", 'D', "D:20240229"},
       {"tm", "time", "'13:05:07'", 't', "t:0:47107"},
       {"ts", "timestamp", "'2001-01-01 00:00:00'", 't', "t:744000:0"},
       {"bi", "bigint", "9007199254740993", 'B', "B:9007199254740992"},
-      {"bt", "boolean", "true", 'L', "L:1"},
       {"r", "real", "1.5", 'B', "B:1.5"},
       {"nm", "numeric(10,2)", "2.25", 'B', "B:2.25"},
       {"vc", "varchar(20)", "'varying'", 'C', text_form("varying")},
-      {"ch", "char(5)", "'ab'", 'C', text_form("ab   ")},
       {"tx", "text", "'some text'", 'C', text_form("some text")},
-      {"ba", "bytea", "'\\x" + hex_of(bytes_of(1000)) + "'", 'b', "b:" + hex_of(bytes_of(1000))},
-      {"u", "uuid", "'6f9619ff-8b86-d011-b42d-00c04fc964ff'", 'C', text_form(kGuid)},
       {"e5", "varchar(5)", "'" + kFiveE + "'", 'C', text_form(kFiveE)},
       {"v128", "varchar(300)", "'" + std::string(128, 'x') + "'", 'C', text_form(std::string(128, 'x'))},
       {"v300", "varchar(300)", "'" + std::string(300, 'y') + "'", 'C', text_form(std::string(300, 'y'))},
-      {"tsbc", "timestamp", "'0001-01-01 00:00:00 BC'", 't', "t:0:0", false},
   };
+  std::vector<TypeCase> own;
+  if (source == Source::kSqlite) {
+    own = {
+        {"bt", "bit", "1", 'L', "L:1"},
+        {"ch", "char(5)", "'ab'", 'C', text_form("ab")},
+        {"bl", "blob", "x'" + hex_of(bytes_of(1000)) + "'", 'b', "b:" + hex_of(bytes_of(255)), true, 255},
+        {"dbig", "date", "'10000-01-01'", 'D', "D:00000000", false},
+        {"tsbig", "timestamp", "'10000-01-01 00:00:00'", 't', "t:0:0", false},
+    };
+  } else {
+    own = {
+        {"bt", "boolean", "true", 'L', "L:1"},
+        {"ch", "char(5)", "'ab'", 'C', text_form("ab   ")},
+        {"ba", "bytea", "'\\x" + hex_of(bytes_of(1000)) + "'", 'b', "b:" + hex_of(bytes_of(1000))},
+        {"u", "uuid", "'6f9619ff-8b86-d011-b42d-00c04fc964ff'", 'C', text_form(kGuid)},
+        {"tsbc", "timestamp", "'0001-01-01 00:00:00 BC'", 't', "t:0:0", false},
+    };
+  }
+  all.insert(all.end(), own.begin(), own.end());
+  return all;
 }
 
 // pyodbc's form of a value cut to `n` bytes.

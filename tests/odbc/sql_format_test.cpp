@@ -63,16 +63,6 @@ TEST(NumberLiterals, ReadBackAsTheSameDouble) {
   }
 }
 
-std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 std::vector<std::string> hostile_texts() {
   std::string high;
   for (int c = 128; c <= 255; ++c) high += static_cast<char>(c);
@@ -87,7 +77,7 @@ void round_trip(const char* source, const std::function<void(const std::string&)
   for (const std::string& text : hostile_texts()) {
     ++id;
     exec("insert into t values (" + std::to_string(id) + ", " + sql_text("SQLFORMAT", {Text(text)}) + ")");
-    expected += std::to_string(id) + "|" + hex(text) + "\n";
+    expected += std::to_string(id) + "|" + hex_of(text) + "\n";
   }
   EXPECT_EQ(Sources::get().Rows(source, readHex), expected);
 }
@@ -104,9 +94,9 @@ TEST_P(HostileTexts, ComeBackByteForByte) {
   auto exec = [this](const std::string& statement) { Exec(statement); };
   if (postgres()) {
     round_trip("pg_bytes", exec,
-               "select id, upper(encode(convert_to(v, 'SQL_ASCII'), 'hex')) from t order by id");
+               "select id, encode(convert_to(v, 'SQL_ASCII'), 'hex') from t order by id");
   } else {
-    round_trip("sqlite", exec, "select id, hex(v) from t order by id");
+    round_trip("sqlite", exec, "select id, lower(hex(v)) from t order by id");
   }
   Exec("drop table t");
 }

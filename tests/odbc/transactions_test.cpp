@@ -58,37 +58,26 @@ TEST_P(Transactions, ANewConnectionOnTheAreaRollsBackTheOld) {
 }
 
 // The session's end runs the library's term, then the process's exit the
-// driver object's destructor: each rolls back what is open.
-TEST_P(Transactions, AnUncommittedInsertAtTheEndOfTheSessionLeavesNoRow) {
+// driver object's destructor; QUIT ends the run without releasing the
+// extension libraries, so only the destructor runs. Each rolls back what is
+// open.
+TEST_P(Transactions, AnUncommittedInsertAtTheEndOfTheSessionOrAQuitLeavesNoRow) {
   Connect();
   CreateTable("t", "a integer");
   sql("SQLDISCONNECT");
-  EXPECT_EXIT(
-      {
-        connect_in_child(1, Sources::get().Dsn(GetParam()));
-        sql("SQLAUTOCOMMIT", {Logical(false)});
-        sql("SQLEXEC", {Text("insert into t values (1)")});
-        driver().library->term();
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Count(), "0\n");
-}
-
-TEST_P(Transactions, AnUncommittedInsertAtAQuitLeavesNoRow) {
-  Connect();
-  CreateTable("t", "a integer");
-  sql("SQLDISCONNECT");
-  // QUIT ends the run without releasing the extension libraries.
-  EXPECT_EXIT(
-      {
-        connect_in_child(1, Sources::get().Dsn(GetParam()));
-        sql("SQLAUTOCOMMIT", {Logical(false)});
-        sql("SQLEXEC", {Text("insert into t values (1)")});
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Count(), "0\n");
+  for (bool term : {true, false}) {
+    SCOPED_TRACE(term ? "end of the session" : "QUIT");
+    EXPECT_EXIT(
+        {
+          connect_in_child(1, Sources::get().Dsn(GetParam()));
+          sql("SQLAUTOCOMMIT", {Logical(false)});
+          sql("SQLEXEC", {Text("insert into t values (1)")});
+          if (term) driver().library->term();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Count(), "0\n");
+  }
 }
 
 ON_EACH_SOURCE(Transactions);
