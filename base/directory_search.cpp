@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/language_file_search.h"
+#include "base/file_name_rules.h"
 #include "base/os_file.h"
 
 namespace {
@@ -20,13 +20,6 @@ struct Search {
 };
 
 Search search;
-
-// Where the last component starts: after the last separator, or the drive.
-size_t last_component(std::string_view pattern) {
-  size_t sep = pattern.find_last_of("/\\");
-  if (sep != std::string_view::npos) return sep + 1;
-  return name_has_drive(pattern) ? 2 : 0;
-}
 
 char* end_search() {
   search = Search();
@@ -46,7 +39,7 @@ char* dir_first(const char* pattern, char* buffer, size_t size) {
   search.entries = std::move(entries);
   search.buffer = buffer;
   search.size = size;
-  search.nameAt = last_component(std::string_view(pattern, length));
+  search.nameAt = name_last_component(std::string_view(pattern, length));
   return dir_next();
 }
 
@@ -57,4 +50,19 @@ char* dir_next() {
   char* at = search.buffer + search.nameAt;
   std::memcpy(at, name.c_str(), name.size() + 1);
   return at;
+}
+
+std::string dir_first_name(std::string_view mask) {
+  end_search();
+  if (!name_fits(mask, mask.size())) return std::string();
+  search.entries = os::list_directory(mask);
+  return dir_next_name();
+}
+
+std::string dir_next_name() {
+  if (search.buffer != nullptr || search.next >= search.entries.size()) {
+    end_search();
+    return std::string();
+  }
+  return search.entries[search.next++].name;
 }

@@ -7,6 +7,8 @@
 // forgets the previous one.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 // Copies the pattern into the buffer, starts the search and writes the first
 // name over the pattern's last component; returns a pointer to that name in
@@ -16,3 +18,10 @@
 char* dir_first(const char* pattern, char* buffer, size_t size);
 // The next name, written to the same place; null at the end, which ends the search.
 char* dir_next();
+
+// The same search giving names alone: the first name that matches the mask
+// (its last component; the names carry no directory), or an empty text when
+// none matches or the mask holds a NUL byte. No buffer bounds the mask.
+std::string dir_first_name(std::string_view mask);
+// The next name of that search; an empty text at the end, which ends it.
+std::string dir_next_name();

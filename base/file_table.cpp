@@ -25,6 +25,7 @@ constexpr std::array<int, kFileSlots> empty_slots() {
 // The descriptor of each slot, -1 when free, and how many slots were ever taken.
 std::array<int, kFileSlots> slots = empty_slots();
 int highWater = 0;
+uint32_t lastError = 0;
 
 // The slot of a handle, or -1 for the no-file handle (the caller does
 // nothing); any other handle outside the table raises error 2.
@@ -33,6 +34,15 @@ int slot_of(int handle) {
   if (handle < kFirstFileHandle || handle >= kFirstFileHandle + kFileSlots)
     raise_fault(kLimitExceeded, "Invalid Internal Handle");
   return handle - kFirstFileHandle;
+}
+
+// The descriptor of a handle for the operations that keep their code: -1
+// (code 6) for the no-file handle and for a slot that holds no file.
+int descriptor_of(int handle) {
+  int slot = slot_of(handle);
+  int fd = slot < 0 ? -1 : slots[slot];
+  if (fd < 0) lastError = os::kInvalidHandle;
+  return fd;
 }
 
 // A slot for a new file, or -1 when every slot is in use.
@@ -59,6 +69,12 @@ int install(int fd, const std::string* created = nullptr) {
 
 // The result of a failed open: 0 for a file that does not exist, else -1.
 int open_failure(uint32_t err) { return err == os::kFileNotFound ? 0 : -1; }
+
+// The end of an open: the code kept, the descriptor entered into the table.
+int open_result(int fd, uint32_t err) {
+  lastError = err;
+  return fd < 0 ? open_failure(err) : install(fd);
+}
 
 char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
@@ -87,16 +103,18 @@ os::OpenMode parse_mode(const char* letters) {
 
 }  // namespace
 
+uint32_t fh_error() { return lastError; }
+
 int fh_open(const char* name, const char* mode) {
   uint32_t err = 0;
   int fd = open_searched(name ? name : "", parse_mode(mode), &err);
-  return fd < 0 ? open_failure(err) : install(fd);
+  return open_result(fd, err);
 }
 
 int fh_open_plain(const char* name, const char* mode) {
   uint32_t err = 0;
   int fd = os::open_file(name ? name : "", parse_mode(mode), &err);
-  return fd < 0 ? open_failure(err) : install(fd);
+  return open_result(fd, err);
 }
 
 int fh_slot() {
@@ -106,34 +124,32 @@ int fh_slot() {
 }
 
 uint32_t fh_read(int handle, uint32_t count, void* buffer) {
-  int slot = slot_of(handle);
-  if (slot < 0) return 0;
-  int64_t n = os::read_file(slots[slot], buffer, count, nullptr);
+  int fd = descriptor_of(handle);
+  if (fd < 0) return 0;
+  int64_t n = os::read_file(fd, buffer, count, &lastError);
   return n < 0 ? 0 : uint32_t(n);
 }
 
 uint32_t fh_write(int handle, uint32_t count, const void* buffer) {
-  int slot = slot_of(handle);
-  if (slot < 0) return 0;
-  int64_t n = os::write_file(slots[slot], buffer, count, nullptr);
+  int fd = descriptor_of(handle);
+  if (fd < 0) return 0;
+  int64_t n = os::write_file(fd, buffer, count, &lastError);
   return n < 0 ? 0 : uint32_t(n);
 }
 
 int64_t fh_seek(int handle, int origin, int64_t distance) {
-  int slot = slot_of(handle);
-  if (slot < 0) return 0;
+  int fd = descriptor_of(handle);
+  if (fd < 0) return 0;
   os::Whence whence = origin == 1 ? os::Whence::kCurrent : origin == 2 ? os::Whence::kEnd : os::Whence::kStart;
-  return os::seek_file(slots[slot], distance, whence, nullptr);
+  return os::seek_file(fd, distance, whence, &lastError);
 }
 
 uint32_t fh_close(int handle) {
-  int slot = slot_of(handle);
-  if (slot < 0) return 0;
-  int fd = slots[slot];
-  slots[slot] = -1;
-  uint32_t err = 0;
-  os::close_file(fd, &err);
-  return err;
+  int fd = descriptor_of(handle);
+  if (fd < 0) return handle == kNoFile ? 0 : lastError;
+  slots[handle - kFirstFileHandle] = -1;
+  os::close_file(fd, &lastError);
+  return lastError;
 }
 
 int fh_lock(int handle, int mode, uint32_t count) {

@@ -21,6 +21,12 @@ inline constexpr int kNoFile = -1;
 inline constexpr int kFirstFileHandle = 1000;
 inline constexpr int kFileSlots = 500;
 
+// The system's code of the last open, read, write, seek or close (see
+// os_error.h): 0 after success. A failed open reports here why it failed
+// (32 for a file that another holder keeps from this open); an operation on
+// the no-file handle sets 6.
+uint32_t fh_error();
+
 // Opens the name under SET DEFAULT, then along SET PATH (see
 // language_file_search.h). The handle; 0 when the file does not exist; -1
 // for any other failure. All slots in use: run-time error 80.

@@ -4,6 +4,7 @@
 #include "vm/run_error.h"
 #include "vm/stack_ops.h"
 #include "vm/stack_results.h"
+#include "vm/value_register.h"
 #include "vm/value_stack.h"
 
 StackItem* arg_load(const uint8_t* argument) {
@@ -44,7 +45,7 @@ int64_t arg_int(const VmWord* words, uint32_t i, int64_t absent) {
   double value = 0;
   int64_t result = absent;
   if (item_number(item, &value))
-    result = int64_t(value);
+    result = number_whole(value);
   else if (item->kind != kItemNil)
     rt_error(kErrParamType, argument);
   rpn_pop();

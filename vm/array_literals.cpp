@@ -6,7 +6,7 @@
 #include "compiler/core/le_bytes.h"
 #include "vm/array_values.h"
 #include "vm/assignment.h"
-#include "vm/number_text.h"
+#include "vm/fixed_point.h"
 #include "vm/run_error.h"
 #include "vm/stack_ops.h"
 #include "vm/stack_support.h"
@@ -76,7 +76,7 @@ void put_value(uint32_t id, uint32_t index, const uint8_t* value) {
 
 void tmparr_name(uint32_t k, char* out) {
   std::memcpy(out, kTemporaryName, sizeof kTemporaryName);
-  if (k > 0) num_digits(k, out + sizeof kTemporaryName - 1);
+  if (k > 0) int_digits(k, out + sizeof kTemporaryName - 1);
 }
 
 void tmparr_reset() {

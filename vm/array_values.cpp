@@ -5,7 +5,7 @@
 
 #include "base/arena.h"
 #include "compiler/core/le_bytes.h"
-#include "vm/number_text.h"
+#include "vm/fixed_point.h"
 #include "vm/operand_text.h"
 #include "vm/run_error.h"
 #include "vm/variable_store.h"
@@ -161,7 +161,7 @@ size_t arr_text(const uint8_t* element, char* out) {
       std::memcpy(out + n, ", ", 2);
       n += 2;
     }
-    n += num_digits(uint32_t(le_get32(element + 6 + 4 * i) + 1), out + n);
+    n += size_t(int_digits(le_get32(element + 6 + 4 * i) + 1, out + n));
   }
   std::memcpy(out + n, " ]", 3);
   return n + 2;

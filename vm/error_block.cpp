@@ -8,7 +8,7 @@
 #include "vm/clock_text.h"
 #include "vm/host_context.h"
 #include "vm/line_info.h"
-#include "vm/number_text.h"
+#include "vm/fixed_point.h"
 #include "vm/run_state.h"
 
 namespace {
@@ -65,7 +65,7 @@ void err_writeblock(int code, const char* errorText, const char* operandText) {
   put(kIndent);
   if (lined) {
     char line[24];
-    num_digits(where.line, line);
+    int_digits(where.line, line);
     put("line(");
     put(line);
     put(")");

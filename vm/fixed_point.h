@@ -48,6 +48,9 @@ struct FixedDigits {
 // (-1), hundreds (-2) and so on.
 FixedDigits fixed_digits(double x, int decimals);
 
+// What an infinity or not-a-number shows where no width is asked for.
+inline constexpr const char* kNumberAsterisks = "**********";
+
 // The text of x with `decimals` decimals: "-" for a negative writing, "0" before
 // the point when there are no integer digits, then `point` and the decimals
 // when decimals > 0 (none otherwise; negative decimals give zeros up to the

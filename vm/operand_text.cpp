@@ -6,7 +6,7 @@
 #include "vm/array_values.h"
 #include "vm/call_convention.h"
 #include "vm/clock_text.h"
-#include "vm/number_text.h"
+#include "vm/fixed_point.h"
 #include "vm/reference_access.h"
 #include "vm/value.h"
 
@@ -20,6 +20,15 @@ size_t put(char* out, const char* text) {
   size_t n = std::strlen(text);
   std::memcpy(out, text, n + 1);
   return n;
+}
+
+// A number as operands show it; an infinity or not-a-number as asterisks.
+size_t put_number(char* out, double number) {
+  char text[kFixedTextSize];
+  int n = fixed_text(number, kDecimals, kPoint, text);
+  if (n < 0) return put(out, kNumberAsterisks);
+  std::memcpy(out, text, size_t(n) + 1);
+  return size_t(n);
 }
 
 size_t put_text(char* out, const char* chars, uint32_t length) {
@@ -42,8 +51,8 @@ size_t stack_item_text(const StackItem* item, char* out) {
     case kItemText: return put_text(out, item->text.chars, item->text.length);
     case kItemLogical: return put_logical(out, item->logical != 0);
     case kItemNumber:
-      if (item->number.form == kFormInteger) return num_digits(item->number.integer, out);
-      return num_fixed(item->number.real, kDecimals, kPoint, out);
+      if (item->number.form == kFormInteger) return size_t(int_digits(item->number.integer, out));
+      return put_number(out, item->number.real);
     case kItemDate: return date_text(item->date, out);
     case kItemPointer: return put(out, "<PTR>");
     case kItemNil: return put(out, "<NIL>");
@@ -63,9 +72,9 @@ size_t rt_optext(const uint8_t* operand, char* out) {
   out[0] = 0;
   if (operand == nullptr || item_word(operand) == kAbsent) return 0;
   switch (vi_tag(operand)) {
-    case kTagByte: return num_digits(operand[1], out);
-    case kTagWord: return num_digits(vi_u16(operand), out);
-    case kTagDouble: return num_fixed(vi_double(operand), kDecimals, kPoint, out);
+    case kTagByte: return size_t(int_digits(operand[1], out));
+    case kTagWord: return size_t(int_digits(vi_u16(operand), out));
+    case kTagDouble: return put_number(out, vi_double(operand));
     case kTagText: return put_text(out, reinterpret_cast<const char*>(operand + 1),
                                    uint32_t(std::strlen(reinterpret_cast<const char*>(operand + 1))));
     case kTagCounted: return put_text(out, reinterpret_cast<const char*>(operand + 2), operand[1]);

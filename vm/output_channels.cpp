@@ -2,6 +2,7 @@
 #include "vm/output_channels.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "vm/run_services.h"
 #include "vm/stack_results.h"
 #include "vm/string_handles.h"
+#include "vm/value_register.h"
 #include "vm/value_stack.h"
 
 namespace {
@@ -140,31 +142,12 @@ void chan_open_file(int channel, const char* name) {
   if (prn_is_file(name)) chan_buffer(channel);
 }
 
-// The name with `ext` when its last component has none, upper-cased.
-String with_default_ext(const char* name, const char* ext) {
-  String s(name);
-  // The last component starts after the last separator or a leading drive.
-  int last = name_has_drive(s.Text()) ? 1 : -1;
-  for (int i = 0; i < s.Length(); ++i)
-    if (s.CharAt(i) == '\\' || s.CharAt(i) == '/') last = i;
-  if (s.Find('.', last + 1) < 0) {
-    s.Append(".");
-    s.Append(ext);
-  }
-  s.ToUpper();
-  return s;
-}
-
-// A name without a directory placed in the SET DEFAULT directory. A ':'
-// other than a drive's is an ordinary character of a name.
-String in_default_dir(const String& name) {
-  if (name_has_directory(name.Text())) return name;
-  String dir(run_text(RunText::kDefault));
-  if (dir.IsEmpty()) return name;
-  char last = dir.CharAt(dir.Length() - 1);
-  if (last != '/' && last != '\\' && !(dir.Length() == 2 && name_has_drive(dir.Text()))) dir.Append("/");
-  dir.Append(name);
-  return dir;
+// A channel's file: the default extension, then the SET DEFAULT directory
+// for a name without a place of its own. Empty for a name the rules refuse.
+String channel_file(const String& name, const char* ext) {
+  std::string file;
+  if (ext != nullptr && !fname_defext(name.Text(), ext, file)) return String();
+  return String(fpath_default(ext != nullptr ? std::string_view(file) : std::string_view(name.Text())).c_str());
 }
 
 void alt_close() {
@@ -304,7 +287,7 @@ VmWord cmd_tran(const VmWord* words) {
   String text;
   uint8_t character;
   if (item_number(item, &number)) {
-    character = uint8_t(int64_t(number));
+    character = uint8_t(number_whole(number));
   } else if (item_text(item, text)) {
     if (text.IsEmpty()) {
       rpn_pop();
@@ -345,7 +328,7 @@ VmWord cmd_stalt(const VmWord* words) {
   alt_close();
   if (name.IsEmpty()) return 0;
   if (name.Length() > kChannelNameMax) rt_error(kErrOpenFile, nameArg);
-  String file = in_default_dir(with_default_ext(name.Text(), "txt"));
+  String file = channel_file(name, "txt");
   run_settings().set_text(RunText::kAlternateTo, file.Text());
   bool created = false;
   int handle;
@@ -376,7 +359,7 @@ VmWord cmd_stprn(const VmWord* words) {
     if (name.CharAt(name.Length() - 1) == ':') name.SetLength(name.Length() - 1);
     if (name.Length() > kChannelNameMax) rt_error(kErrPrinterAccess);
     name.ToUpper();
-    if (prn_is_file(name.Text())) name = in_default_dir(with_default_ext(name.Text(), "prn"));
+    if (prn_is_file(name.Text())) name = channel_file(name, "prn");
   }
   if (chan_open(kPrinterChannel) && std::strcmp(name.Text(), run_text(RunText::kPrinterTo)) != 0) prn_close();
   run_settings().set_text(RunText::kPrinterTo, name.Text());
@@ -394,7 +377,7 @@ VmWord cmd_stdev(const VmWord* words) {
     String printer(run_text(RunText::kPrinterTo));
     run_settings().set_text(RunText::kPrinterTo, printer.Text());
   } else if (letter == 'F') {
-    String file = in_default_dir(name);
+    String file = channel_file(name, nullptr);
     if (chan_open(kDeviceChannel)) {
       if (std::strcmp(file.Text(), run_text(RunText::kDeviceTo)) != 0)
         dev_close();

@@ -6,10 +6,11 @@
 #include "vm/argument_load.h"
 #include "vm/console_layer.h"
 #include "vm/display_text.h"
-#include "vm/number_text.h"
+#include "vm/fixed_point.h"
 #include "vm/output_channels.h"
 #include "vm/run_error.h"
 #include "vm/run_services.h"
+#include "vm/value_register.h"
 #include "vm/value_stack.h"
 
 namespace {
@@ -44,7 +45,7 @@ String clause_text(VmWord word, bool numberAllowed, int limit) {
   double number = 0;
   if (numberAllowed && item_number(item, &number)) {
     char digits[24];
-    num_digits(uint64_t(uint32_t(int64_t(number))), digits);
+    int_digits(uint32_t(uint64_t(number_whole(number))), digits);
     text = digits;
   } else if (!item_text(item, text)) {
     rt_error(numberAllowed ? kErrArgType : kErrParamType, argument);

@@ -99,6 +99,17 @@ int ref_fetch(const uint8_t* reference) {
   return kFetchVariable;
 }
 
+char ref_field_type(const uint8_t* reference) {
+  if (fieldHooks.type_of == nullptr) return 0;
+  switch (vi_tag(reference)) {
+    case kTagField: return fieldHooks.type_of(var_symname(vi_u32(reference)), reference[5]);
+    case kTagVariable:
+    case kTagByRef: return fieldHooks.type_of(var_symname(vi_u32(reference)), kNoArea);
+    case kTagName: return fieldHooks.type_of(reinterpret_cast<const char*>(reference + 1), kNoArea);
+    default: return 0;
+  }
+}
+
 char* value_load(StoredValue* v) {
   reg.currentCell = v;
   return cell_load();

@@ -19,6 +19,9 @@ struct FieldHooks {
   int (*area_of)(const char* alias);
   // Closes every work area.
   void (*close_all)();
+  // The type letter of field `name` of work area `area` (255: the current
+  // one), 'M' for a memo field; 0 when there is no such field.
+  char (*type_of)(const char* name, uint8_t area);
 };
 
 void field_set_hooks(const FieldHooks& hooks);
@@ -37,6 +40,10 @@ int ref_resolve(const uint8_t* reference);
 // For reading: kFetchVariable (cell current), kFetchField (value in the
 // register) or kFetchNone.
 int ref_fetch(const uint8_t* reference);
+
+// The type letter of the field a reference names, by its name and work area
+// as ref_fetch finds it; 0 when no field has that name.
+char ref_field_type(const uint8_t* reference);
 
 // Loads the current cell into the register; its data pointer. A NULL value
 // loads as type 10 of length 0 with the text ".NULL.".

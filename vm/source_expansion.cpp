@@ -10,7 +10,7 @@
 #include "base/text.h"
 #include "compiler/core/lexer.h"
 #include "compiler/core/token.h"
-#include "vm/number_text.h"
+#include "vm/fixed_point.h"
 #include "vm/stored_value.h"
 #include "vm/text_expansion.h"
 #include "vm/variable_store.h"
@@ -76,9 +76,9 @@ bool macro_value(const std::string& name, std::string* value) {
     case kTagDouble: number = cell->value.number; break;
     default: return false;
   }
-  char digits[kNumberTextSize];
-  size_t written = num_fixed(number, number == std::floor(number) ? 0 : 10, '.', digits);
-  std::string text(digits, written);
+  char digits[kFixedTextSize];
+  int written = fixed_text(number, number == std::floor(number) ? 0 : 10, '.', digits);
+  std::string text = written < 0 ? std::string(kNumberAsterisks) : std::string(digits, size_t(written));
   if (text.find('.') != std::string::npos) text.erase(text.find_last_not_of('0') + 1);
   if (!text.empty() && text.back() == '.') text.pop_back();
   *value = text;

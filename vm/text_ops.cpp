@@ -80,6 +80,19 @@ int text_compare(const char* left, uint32_t leftLength, const char* right, uint3
   return leftLength < rightLength ? -1 : 1;
 }
 
+int str_cmp_exact(const char* a, uint32_t la, const char* b, uint32_t lb, bool exact) {
+  if (exact) {
+    la -= trailing_blanks(a, la);
+    lb -= trailing_blanks(b, lb);
+    if (la != lb) return la < lb ? -1 : 1;
+    return bytes_compare(a, b, la);
+  }
+  if (la == 0) return 0;
+  if (lb >= la) return bytes_compare(a, b, la);
+  int c = bytes_compare(a, b, lb);
+  return c != 0 ? c : 1;
+}
+
 bool text_contains(const char* needle, uint32_t needleLength, const char* text, uint32_t textLength) {
   if (needleLength == 0 || needleLength > textLength) return false;
   if (needleLength == 1) return std::memchr(text, needle[0], textLength) != nullptr;

@@ -1,4 +1,4 @@
-// Texts of the expression operators: joining two text items, the three ways texts compare, and containment.
+// Texts of the expression operators (joining, the three comparisons, containment) and the key comparison.
 #pragma once
 #include <cstdint>
 
@@ -28,6 +28,15 @@ enum class TextCompare {
 // -1, 0 or 1 for the left text against the right one.
 int text_compare(const char* left, uint32_t leftLength, const char* right, uint32_t rightLength,
                  TextCompare how);
+
+// The comparison of key texts under SET EXACT that TOTAL and the index engine
+// share; -1, 0 or 1 for a against b, bytes unsigned. With `exact`, trailing
+// blanks of both are ignored and then the shorter text is the smaller one
+// ("b" before "ab"); texts of one length compare byte by byte. Without it an
+// empty a equals anything; when b is at least as long as a, the first la bytes
+// decide (a equals any b that starts with it); when b is shorter, its lb bytes
+// decide and, when they agree, a is the greater ("abc" after "ab").
+int str_cmp_exact(const char* a, uint32_t la, const char* b, uint32_t lb, bool exact);
 
 // True when the needle occurs in the text; an empty needle occurs nowhere.
 bool text_contains(const char* needle, uint32_t needleLength, const char* text, uint32_t textLength);

@@ -99,3 +99,20 @@ TEST_F(DirectorySearch, ANewSearchForgetsThePreviousOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorySearch, NamesAloneWithoutABuffer) {
+  std::vector<std::string> out;
+  for (std::string n = dir_first_name(dir_.file("*.TXT")); !n.empty(); n = dir_next_name()) out.push_back(n);
+  EXPECT_EQ(out, python_names(dir_.path(), "*.txt"));
+  EXPECT_EQ(dir_next_name(), "");
+  // A long mask is no reason to refuse; a NUL byte is.
+  std::string deep = dir_.path();
+  for (int i = 0; i < 40; ++i) deep += "/.";
+  EXPECT_EQ(dir_first_name(deep + "/a.txt"), "a.txt");
+  EXPECT_EQ(dir_first_name(dir_.file(std::string("a\0*", 3))), "");
+  EXPECT_EQ(dir_first_name(dir_.file("none*")), "");
+}
+
+}  // namespace

@@ -339,3 +339,48 @@ TEST(FileTable, DiskFreeMatchesStatvfs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The code of the last operation: the system's reason after a failure, 0
+// after a success, 6 for the no-file handle.
+TEST(FileTable, LastOperationKeepsTheSystemsCode) {
+  TempDir dir;
+  write_file(dir.file("held.txt"), "abc");
+  EXPECT_EQ(fh_open_plain(dir.file("missing.txt").c_str(), "r"), 0);
+  EXPECT_EQ(fh_error(), os::kFileNotFound);
+  EXPECT_EQ(fh_open_plain(dir.file("no/dir/x.txt").c_str(), "r"), -1);
+  EXPECT_EQ(fh_error(), os::kPathNotFound);
+  EXPECT_EQ(fh_open_plain(dir.path().c_str(), "r"), -1);
+  EXPECT_EQ(fh_error(), os::kAccessDenied);
+  EXPECT_EQ(fh_open(nullptr, "r"), -1);
+  EXPECT_EQ(fh_error(), os::kInvalidName);
+  int alone = fh_open_plain(dir.file("held.txt").c_str(), "rw");
+  ASSERT_GE(alone, kFirstFileHandle);
+  EXPECT_EQ(fh_error(), 0u);
+  EXPECT_EQ(fh_open_plain(dir.file("held.txt").c_str(), "rs"), -1);
+  EXPECT_EQ(fh_error(), os::kSharingViolation);
+  char buf[8];
+  EXPECT_EQ(fh_read(alone, 8, buf), 3u);
+  EXPECT_EQ(fh_error(), 0u);
+  EXPECT_EQ(fh_seek(alone, 0, -5), -1);
+  EXPECT_EQ(fh_error(), os::kInvalidParameter);
+  EXPECT_EQ(fh_seek(alone, 0, 1), 1);
+  EXPECT_EQ(fh_error(), 0u);
+  EXPECT_EQ(fh_write(alone, 2, "xy"), 2u);
+  EXPECT_EQ(fh_error(), 0u);
+  EXPECT_EQ(fh_read(kNoFile, 8, buf), 0u);
+  EXPECT_EQ(fh_error(), os::kInvalidHandle);
+  EXPECT_EQ(fh_close(alone), 0u);
+  EXPECT_EQ(fh_error(), 0u);
+  // The slot is free now: the handle names no file.
+  EXPECT_EQ(fh_close(alone), uint32_t(os::kInvalidHandle));
+  EXPECT_EQ(fh_close(kNoFile), 0u);
+  int reader = fh_open_plain(dir.file("held.txt").c_str(), "r");
+  EXPECT_EQ(fh_write(reader, 1, "z"), 0u);
+  EXPECT_EQ(fh_error(), os::kInvalidHandle);
+  fh_close(reader);
+  EXPECT_EQ(read_file(dir.file("held.txt")), "axy");
+}
+
+}  // namespace

@@ -118,7 +118,7 @@ TEST_F(Release, TheReleaseBuiltIn) {
 
 int closed = 0;
 TEST_F(Release, ClearMemoryFreesEveryVariableAndKeepsTheNames) {
-  field_set_hooks({nullptr, nullptr, nullptr, [] { ++closed; }});
+  field_set_hooks({nullptr, nullptr, nullptr, [] { ++closed; }, nullptr});
   closed = 0;
   define_proc("P", [](Assembler& a) {
     declare(a, "CMD_PRIVATE", {"X"});
@@ -147,7 +147,7 @@ TEST_F(Release, ClearMemoryFreesEveryVariableAndKeepsTheNames) {
 
 TEST_F(Release, NameTextsParseIntoReferences) {
   field_set_hooks({nullptr, nullptr, [](const char* alias) { return std::string(alias) == "CUST" ? 3 : -1; },
-                   nullptr});
+                   nullptr, nullptr});
   struct Case {
     std::string text;
     std::vector<uint8_t> want;  // tag, then the name of the symbol, then the area

@@ -235,7 +235,7 @@ TEST_F(Operands, PlainNamesFollowThePrecedenceBetweenFieldsAndVariables) {
   EXPECT_EQ(Ends([&] { get_str(aliased.data()); }), "ERROR R0007: variable not defined: NAME");
 
   NextRun();
-  field_set_hooks({load_field, memvars_first, nullptr, nullptr});
+  field_set_hooks({load_field, memvars_first, nullptr, nullptr, nullptr});
   areasAsked.clear();
   fieldsFirst = true;
   EXPECT_EQ(get_str(name.data()), "'from the field'");

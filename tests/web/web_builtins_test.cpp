@@ -200,7 +200,7 @@ TEST_F(WebBuiltins, TranslateOfALongTextIsNeverCut) {
 TEST_F(WebBuiltins, ExpandResolvesNamesInTheOrderOfPrecedence) {
   SetText("NAME", "Ann");
   SetText("CITY", "Lisbon");
-  field_set_hooks({load_field, memvars_first, nullptr, nullptr});
+  field_set_hooks({load_field, memvars_first, nullptr, nullptr, nullptr});
   std::vector<uint8_t> text = text_item("@name in @city, @City.");
   EXPECT_EQ(Result(expandhtml, {1, w(text)}), "Ann in Lisbon, Lisbon");
   fieldsFirst = true;

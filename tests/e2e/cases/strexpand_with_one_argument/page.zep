@@ -1,0 +1,5 @@
+<%
+? STREXPAND("{$}", "x")
+? STREXPAND("{$}")
+? "not reached"
+%>

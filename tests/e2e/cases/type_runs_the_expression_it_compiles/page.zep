@@ -1,0 +1,5 @@
+<%
+? "before"
+? TYPE("nosuch + 1")
+? "after"
+%>
