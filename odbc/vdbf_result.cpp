@@ -57,7 +57,8 @@ void VDBF::ResetRows() {
 }
 
 SQLRETURN VDBF::Select(const char* sql, int length) {
-  lastSelect_.assign(sql ? sql : "", sql ? static_cast<size_t>(length) : 0);
+  if (!sql) sql = "";
+  lastSelect_.assign(sql, length >= 0 ? static_cast<size_t>(length) : std::strlen(sql));
   if (resultOpen_) {
     owner_.AddError(driver_text(DriverText::kSelectAlreadyExecuted));
     return -1;
