@@ -9,6 +9,8 @@
 #pragma once
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -209,25 +211,28 @@ class Sources {
   // Only the process that made them removes them: a death test's child
   // that exits normally leaves them to its parent.
   ~Sources() {
-    if (getpid() != owner_) return;
-    if (utf8_ || bytes_) Python("drop " + dir_.path());
-    delete &dir_;
+    if (getpid() == owner_) delete &dir_;
   }
-
-  // The data source name of a source, its databases made.
-  std::string Dsn(Source s, const char* variant = "") {
-    if (s == Source::kPostgres && !utf8_) {
-      Python("databases " + dir_.path() + " utf8");
-      utf8_ = true;
+  // Drops the databases when the tests are done, before the exit: by then
+  // the TLS library under the PostgreSQL client has cleaned up.
+  void DropDatabases() {
+    std::vector<std::string> drops;
+    for (Database& d : databases_) {
+      if (d.made) drops.push_back(d.drop);
+      d.made = false;
     }
+    if (!drops.empty()) Admin(drops);
+  }
+  static bool Made() { return made_; }
+
+  // The data source name of a source, its database made.
+  std::string Dsn(Source s, const char* variant = "") {
+    if (s == Source::kPostgres) Make("utf8");
     return std::string(s == Source::kSqlite ? "zep_sqlite" : "zep_pg") + variant;
   }
-  // The bytes database of the PostgreSQL server.
+  // The data source of the database that takes every byte.
   std::string BytesDsn() {
-    if (!bytes_) {
-      Python("databases " + dir_.path() + " bytes");
-      bytes_ = true;
-    }
+    Make("bytes");
     return "zep_pg_bytes";
   }
   // A connection string that names the driver file, without a DSN.
@@ -248,9 +253,51 @@ class Sources {
   const std::string& Dir() const { return dir_.path(); }
 
  private:
+  struct Database {
+    std::string kind, make, drop;
+    bool made = false;
+  };
+
   Sources() : owner_(getpid()) {
+    made_ = true;
     Python("create " + dir_.path() + " " + dir_.file("data"));
     setenv("ODBCSYSINI", dir_.path().c_str(), 1);
+    std::istringstream lines(read_file(dir_.file("databases.sql")));
+    for (std::string line; std::getline(lines, line);) {
+      size_t a = line.find('\t'), b = line.find('\t', a + 1);
+      databases_.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+    }
+  }
+  void Make(const std::string& kind) {
+    for (Database& d : databases_) {
+      if (d.kind == kind && !d.made) {
+        Admin({d.make});
+        d.made = true;
+      }
+    }
+  }
+  // Runs statements on the server's own database, through the driver
+  // manager directly (no process to start).
+  void Admin(const std::vector<std::string>& statements) {
+    std::string text = read_file(dir_.file("connection.admin")) + "Password=zep-test-pw";
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(uintptr_t{SQL_OV_ODBC3}), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    SQLRETURN code = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0,
+                                      nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(code)) ADD_FAILURE() << "no connection to the PostgreSQL server of the test run";
+    for (const std::string& statement : statements) {
+      SQLHSTMT st = nullptr;
+      SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+      code = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement.c_str())), SQL_NTS);
+      if (!SQL_SUCCEEDED(code) && code != SQL_NO_DATA) ADD_FAILURE() << "failed: " << statement;
+      SQLFreeHandle(SQL_HANDLE_STMT, st);
+    }
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
   }
   static std::string Quoted(const std::string& text) {
     std::string q = "'";
@@ -266,9 +313,19 @@ class Sources {
 
   TempDir& dir_ = *new TempDir;
   pid_t owner_;
-  bool utf8_ = false;
-  bool bytes_ = false;
+  std::vector<Database> databases_;
+  static inline bool made_ = false;
 };
+
+class DropDatabasesAtTheEnd : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (Sources::Made()) Sources::get().DropDatabases();
+  }
+};
+
+inline ::testing::Environment* const kDropDatabasesAtTheEnd =
+    ::testing::AddGlobalTestEnvironment(new DropDatabasesAtTheEnd);
 
 // The library, loaded once per process and announced as the runtime does.
 struct LoadedDriver {

@@ -18,7 +18,9 @@ Used as a module (make_sources, drop_sources) or from the command line:
   odbc_sources.py create DIR DATADIR   writes DIR/odbcinst.ini, DIR/odbc.ini,
                                        connection strings naming the driver
                                        files up to the password
-                                       (DIR/connection.sqlite, .pg) and the
+                                       (DIR/connection.sqlite, .pg, .admin),
+                                       the statements that make and drop the
+                                       databases (DIR/databases.sql) and the
                                        SQLite file; ODBCSYSINI=DIR
   odbc_sources.py databases DIR [utf8] [bytes]
                                        makes the PostgreSQL databases
@@ -114,13 +116,25 @@ def odbc_ini(data_dir, utf8, bytes_db):
 
 def connection_base(directory, source):
     """A connection string that names the driver file, up to its password
-    (which comes last: "Password=" and the password complete it)."""
+    (which comes last: "Password=" and the password complete it); "admin"
+    reaches the server's own database, where databases are made."""
     if source == "sqlite":
         with open(os.path.join(directory, "data_dir")) as f:
             return "DRIVER=%s;Database=%s;Timeout=5000;" % (SQLITE_DRIVER, os.path.join(f.read(), SQLITE_FILE))
     utf8, _ = database_names(directory)
     return ("DRIVER=%s;Servername=127.0.0.1;Port=%s;Username=%s;Database=%s;CommLog=0;Debug=0;"
-            % (PG_DRIVER, os.environ.get("ZEP_PG_PORT", "0"), PG_USER, utf8))
+            % (PG_DRIVER, os.environ.get("ZEP_PG_PORT", "0"), PG_USER, "postgres" if source == "admin" else utf8))
+
+
+def database_statements(directory):
+    """What makes and what drops each of the run's PostgreSQL databases:
+    {"utf8": (make, drop), "bytes": (make, drop)}."""
+    utf8, bytes_db = database_names(directory)
+    makes = {"utf8": 'create database "%s" template template0 encoding \'UTF8\'' % utf8,
+             "bytes": 'create database "%s" template template0 encoding \'SQL_ASCII\' lc_collate \'C\' '
+                      'lc_ctype \'C\'' % bytes_db}
+    return {kind: (makes[kind], 'drop database if exists "%s" with (force)' % name)
+            for kind, name in (("utf8", utf8), ("bytes", bytes_db))}
 
 
 def database_names(directory):
@@ -142,9 +156,14 @@ def make_sources(directory, data_dir, postgres=True):
         f.write(odbc_ini(os.path.abspath(data_dir), utf8, bytes_db))
     with open(os.path.join(directory, "data_dir"), "w") as f:
         f.write(os.path.abspath(data_dir))
-    for source in ("sqlite", "pg"):
+    for source in ("sqlite", "pg", "admin"):
         with open(os.path.join(directory, "connection." + source), "w") as f:
             f.write(connection_base(directory, source))
+    # For a program that makes the databases itself: kind, TAB, what makes
+    # it, TAB, what drops it.
+    with open(os.path.join(directory, "databases.sql"), "w") as f:
+        for kind, (make, drop) in sorted(database_statements(directory).items()):
+            f.write("%s\t%s\t%s\n" % (kind, make, drop))
     # The file exists before the site is handed to the web server's user.
     open(os.path.join(data_dir, SQLITE_FILE), "ab").close()
     if postgres:
@@ -153,25 +172,19 @@ def make_sources(directory, data_dir, postgres=True):
 
 
 def make_databases(directory, which=("utf8", "bytes")):
-    """Makes the PostgreSQL databases named (utf8, bytes) that do not exist yet."""
+    """Makes the PostgreSQL databases of the kinds named (utf8, bytes) that
+    do not exist yet."""
     path = os.path.join(directory, NAMES_FILE)
     made = []
     if os.path.exists(path):
         with open(path) as f:
             made = f.read().split()
-    utf8, bytes_db = database_names(directory)
-    statements = []
-    if "utf8" in which and utf8 not in made:
-        statements.append('create database "%s" template template0 encoding \'UTF8\'' % utf8)
-        made.append(utf8)
-    if "bytes" in which and bytes_db not in made:
-        statements.append('create database "%s" template template0 encoding \'SQL_ASCII\' '
-                          'lc_collate \'C\' lc_ctype \'C\'' % bytes_db)
-        made.append(bytes_db)
-    if statements:
-        psql(*statements)
+    statements = database_statements(directory)
+    wanted = [kind for kind in which if kind not in made]
+    if wanted:
+        psql(*[statements[kind][0] for kind in wanted])
         with open(path, "w") as f:
-            f.write("".join(name + "\n" for name in made))
+            f.write("".join(kind + "\n" for kind in made + wanted))
 
 
 def source_rows(directory, source, sql):
@@ -192,8 +205,9 @@ def drop_sources(directory):
     if not os.path.exists(path):
         return
     with open(path) as f:
-        names = f.read().split()
-    psql(*['drop database if exists "%s" with (force)' % name for name in names])
+        made = f.read().split()
+    statements = database_statements(directory)
+    psql(*[statements[kind][1] for kind in made])
     os.remove(path)
 
 
