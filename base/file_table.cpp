@@ -10,6 +10,7 @@
 #include "base/language_file_search.h"
 #include "base/os_error.h"
 #include "base/os_file.h"
+#include "base/os_unnamed_file.h"
 
 namespace {
 
@@ -193,6 +194,49 @@ int fh_temp(String& name) {
   int handle = install(fd, &path);
   name.Assign(path.c_str());
   return handle;
+}
+
+int fh_scratch() {
+  int fd = os::make_unnamed_file("", nullptr);
+  return fd < 0 ? -1 : install(fd);
+}
+
+int fh_pending(const char* target, String& tempName) {
+  tempName.Clear();
+  std::string temp;
+  int fd = os::make_pending_file(target ? target : "", temp, nullptr);
+  if (fd < 0) return -1;
+  int handle = install(fd, temp.empty() ? nullptr : &temp);
+  tempName.Assign(temp.c_str());
+  return handle;
+}
+
+// The descriptor of a handle, taken out of the table.
+static int take_descriptor(int handle) {
+  int slot = slot_of(handle);
+  if (slot < 0) return -1;
+  int fd = slots[slot];
+  slots[slot] = -1;
+  return fd;
+}
+
+uint32_t fh_publish(int handle, const String& tempName, const char* target, bool replace) {
+  std::string temp = tempName.Text();
+  int fd = take_descriptor(handle);
+  if (fd < 0) return os::kInvalidHandle;
+  uint32_t err = 0;
+  bool done = os::publish_pending_file(fd, temp, target ? target : "", replace, &err);
+  if (!done) {
+    os::discard_pending_file(fd, temp);
+    return err ? err : os::kInvalidHandle;
+  }
+  os::close_file(fd, nullptr);
+  return 0;
+}
+
+void fh_discard(int handle, const String& tempName) {
+  std::string temp = tempName.Text();
+  os::discard_pending_file(take_descriptor(handle), temp);
 }
 
 double disk_free(const char* root) {

@@ -60,6 +60,21 @@ int fh_rename(const char* oldName, const char* newName);
 // full name into `name` and opens it with the mode "c". The handle, 0 or -1.
 int fh_temp(String& name);
 
+// A scratch file in the temporary directory, read-write, for this process
+// alone, removed when its handle is closed (and when the process ends). The
+// handle, or -1.
+int fh_scratch();
+// A new file beside `target`, read-write, that takes the target's name only
+// when published (see os_unnamed_file.h); `tempName` names it on file
+// systems that need a temporary name. The handle, or -1.
+int fh_pending(const char* target, String& tempName);
+// Publishes a pending file under `target` (replacing an existing file only
+// with `replace`) and closes its handle: 0 or the system's error code (the
+// file is then discarded).
+uint32_t fh_publish(int handle, const String& tempName, const char* target, bool replace);
+// Closes a pending file without publishing it.
+void fh_discard(int handle, const String& tempName);
+
 // Free bytes of the file system that holds `root`; a drive alone ("C:\")
 // stands for the current directory. 0 when it cannot be queried.
 double disk_free(const char* root);
