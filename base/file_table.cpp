@@ -164,6 +164,11 @@ int fh_lock(int handle, int mode, uint32_t count) {
   return done ? 0 : -1;
 }
 
+bool fh_file_id(int handle, os::FileId* out) {
+  int slot = slot_of(handle);
+  return slot >= 0 && slots[slot] >= 0 && os::descriptor_id(slots[slot], out);
+}
+
 uint32_t fh_delete(const char* name) {
   uint32_t err = 0;
   os::remove_file(name ? name : "", &err);

@@ -15,6 +15,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/os_file.h"
 #include "base/string.h"
 
 inline constexpr int kNoFile = -1;
@@ -49,6 +50,11 @@ uint32_t fh_close(int handle);
 // success, -1 on failure (a conflict with another handle or process). Any
 // other mode raises run-time error 2 "Lock_File".
 int fh_lock(int handle, int mode, uint32_t count);
+
+// The identity of the open file (device and inode), which tells whether two
+// handles or a handle and a name are the same file; false for the no-file
+// handle.
+bool fh_file_id(int handle, os::FileId* out);
 
 // 0 or the system's error code.
 uint32_t fh_delete(const char* name);

@@ -418,6 +418,21 @@ bool same_file(std::string_view a, std::string_view b) {
          stat(pb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool descriptor_id(int fd, FileId* out) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  *out = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+bool name_id(std::string_view name, FileId* out) {
+  std::string path;
+  struct stat st;
+  if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) != 0) return false;
+  *out = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
 std::vector<DirEntry> list_directory(std::string_view pattern) {
   std::vector<DirEntry> out;
   std::string native = native_name(pattern);

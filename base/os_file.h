@@ -87,6 +87,17 @@ int open_locked(std::string_view name, int64_t timeout_ms, uint32_t* err);
 // Same device and inode.
 bool same_file(std::string_view a, std::string_view b);
 
+// What makes a file the same file under every name: device and inode.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+// The identity of an open descriptor, and of the file a name names (false
+// when it names none).
+bool descriptor_id(int fd, FileId* out);
+bool name_id(std::string_view name, FileId* out);
+
 struct DirEntry {
   std::string name;  // the real name, without directory
   int64_t size = 0;

@@ -1,6 +1,9 @@
 // The table of the data-access commands' routines, by name.
 #include "data/data_routines.h"
 
+#include "data/areas/area_routines.h"
+#include "data/areas/dbtype_table.h"
+#include "data/areas/field_hooks.h"
 #include "data/sort_command.h"
 #include "vm/routine_table.h"
 
@@ -8,10 +11,19 @@ namespace {
 
 constexpr RoutineTableEntry kDataRoutines[] = {
     {"CMD_SORT", cmd_sort},
+    {"KVN_GETAREAX", kvn_getareax},
+    {"KVN_PSHTMPSEL", kvn_pshtmpsel},
+    {"KVN_POPTMPSEL", kvn_poptmpsel},
+    {"KVN_STFIELD", kvn_stfield},
+    {"CMD_STDBTYPE", cmd_stdbtype},
+    {"DBTYPE", dbtype},
 };
 
 static_assert(rtn_all_named(kDataRoutines), "a data-access handler names no routine");
 
 }  // namespace
 
-void data_attach() { rtn_attach(kDataRoutines); }
+void data_attach() {
+  rtn_attach(kDataRoutines);
+  areas_install_hooks();
+}

@@ -19,6 +19,7 @@
 #include "vm/line_info.h"
 #include "vm/module_loader.h"
 #include "vm/module_loading.h"
+#include "vm/reference_access.h"
 #include "vm/routine_linking.h"
 #include "vm/routine_table.h"
 #include "vm/run_error.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kWorkAreas = 250;
 constexpr const char* kBreak = "<br>\n";
 
 void (*releaseExtensions)() = nullptr;
@@ -150,14 +150,8 @@ std::string orb_defext(const char* name) {
 }
 
 void rt_shutdown() {
+  if (field_hooks().close_all != nullptr) field_hooks().close_all();
   VmWord none[10] = {0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
-  if (!call_if_built("CMD_CLOSE", none)) {
-    int useRow = rtn_findrow("CMD_USE");
-    for (int area = 1; area <= kWorkAreas && !rtn_stopgap(useRow); ++area) {
-      VmWord words[10] = {0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
-      rtn_entry(useRow).handler(words);
-    }
-  }
   call_if_built("KVN_PRN_FLUSHALL", none);
 }
 

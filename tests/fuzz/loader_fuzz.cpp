@@ -36,47 +36,16 @@
 #include "vm/timeout.h"
 #include "vm/value_stack.h"
 #include "vm/variable_store.h"
+#include "fuzz_vm.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-std::string g_page;
-
-int page_write(const char* bytes, int64_t n) {
-  g_page.append(bytes, size_t(n));
-  return 1;
-}
-void host_none() {}
-const QueryField* host_fields() { return nullptr; }
-int host_count() { return 0; }
-const char* host_text() { return ""; }
-int host_page(const char*) { return 1; }
-
-const HostTable kPageHost = {host_none, host_none, page_write, host_fields, host_count,
-                             host_text, host_text, host_none, host_page};
-
-// The end of the session after a run-time error comes back here.
-std::jmp_buf g_end;
-[[noreturn]] void end_run() { std::longjmp(g_end, 1); }
+using fuzzvm::check;
 
 // A fresh virtual machine with the loader sized in it.
 void open_run() {
-  arena_open(2000);
-  host_init(&kPageHost, 2000, "");
-  g_page.clear();
-  var_init(kVariables);
-  rpn_open();
-  vstk_open();
-  if (rtn_hashinit() != 0) std::abort();
-  linfo_reset();
-  tmo_reset();
-  rt_install();
-  rt_set_hooks({nullptr, nullptr, end_run, end_run});
+  fuzzvm::open_vm();
   vm_set_runmode(kRunMode);
-  vm_set_running(false);
   vm_set_procname(nullptr);
   vm_set_link_hooks({ldr_find, ldr_callidx, lnk_resolve, nullptr, nullptr});
   vm_setcondition(0);
@@ -87,12 +56,7 @@ void open_run() {
 void close_run() {
   ldr_free();
   run_set_symbols(nullptr);
-  rtn_hashfree();
-  rpn_close();
-  vstk_close();
-  var_done();
-  host_init(nullptr, 0, "");
-  arena_close();
+  fuzzvm::close_vm();
 }
 
 uint32_t symbol_of(const char* name) { return 1000 + uint32_t(std::strlen(name)); }
@@ -185,14 +149,8 @@ std::vector<uint8_t> module_bytes(const uint8_t* data, size_t size, const std::v
 // The codes a module that cannot be used ends in: its bytes unreadable or
 // damaged, another version or target, no room for it, a name defined twice,
 // a call by value of a library routine that does not exist.
-bool module_error(const std::string& page) {
-  static const char* const kCodes[] = {"R0049", "R0086", "R0087", "R0088", "R0089",
-                                       "R0097", "R0190", "R0191", "R0192"};
-  size_t at = page.find("** ERROR ");
-  if (at == std::string::npos) return false;
-  for (const char* c : kCodes)
-    if (page.compare(at + 9, 5, c) == 0) return true;
-  return false;
+bool module_error() {
+  return fuzzvm::page_error_in({"R0049", "R0086", "R0087", "R0088", "R0089", "R0097", "R0190", "R0191", "R0192"});
 }
 
 void ignore_duplicate(const char*) {}
@@ -240,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // leaves by longjmp, past the message's destructor.
   int code = -1;
   String message;
-  if (setjmp(g_end) == 0) {
+  if (setjmp(fuzzvm::end_of_run()) == 0) {
     if (ldr_load(s.path.c_str(), &code, &message, ignore_duplicate) != 0) {
       check(bytes != s.good && load_refused(code));
     } else {
@@ -248,9 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ldr_prepare();
       read_routines();
     }
-  } else if (bytes == s.good || !module_error(g_page)) {
+  } else if (bytes == s.good || !module_error()) {
     // The good module itself must load and read whole.
-    std::fprintf(stderr, "the loader ended in: %s\n", g_page.c_str());
+    std::fprintf(stderr, "the loader ended in: %s\n", fuzzvm::page().c_str());
     __builtin_trap();
   }
   close_run();

@@ -26,12 +26,12 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_DELEFILE", "_FERROR", "DISKSPACE", "DMY", "DOW", "DTOC", "DTOS", "ELAPTIME", "EOF",
     "CMD_ERASE", "KXEXEPSD", "_FCLOSE", "_FCOMMIT", "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD",
     "FIELDNAME", "_FILE", "MEMOLINE", "MLCOUNT", "MLPOS", "_FOPEN", "FOUND", "FPATH", "_FREADSTR",
-    "_FREAD", "SETCOLOR", "_FSEEK", "_FWRITE", "KVN_GETAREAX", "AINIT", "MINIT", "KVN_STFIELD",
+    "_FREAD", "SETCOLOR", "_FSEEK", "_FWRITE", "AINIT", "MINIT",
     "GETE", "_GETENV", "HARDCR", "HEADER", "INDEXORD", "ISCOLOR", "ISCOLOUR", "ISFUNC", "CMD_JOIN",
     "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE", "LASTREC", "RECCOUNT", "LUPDATE", "MD",
     "MDY", "_MEMORY", "_MEMORY_", "CMD_APPBLNK", "CMD_CLOSE", "CMD_ZAP", "CMD_COMMIT", "CMD_GOTO",
     "CMD_REPL_X", "CMD_REPL_S", "CMD_SEEK", "CMD_SELECT", "CMD_STFLTR", "CMD_STREL", "CMD_SKIP",
-    "CMD_UNLOCK", "CMD_USE", "KVN_PSHTMPSEL", "KVN_POPTMPSEL", "FLOCK", "RLOCK", "_SEEK",
+    "CMD_UNLOCK", "CMD_USE", "FLOCK", "RLOCK", "_SEEK",
     "KVN_REPLACE", "KVN_LOCK", "KVN_SYNCKNX", "LOCK", "CMD_INDEXON", "CMD_INDUSE", "CMD_STIND",
     "CMD_STORD", "MONTH", "MEMOREAD", "MEMOTRAN", "MEMOWRIT", "NETERR", "NETNAME", "NETWORK", "OS",
     "CMD_PACK", "CMD_PACK_", "PROGNAME", "PROCLINE", "PROCNAME", "RD", "CMD_RECALL", "RECNO",
@@ -40,7 +40,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "SECS", "_SELECT_", "CMD_STCOR", "STOD", "_STORE", "CMD_COPYSTRUX", "CMD_CREATEF",
     "CMD_CREATEX", "CMD_STSCO", "TERMLOG", "KTERMNAME", "TERMWRITE", "_TIME", "KTIME", "TONE",
     "CMD_TOTAL", "TSTRING", "UNIQUEVIOL", "CMD_UPDATE", "USED", "YEAR", "LOADOEDLL", "FREEOEDLL",
-    "CMD_STDBTYPE", "DBTYPE", "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
+    "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
 };
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
@@ -55,7 +55,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 204u);
+  EXPECT_EQ(found.size(), 198u);
 }
 
 }  // namespace

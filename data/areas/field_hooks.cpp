@@ -1,0 +1,62 @@
+// The field hooks of the virtual machine, filled by the work areas.
+#include "data/areas/field_hooks.h"
+
+#include <cstring>
+#include <string>
+
+#include "data/areas/area_methods.h"
+#include "data/areas/area_table.h"
+#include "data/areas/designators.h"
+#include "vm/reference_access.h"
+#include "vm/set_settings.h"
+#include "vm/value.h"
+
+namespace {
+
+bool memvars_first() { return !set_settings().FieldsFirst(); }
+
+// The area an alias names, as the area argument rule finds it; -1 for none.
+int area_of(const char* alias) {
+  std::string item(1, char(kTagText));
+  item += alias;
+  item += '\0';
+  uint8_t area = area_getareax(reinterpret_cast<const uint8_t*>(item.data()));
+  return area == kNoArea ? -1 : area;
+}
+
+}  // namespace
+
+namespace {
+
+// The area a hook names: 255 the current one; null before the areas are
+// first used or for an area without a table.
+WorkArea* hook_area(uint8_t area, uint8_t* index) {
+  if (!areas_initialised()) return nullptr;
+  *index = area == kNoArea ? areas().currentArea : area;
+  return area_at(*index);
+}
+
+}  // namespace
+
+bool fld_fetch(const char* name, uint8_t area) {
+  uint8_t index = 0;
+  WorkArea* a = hook_area(area, &index);
+  return a != nullptr && a->methods->FieldGet(index, name) != 0;
+}
+
+char fld_type(const char* name, uint8_t area) {
+  uint8_t index = 0;
+  WorkArea* a = hook_area(area, &index);
+  if (a == nullptr) return 0;
+  for (int32_t i = 0; i < a->fieldCount; ++i)
+    if (std::strcmp(a->fields[i].name, name) == 0) return a->fields[i].type;
+  return 0;
+}
+
+void areas_close_all() {
+  for (int i = 0; i < kWorkAreas; ++i)
+    if (WorkArea* a = area_at(uint8_t(i))) a->methods->Close(uint8_t(i));
+  areas().currentArea = 0;
+}
+
+void areas_install_hooks() { field_set_hooks({fld_fetch, memvars_first, area_of, areas_close_all, fld_type}); }

@@ -1,0 +1,85 @@
+// The DBF engine's table of operations and the slots that read or set one field of the area.
+#include "data/dbf/dbf_engine.h"
+
+#include "data/areas/area_methods.h"
+#include "data/areas/area_table.h"
+#include "data/dbf/dbf_table.h"
+#include "vm/set_settings.h"
+
+namespace {
+
+bool initialised = false;
+
+// The index engine sets itself up here once it exists; until then there is
+// nothing to prepare.
+void dbf_init() {
+  if (initialised) return;
+  initialised = true;
+}
+
+int current_order(WorkArea* a) { return a->controllingOrder; }
+
+void set_order_number(uint8_t index, int order) {
+  if (WorkArea* a = area_at(index)) a->controllingOrder = uint8_t(order);
+}
+
+int eof_flag(WorkArea* a) { return a->eof; }
+int bof_flag(WorkArea* a) { return a->bof; }
+int found_flag(WorkArea* a) { return a->found; }
+
+void set_eof(uint8_t index, int flag) {
+  if (WorkArea* a = area_at(index)) a->eof = flag ? 1 : 0;
+}
+void set_bof(uint8_t index, int flag) {
+  if (WorkArea* a = area_at(index)) a->bof = flag ? 1 : 0;
+}
+void set_found(uint8_t index, int flag) {
+  if (WorkArea* a = area_at(index)) a->found = flag ? 1 : 0;
+}
+
+int unique_violation(uint8_t index) {
+  WorkArea* a = area_at(index);
+  return a != nullptr ? a->uniqueViolation : 0;
+}
+
+// Another process may have appended to a shared table.
+int64_t record_count(uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return 0;
+  if (a->shareMode == 'S' && set_settings().network != 0) dbf_refresh_header(a);
+  return a->header.recordCount;
+}
+
+int64_t record_number(WorkArea* a) { return a->recordNumber; }
+uint32_t record_size(WorkArea* a) { return a->header.recordLength; }
+
+constexpr AreaMethods make_dbf_methods() {
+  AreaMethods m = kStopGapMethods;
+  m.Init = dbf_init;
+  m.Open = dbf_open;
+  m.CreateFromArrays = dbf_create_arrays;
+  m.Close = dbf_close;
+  m.GoPhantom = dbf_gophantom;
+  m.CurrentOrder = current_order;
+  m.SetOrderNumber = set_order_number;
+  m.FieldGet = dbf_fieldget;
+  m.GotoRec = dbf_gotorec;
+  m.Eof = eof_flag;
+  m.Bof = bof_flag;
+  m.Found = found_flag;
+  m.SetEof = set_eof;
+  m.SetBof = set_bof;
+  m.SetFound = set_found;
+  m.UniqueViolation = unique_violation;
+  m.RecCount = record_count;
+  m.RecNo = record_number;
+  m.RecSize = record_size;
+  m.CopyStructure = dbf_copy_structure;
+  return m;
+}
+
+constexpr AreaMethods kDbfMethods = make_dbf_methods();
+
+}  // namespace
+
+const AreaMethods& dbf_methods() { return kDbfMethods; }

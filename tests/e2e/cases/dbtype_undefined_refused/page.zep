@@ -1,0 +1,6 @@
+<%
+SET DBTYPE TO
+? DBTYPE()
+SET DBTYPE TO nosuch
+? "not reached"
+%>
