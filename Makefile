@@ -3,6 +3,7 @@ BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 SERVE_PORT ?= 8080
+SERVE_ROOT ?=
 JOBS ?= $(shell nproc)
 
 .PHONY: all setup configure build serve test clean fuzz-configure fuzz-build fuzz
@@ -18,9 +19,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The sample site through lighttpd on http://127.0.0.1:$(SERVE_PORT)/ until Ctrl-C.
-serve: build
-	@sh scripts/serve $(BUILD) $(SERVE_PORT)
+# The sample site (or the pages in SERVE_ROOT) through lighttpd on
+# http://127.0.0.1:$(SERVE_PORT)/ until Ctrl-C; only the two programs are built.
+serve: configure
+	@cmake --build $(BUILD) --target zepserver zeporb -j $(JOBS)
+	@sh scripts/serve $(BUILD) $(SERVE_PORT) "" "$(SERVE_ROOT)"
 
 # The fuzz targets for a short run each, then the whole suite with a
 # PostgreSQL server of its own for the ODBC tests.
@@ -45,7 +48,7 @@ clean:
 
 # The benchmarks, on demand only (never part of test): their own packages, an
 # optimised build of the two programs, the C program that only prints, then
-# the three benchmarks. GCC 12 warns falsely about a string copy at -O3
+# the four benchmarks. GCC 12 warns falsely about a string copy at -O3
 # (-Wrestrict), so the release build stays at -O2.
 BENCH_BUILD ?= build-release
 
@@ -62,4 +65,4 @@ bench-build: setup
 
 bench: bench-setup bench-build
 	@echo "$$(nproc) cores, load average $$(cut -d' ' -f1-3 /proc/loadavg)"
-	@for b in request_cost stale_page interpreter; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done
+	@for b in request_cost stale_page interpreter large_inputs; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done

@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <climits>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include "base/file.h"
@@ -34,6 +36,15 @@ int parse_int(const char* s) {
   return static_cast<int>(v);
 }
 
+// The lines of a text: its line feeds and one.
+int line_count(const char* text, int n) {
+  int lines = 1;
+  for (const char* end = text + n; (text = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text))));
+       ++text)
+    ++lines;
+  return lines;
+}
+
 }  // namespace
 
 CfgFile::~CfgFile() { Save(); }
@@ -42,6 +53,7 @@ int CfgFile::Load(const char* fileName, String& errorText) {
   fileName_.Assign(fileName);
   dirty_ = 0;
   entries_.Clear();
+  index_.clear();
 
   File file;
   if (!file.Open(fileName, kModeLoad)) {
@@ -64,6 +76,18 @@ int CfgFile::Load(const char* fileName, String& errorText) {
   // The characters end at the first NUL; the loop still runs to the file's size,
   // so bytes after a NUL that are not the end are a line without "=".
   int end = content.Commit(-1);
+  const char* text = content.Text();
+  // Room for a key on every line from the start, so a long file is stored
+  // in time linear in its size; later keys grow the table by the usual rule.
+  int lines = line_count(text, end);
+  entries_.Resize(0, lines);
+  index_.reserve(size_t(lines));
+  int loaded = LoadEntries(content, size, end, errorText);
+  entries_.Resize(entries_.Count(), 0);
+  return loaded;
+}
+
+int CfgFile::LoadEntries(const String& content, int64_t size, int end, String& errorText) {
   const char* text = content.Text();
   int p = 0;
   while (p < size) {
@@ -97,10 +121,11 @@ void CfgFile::SetEntry(String key, String value) {
     entries_.At(index).value = std::move(value);
     return;
   }
-  CfgEntry entry;
-  entry.key = std::move(key);
-  entry.value = std::move(value);
-  entries_.Add(entry);
+  index = entries_.Count();
+  index_.emplace(key.Text(), index);
+  entries_.Resize(index + 1);
+  entries_.At(index).key = std::move(key);
+  entries_.At(index).value = std::move(value);
 }
 
 void CfgFile::Set(const char* key, const char* value) {
@@ -116,9 +141,11 @@ void CfgFile::SetInt(const char* key, int n) {
 
 int CfgFile::Find(const char* key) const {
   if (!key) return -1;
-  for (int i = 0; i < entries_.Count(); ++i)
-    if (ascii_iequal(entries_.At(i).key.Text(), key)) return i;
-  return -1;
+  std::string upper(key);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  auto found = index_.find(upper);
+  return found == index_.end() ? -1 : found->second;
 }
 
 const char* CfgFile::GetText(const char* key) const {
@@ -154,6 +181,7 @@ int CfgFile::Save() {
 void CfgFile::Clear() {
   fileName_.Clear();
   entries_.Clear();
+  index_.clear();
   dirty_ = 0;
 }
 

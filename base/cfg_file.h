@@ -4,6 +4,10 @@
 // unique without regard to case; entries keep the order in which their keys
 // were first set. Failures are reported by result and error text, never raised.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 #include "base/grow_array.h"
 #include "base/string.h"
 
@@ -50,9 +54,15 @@ class CfgFile {
   bool Dirty() const { return dirty_ != 0; }
 
  private:
+  // The KEY=VALUE lines of the loaded text, which ends at `end` (its first
+  // NUL) of `size` bytes.
+  int LoadEntries(const String& content, int64_t size, int end, String& errorText);
   void SetEntry(String key, String value);
 
   int dirty_ = 0;
   String fileName_;
   GrowArray<CfgEntry> entries_;
+  // The entries by their upper-cased keys, so a file of many keys is read
+  // in time linear in its size.
+  std::unordered_map<std::string, int> index_;
 };

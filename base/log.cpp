@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/code_page.h"
 #include "base/file.h"
 #include "base/os_env.h"
 #include "base/os_time.h"
@@ -61,8 +62,15 @@ void log_write(const char* text) {
     os::sleep_ms(kLockWaitMs);
   }
   file.SeekEnd();
-  // The text is cut to its limit, and control bytes cannot start a line of their own.
-  std::string body(text, std::min(std::strlen(text), kTextLimit));
+  // The log is read as UTF-8: the system's cp860 texts are converted, while
+  // a text that is UTF-8 already (a file name as Linux gives it) stays. The
+  // text is cut to its limit (never inside a UTF-8 character), and control
+  // bytes cannot start a line of their own.
+  size_t length = std::strlen(text);
+  bool utf8 = utf8_valid(text, length);
+  size_t cut = std::min(length, kTextLimit);
+  while (utf8 && cut < length && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string body(text, cut);
   for (char& c : body)
     if (static_cast<unsigned char>(c) < 32) c = '?';
   os::LocalTime t = os::local_time();
@@ -70,7 +78,12 @@ void log_write(const char* text) {
   std::snprintf(head, sizeof head, "[%02u.%02u.%04u %02u:%02u:%02u.%03u] : ", unsigned(t.day), unsigned(t.month),
                 unsigned(t.year), unsigned(t.hour), unsigned(t.minute), unsigned(t.second),
                 unsigned(t.millisecond));
-  std::string line = head + body + "\r\n";
+  std::string line = head;
+  if (utf8)
+    line += body;
+  else
+    cp860_to_utf8(body.data(), body.size(), line);
+  line += "\r\n";
   if (file.Write(line.data(), int64_t(line.size())) != int64_t(line.size())) log_panic("Error writing to LogFile");
   if (!file.Unlock(kLockOffset, 1)) {
     uint32_t code = file.LastError();

@@ -2,6 +2,7 @@
 #include "base/os_env.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <cstring>
 
 #include "base/os_error.h"
+#include "base/os_file.h"
 #include "base/os_path.h"
+#include "base/os_time.h"
 
 namespace os {
 
@@ -23,6 +26,8 @@ std::string program_path(const char* argv0) {
   if (n > 0 && size_t(n) < sizeof buf) return std::string(buf, size_t(n));
   return argv0 ? argv0 : "";
 }
+
+bool is_running_program(std::string_view name) { return !name.empty() && same_file(name, "/proc/self/exe"); }
 
 void ignore_broken_pipe() { signal(SIGPIPE, SIG_IGN); }
 
@@ -89,6 +94,26 @@ int64_t read_stdin(void* buf, int64_t n) {
     if (r >= 0) return r;
     if (errno != EINTR) return -1;
   }
+}
+
+int64_t discard_stdin(int64_t n, int64_t timeout_ms) {
+  char buf[65536];
+  int64_t done = 0;
+  int64_t deadline = monotonic_ms() + (timeout_ms > 0 ? timeout_ms : 0);
+  while (done < n) {
+    int64_t left = deadline - monotonic_ms();
+    if (left <= 0) break;
+    struct pollfd p = {0, POLLIN, 0};
+    int ready = poll(&p, 1, int(left > 1000 ? 1000 : left));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    int64_t want = n - done < int64_t(sizeof buf) ? n - done : int64_t(sizeof buf);
+    ssize_t r = ::read(0, buf, size_t(want));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += r;
+  }
+  return done;
 }
 
 void exit_process(int status) { std::exit(status); }

@@ -11,6 +11,8 @@ const char* get_env(const char* name);
 
 // The running program's path: argv[0] when it holds "/", else /proc/self/exe.
 std::string program_path(const char* argv0);
+// The named file is the running program's own executable.
+bool is_running_program(std::string_view name);
 
 // A client that goes away must not end the process.
 void ignore_broken_pipe();
@@ -27,6 +29,9 @@ bool reopen_stdout(std::string_view name, uint32_t* err);
 // Raw standard streams: whole writes, reads of up to n bytes (0 at the end).
 int64_t write_stdout(const void* buf, int64_t n);
 int64_t read_stdin(void* buf, int64_t n);
+// Reads and drops up to n bytes of standard input, until it ends or
+// `timeout_ms` have passed; the bytes dropped.
+int64_t discard_stdin(int64_t n, int64_t timeout_ms);
 
 [[noreturn]] void exit_process(int status);
 // Ends the process at once: no exit handlers, no flushing of buffered streams.

@@ -21,6 +21,8 @@ namespace os {
 
 namespace {
 
+constexpr int64_t kNanosPerSecond = 1000000000;
+
 bool fail(uint32_t* err, uint32_t code) {
   if (err) *err = code;
   return false;
@@ -273,6 +275,24 @@ bool set_modification_time(std::string_view name, int64_t seconds) {
   struct timespec times[2];
   times[0].tv_sec = times[1].tv_sec = time_t(seconds);
   times[0].tv_nsec = times[1].tv_nsec = 0;
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+int64_t modification_time_ns(std::string_view name) {
+  std::string path;
+  struct stat st;
+  if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) < 0) return 0;
+  return int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec;
+}
+
+bool set_modification_time_ns(std::string_view name, int64_t nanoseconds) {
+  std::string path;
+  if (name.empty() || !resolve_name(name, path)) return false;
+  struct timespec times[2];
+  int64_t seconds = nanoseconds / kNanosPerSecond, rest = nanoseconds % kNanosPerSecond;
+  if (rest < 0) rest += kNanosPerSecond, --seconds;
+  times[0].tv_sec = times[1].tv_sec = time_t(seconds);
+  times[0].tv_nsec = times[1].tv_nsec = long(rest);
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 

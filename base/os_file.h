@@ -62,6 +62,10 @@ bool is_directory(std::string_view name);
 // Last modification in whole seconds since 1970; 0 when the name cannot be examined.
 int64_t modification_time(std::string_view name);
 bool set_modification_time(std::string_view name, int64_t seconds);
+// The same at the file system's full resolution, in nanoseconds since 1970:
+// the page cache tells apart two versions of a page saved within one second.
+int64_t modification_time_ns(std::string_view name);
+bool set_modification_time_ns(std::string_view name, int64_t nanoseconds);
 bool make_directory(std::string_view name, uint32_t* err);
 bool remove_directory(std::string_view name, uint32_t* err);
 bool change_directory(std::string_view name, uint32_t* err);

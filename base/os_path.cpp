@@ -39,7 +39,32 @@ bool find_nocase(const std::string& dir, std::string_view component, std::string
   return any;
 }
 
+// The directory below which names are exact: as given, and as it exists.
+std::string exactBelow;
+std::string exactBelowOnDisk;
+
+// The exact name of `native` when it lies below that directory.
+bool exact_name(const std::string& native, std::string& out) {
+  if (exactBelow.empty() || native.size() <= exactBelow.size() ||
+      native.compare(0, exactBelow.size(), exactBelow) != 0 || native[exactBelow.size()] != '/')
+    return false;
+  out = exactBelowOnDisk + native.substr(exactBelow.size());
+  return true;
+}
+
 }  // namespace
+
+void set_exact_names_below(std::string_view dir) {
+  exactBelow.clear();
+  exactBelowOnDisk.clear();
+  std::string native = native_name(dir);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  std::string onDisk;
+  if (native.empty() || !resolve_name(native, onDisk)) return;
+  while (onDisk.size() > 1 && onDisk.back() == '/') onDisk.pop_back();
+  exactBelow = std::move(native);
+  exactBelowOnDisk = std::move(onDisk);
+}
 
 std::string native_name(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':' &&
@@ -55,6 +80,7 @@ bool resolve_name(std::string_view name, std::string& out) {
   out.clear();
   if (std::memchr(name.data(), 0, name.size())) return false;
   std::string native = native_name(name);
+  if (exact_name(native, out)) return true;
   if (native.empty() || exists(native)) {
     out = std::move(native);
     return true;

@@ -20,6 +20,12 @@ std::string native_name(std::string_view name);
 // Returns false (and leaves `out` empty) for a name holding a NUL byte.
 bool resolve_name(std::string_view name, std::string& out);
 
+// Names below `dir` are this system's own files (the page cache): the part
+// below `dir` is taken exactly as written, never matched in another case, so
+// two names that differ only in case never reach one file there. `dir`
+// itself is looked up as any name, once, now. An empty `dir` ends the rule.
+void set_exact_names_below(std::string_view dir);
+
 // Case-insensitive (ASCII) match of a name against a pattern with "*" and "?";
 // "*.*" matches every name.
 bool wildcard_match(std::string_view pattern, std::string_view name);

@@ -58,6 +58,89 @@ bool wait_child(pid_t pid, int64_t timeout_ms, int& status) {
   return true;
 }
 
+// How often the watcher looks whether the program's group is gone.
+constexpr int64_t kWatchPauseMs = 50;
+
+// The watcher of a program that replaced this process: it holds nothing of
+// the process (no response, no file, no lock), waits for the exec, then
+// ends the program's process group at the deadline unless the group is gone
+// before. A byte on the pipe instead of its end means the exec failed.
+[[noreturn]] void watch_group(pid_t group, int execPipe, int64_t deadline) {
+  // Without the pipe the watcher cannot tell a failed exec: it had better
+  // not watch than end a page that goes on.
+  int keep = fcntl(execPipe, F_DUPFD, 3);
+  if (keep < 0) _exit(0);
+  int null = open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd)
+    if (null >= 0 && null != fd) dup2(null, fd);
+  if (keep > 3) close_range(3, unsigned(keep - 1), 0);
+  close_range(unsigned(keep + 1), ~0u, 0);
+  for (;;) {
+    int64_t left = deadline - monotonic_ms();
+    if (left <= 0) break;
+    struct pollfd p = {keep, POLLIN, 0};
+    int ready = poll(&p, 1, int(left > 1000 ? 1000 : left));
+    if (ready < 0 && errno != EINTR) _exit(0);
+    if (ready <= 0) continue;
+    char byte;
+    ssize_t r = read(keep, &byte, 1);
+    if (r > 0 || (r < 0 && errno != EINTR)) _exit(0);
+    if (r == 0) break;
+  }
+  close(keep);
+  while (kill(-group, 0) == 0 || errno == EPERM) {
+    int64_t left = deadline - monotonic_ms();
+    if (left <= 0) {
+      kill(-group, SIGKILL);
+      break;
+    }
+    sleep_ms(left < kWatchPauseMs ? left : kWatchPauseMs);
+  }
+  _exit(0);
+}
+
+// Tells the watcher that the exec failed; a watcher already gone costs no
+// SIGPIPE.
+void tell_exec_failed(int pipe) {
+  sigset_t broken, mask;
+  sigemptyset(&broken);
+  sigaddset(&broken, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &broken, &mask);
+  ssize_t told;
+  do told = write(pipe, "x", 1);
+  while (told < 0 && errno == EINTR);
+  if (told < 0 && errno == EPIPE && !sigismember(&mask, SIGPIPE)) {
+    struct timespec now = {0, 0};
+    sigtimedwait(&broken, nullptr, &now);
+  }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+// Leaves a watcher of the process group `group` that ends it at the
+// deadline. The watcher is no child of this process (the program that
+// replaces it must not find an unknown child) and lives in a session of its
+// own. Returns the pipe to tell it the exec failed (closed on exec), or -1.
+int start_watcher(pid_t group, int64_t deadline) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  pid_t middle = fork();
+  if (middle < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (middle == 0) {
+    setsid();
+    if (fork() == 0) watch_group(group, fds[0], deadline);
+    _exit(0);
+  }
+  close(fds[0]);
+  int status;
+  while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  return fds[1];
+}
+
 }  // namespace
 
 ChildResult run_program(const std::string& program, const std::vector<std::string>& argv,
@@ -114,10 +197,18 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
   return result;
 }
 
-uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv) {
+uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv, int64_t limit_ms) {
   std::string path;
   if (program.empty() || !resolve_name(program, path)) return kInvalidName;
   std::vector<char*> args = make_argv(argv);
+
+  // The program in a process group of its own, so that its children can be
+  // ended with it. A session leader already leads its own group.
+  pid_t self = getpid();
+  pid_t group = getpgrp();
+  int watcher = -1;
+  if (limit_ms >= 0 && (group == self || setpgid(0, 0) == 0))
+    watcher = start_watcher(self, monotonic_ms() + limit_ms);
 
   // An ignored signal stays ignored across execv, and a blocked one blocked:
   // every ignored signal (whether we or our parent ignored it) goes back to
@@ -154,6 +245,13 @@ uint32_t exec_program(const std::string& program, const std::vector<std::string>
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   for (int sig = 1; sig < NSIG; ++sig)
     if (reset[sig]) sigaction(sig, &saved[sig], nullptr);
+
+  // The process goes on: its watcher leaves, and the process rejoins its group.
+  if (watcher >= 0) {
+    tell_exec_failed(watcher);
+    close(watcher);
+  }
+  if (getpgrp() != group) setpgid(0, group);
   return error;
 }
 

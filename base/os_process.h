@@ -29,9 +29,11 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
 // Replaces the process with `program` (the name as given: no PATH search),
 // its standard input on /dev/null and the signals this process ignores or
 // blocks back to their defaults; its standard output and error are ours.
-// A pending alarm carries over, so a watchdog still bounds the program.
-// Returns, with everything as it was, only on failure: why.
-uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv);
+// With `limit_ms` not -1 the program runs in a process group of its own,
+// and a watcher left behind ends that whole group `limit_ms` from now, so
+// neither the program's children nor a program that ignores signals outlive
+// the bound. Returns, with everything as it was, only on failure: why.
+uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv, int64_t limit_ms = -1);
 
 bool is_executable(std::string_view name);
 

@@ -66,8 +66,10 @@ bool piece(DoCall& call, char type, Hand hand) {
   pb_setkind(kObjBlock);
   cg_resetpeep();
   cg_callmode(mode);
-  uint32_t before = cg_handovers();
   int e = expr_compile(stmt_expr(), type);
+  // Calls inside the argument release their own arguments' items: only the
+  // argument's own hand-over is left for the statement to release.
+  uint32_t before = cg_handovers();
   if (e == kExprOk) {
     int handed = hand == Hand::kValue ? cg_tostk(false, nullptr) : cg_tostkx();
     if (handed != 0) e = kExprTooLarge;

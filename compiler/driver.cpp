@@ -139,9 +139,10 @@ void conv_page(const std::string& name) {
   run_exit(kStatusFatalMessage);
 }
 
+// At full resolution: the page cache tells versions saved within one second apart.
 void copy_mtime(const std::string& source, const std::string& module) {
-  int64_t when = os::modification_time(source);
-  os::set_modification_time(module, when);
+  int64_t when = os::modification_time_ns(source);
+  os::set_modification_time_ns(module, when);
 }
 
 int compile_main(int argc, const char* const* argv) {

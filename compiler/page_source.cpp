@@ -2,14 +2,17 @@
 // expression blocks.
 #include "compiler/page_source.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "base/code_page.h"
 #include "compiler/compiler_files.h"
 
 namespace compiler {
 namespace {
 
 constexpr int kCtrlZ = 26;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // A page-text piece is one "?? HTML {{...}}" statement. Its counter holds the
 // characters written to it, the opening text included; above kPieceLimit the
@@ -32,7 +35,10 @@ struct Converter {
   std::vector<unsigned char> in;
   uint32_t in_index = 0;
   uint32_t in_fill = 0;
+  bool loaded = false;
   uint32_t line = 0;
+  // The last byte read ended a line.
+  bool after_break = false;
 
   // Output side; `failure` stops every further write and the scan.
   ConvertedText text;
@@ -58,32 +64,68 @@ void write(const std::string& s) { write(s.data(), uint32_t(s.size())); }
 
 void write_linnum(uint32_t line) { write("$_LINNUM " + std::to_string(line) + "\r\n"); }
 
-// The source name as a string literal of the pragma line. A file name may
-// hold a double quote; the name then goes between the first delimiter it
-// lacks.
+// The source name as the operand of the pragma line. A file name may hold
+// a double quote; the name then goes between another delimiter it lacks,
+// and a name that holds all three is written as several literals joined by
+// "+", each as long as one delimiter allows.
 std::string quoted_name(const std::string& name) {
+  static constexpr char kOpen[] = {'"', '\'', '['};
+  static constexpr char kClose[] = {'"', '\'', ']'};
   if (name.find('"') == std::string::npos) return '"' + name + '"';
-  if (name.find('\'') == std::string::npos) return '\'' + name + '\'';
-  if (name.find(']') == std::string::npos) return '[' + name + ']';
-  return '"' + name + '"';
+  std::string out;
+  size_t at = 0;
+  do {
+    // The delimiter whose closing character comes last from here; no
+    // character closes two of them, so each literal takes at least one.
+    size_t best = 0, end = 0;
+    for (size_t d = 0; d < 3; ++d) {
+      size_t stop = std::min(name.find(kClose[d], at), name.size());
+      if (stop > end) best = d, end = stop;
+    }
+    if (!out.empty()) out += " + ";
+    out += kOpen[best] + name.substr(at, end - at) + kClose[best];
+    at = end;
+  } while (at < name.size());
+  return out;
 }
 
-// Reading the source. A NUL byte reads like the end of the file.
-void refill() {
+// Reading the source, whole at its first byte. Editors write UTF-8 and the
+// language's text is code page 860: a source that is well-formed UTF-8 is
+// read in cp860 (a character that cp860 lacks as "&#N;", and without the
+// byte-order mark an editor may put first); any other source is cp860
+// already. A NUL byte reads like the end of the file.
+void load_source() {
   Converter& v = conv();
+  v.loaded = true;
+  std::string bytes;
+  for (uint32_t got = kPageReadBlock; v.source > 0 && got == kPageReadBlock;) {
+    got = fh_read(v.source, kPageReadBlock, v.in.data());
+    bytes.append(reinterpret_cast<const char*>(v.in.data()), got);
+  }
+  if (utf8_valid(bytes.data(), bytes.size())) {
+    size_t mark = bytes.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+    std::string text;
+    utf8_to_cp860(bytes.data() + mark, bytes.size() - mark, text);
+    bytes.swap(text);
+  }
+  v.in.assign(bytes.begin(), bytes.end());
   v.in_index = 0;
-  v.in_fill = v.source > 0 ? fh_read(v.source, kPageReadBlock, v.in.data()) : 0;
+  v.in_fill = uint32_t(v.in.size());
 }
 
 int peek_byte() {
   Converter& v = conv();
-  if (v.in_index >= v.in_fill) refill();
+  if (!v.loaded) load_source();
   return v.in_index < v.in_fill ? v.in[v.in_index] : 0;
 }
 
 int get_byte() {
   int c = peek_byte();
-  if (c != 0 || conv().in_index < conv().in_fill) ++conv().in_index;
+  Converter& v = conv();
+  if (c != 0 || v.in_index < v.in_fill) {
+    ++v.in_index;
+    v.after_break = c == '\n' || c == '\r';
+  }
   return c;
 }
 
@@ -223,6 +265,9 @@ void scan() {
     }
   }
   close_piece();
+  // The text written after the page's last line ends takes lines of its
+  // own: a message about the end of the file names the line it ends on.
+  write_linnum(v.after_break && v.line > 1 ? v.line - 1 : v.line);
 }
 
 void start_file() {
@@ -234,6 +279,8 @@ void start_file() {
   v.in.resize(kPageReadBlock);
   v.in_index = 0;
   v.in_fill = 0;
+  v.loaded = false;
+  v.after_break = false;
   v.piece = 0;
   v.braces = 0;
 }
@@ -250,11 +297,11 @@ bool pgconv_file(const std::string& name, PageConvRecord* record) {
     if (v.source <= 0) {
       v.source = 0;
       v.failure = kPageOpenFailed;
-      record->failed_name = name.substr(0, kPageNameMax);
+      record->failed_name = name;
     }
   }
   if (v.failure == kPageNoFailure) {
-    v.name = name.substr(0, kPageNameMax);
+    v.name = name;
     v.line = 1;
     write("$_SRCNAME ");
     write(quoted_name(v.name));

@@ -18,8 +18,6 @@ namespace compiler {
 // Bytes of source read at a time, and the size asked for the text buffer.
 inline constexpr uint32_t kPageReadBlock = 102400;
 inline constexpr uint32_t kPageTextBuffer = 102400;
-// Characters a name field holds.
-inline constexpr size_t kPageNameMax = 249;
 
 // How the driver configures a conversion and learns of its failure.
 struct PageConvRecord {

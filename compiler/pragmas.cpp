@@ -22,7 +22,6 @@ constexpr uint32_t kRedefinition = 2015;
 constexpr uint32_t kMissingBracket = 6004;
 constexpr uint32_t kInvalidValue = 9003;
 constexpr uint32_t kTooManyPrototypes = 9004;
-constexpr size_t kNameField = 249;
 
 CompileContext& ctx() { return *stmt_state().ctx; }
 const CurrentToken& cur() { return tok_current(); }
@@ -32,12 +31,34 @@ void incomplete() {
   msg_send(kMsgStatement, kIncomplete, "");
 }
 
-// The text of a string token without its delimiters, cut to a name field.
+// The text of a string token without its delimiters. The operands are
+// paths and names, which are never cut.
 std::string string_operand() {
   std::string s = cur().text;
-  s = s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string();
-  if (s.size() > kNameField) s.resize(kNameField);
-  return s;
+  return s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string();
+}
+
+// A string operand that may go on as further strings joined by "+": a
+// name that holds every delimiter is written so. The token after the
+// operand is given back.
+bool joined_string_operand(std::string* text) {
+  *text = string_operand();
+  for (;;) {
+    bool ended = tok_next();
+    if (ended || cur().cls != kTokAdd || cur().subclass != '+') {
+      tok_unget();
+      return true;
+    }
+    if (tok_next()) {
+      incomplete();
+      return false;
+    }
+    if (cur().cls != kTokString) {
+      syntax_error(0);
+      return false;
+    }
+    *text += string_operand();
+  }
 }
 
 // The value of a number token's leading digits (saturated).
@@ -228,11 +249,13 @@ void apply(uint8_t word) {
     case kPragmaLinNum:
       if (operand(kTokNumber)) set_line(number_operand());
       break;
-    case kPragmaSrcName:
-      if (!operand(kTokString)) break;
+    case kPragmaSrcName: {
+      std::string name;
+      if (!operand(kTokString) || !joined_string_operand(&name)) break;
       tok_linecount(LineCount::kBack);
-      c.message_source_name = string_operand();
+      c.message_source_name = name;
       break;
+    }
     default: syntax_error(0); break;
   }
 }

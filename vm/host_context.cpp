@@ -17,6 +17,8 @@ struct HostContext {
 HostContext context;
 const HostTable* table = nullptr;
 void (*traceWriter)(const char*) = nullptr;
+void (*damagedModule)(const char*) = nullptr;
+void (*failureHandler)() = nullptr;
 
 }  // namespace
 
@@ -58,8 +60,20 @@ void host_header() { table->header(); }
 
 void host_call1() { table->nop(); }
 
+void host_set_failure(void (*failed)()) { failureHandler = failed; }
+
+void host_failed() {
+  if (failureHandler != nullptr) failureHandler();
+}
+
 void host_set_trace(void (*trace)(const char*)) { traceWriter = trace; }
 
 void host_trace(const char* text) {
   if (traceWriter != nullptr) traceWriter(text);
+}
+
+void host_set_damaged_module(void (*damaged)(const char*)) { damagedModule = damaged; }
+
+void host_damaged_module(const char* modulePath) {
+  if (damagedModule != nullptr) damagedModule(modulePath);
 }

@@ -48,8 +48,22 @@ void host_flush();
 void host_header();
 void host_call1();
 
+// A run that ends in error tells the host so before it writes anything about
+// the error, so that the host can answer with a failure (the HTTP status, while
+// the header has not gone out). Nothing happens until the host installs a
+// handler; host_init keeps it installed.
+void host_set_failure(void (*failed)());
+void host_failed();
+
 // The session's trace lines ("End of Session."): the host decides whether and
 // where they are written. Nothing is traced until the host installs a writer;
 // host_init keeps the writer installed.
 void host_set_trace(void (*trace)(const char* text));
 void host_trace(const char* text);
+
+// A module file that the loader refused as damaged (unreadable, or contents
+// that no compiler of ours wrote): the host may drop it, so that the next run
+// builds it afresh. Called just before the error is raised; nothing happens
+// until the host installs a handler, which host_init keeps.
+void host_set_damaged_module(void (*damaged)(const char* modulePath));
+void host_damaged_module(const char* modulePath);

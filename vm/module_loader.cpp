@@ -10,6 +10,7 @@
 #include "compiler/core/hash_index.h"
 #include "compiler/core/le_bytes.h"
 #include "vm/code_check.h"
+#include "vm/host_context.h"
 #include "vm/line_info.h"
 #include "vm/routine_linking.h"
 #include "vm/run_error.h"
@@ -433,9 +434,15 @@ uint8_t* ldr_code(int32_t index) {
   auto* object = static_cast<uint8_t*>(arena_alloc(r.size));
   if (object == nullptr) rt_error(kErrNoMemory);
   ++ldr.codeReads;
-  if (!read_at(m.handle, r.fileOffset, r.size, object)) rt_error_text(kErrReadModule, pool_text(m.path));
   const char* why = nullptr;
-  if (!code_verify(object, r.size, {m.externCount}, &why)) rt_error_text(kErrCorrupt, pool_text(m.path));
+  if (!read_at(m.handle, r.fileOffset, r.size, object)) {
+    host_damaged_module(pool_text(m.path));
+    rt_error_text(kErrReadModule, pool_text(m.path));
+  }
+  if (!code_verify(object, r.size, {m.externCount}, &why)) {
+    host_damaged_module(pool_text(m.path));
+    rt_error_text(kErrCorrupt, pool_text(m.path));
+  }
   r.code = object;
   ldr_bind(object);
   ldr_link(object, index);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/file_table.h"
+#include "vm/host_context.h"
 #include "vm/module_loader.h"
 #include "vm/run_error.h"
 #include "vm/run_session.h"
@@ -15,6 +16,12 @@ namespace {
 constexpr uint32_t kMaxLibraryName = 260;
 
 void silent_duplicate(const char*) {}
+
+// The file is there but is not a module our compiler wrote for this runtime.
+bool refused_as_damaged(int code) {
+  return code == kLdrReadError || code == kLdrInvalid || code == kLdrVersion || code == kLdrTarget ||
+         code == kLdrOtherTarget;
+}
 
 }  // namespace
 
@@ -36,6 +43,7 @@ void orb_loadpage(const char* modulePath) {
   int code = 0;
   String message;
   if (ldr_load(modulePath, &code, &message, silent_duplicate) == 0) return;
+  if (refused_as_damaged(code)) host_damaged_module(modulePath);
   ldr_raise(code, modulePath, message);
 }
 

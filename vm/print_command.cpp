@@ -1,15 +1,20 @@
 // ? / ?? with their HTML clauses, and LPRINT.
 #include "vm/print_command.h"
 
+#include <cstring>
+#include <vector>
+
 #include "base/html_markup.h"
 #include "base/html_text.h"
 #include "vm/argument_load.h"
+#include "vm/array_values.h"
 #include "vm/console_layer.h"
 #include "vm/display_text.h"
 #include "vm/fixed_point.h"
 #include "vm/output_channels.h"
 #include "vm/run_error.h"
 #include "vm/run_services.h"
+#include "vm/stored_value.h"
 #include "vm/value_register.h"
 #include "vm/value_stack.h"
 
@@ -120,6 +125,58 @@ void printer_newline() {
   prn_goto(row + 1, 0);
 }
 
+// The array a loaded item stays a reference to, or null.
+const ArrayDesc* item_array(const StackItem* item) {
+  if (item == nullptr || item->kind != kItemReference) return nullptr;
+  const ItemReference& r = item->ref;
+  if (r.state != kRefVariable || r.cell == nullptr || r.cell->type != kTypeArray) return nullptr;
+  return r.cell->array;
+}
+
+// An argument that refers to an array (a variable or an element reference
+// whose value is one) is written element by element: the reference with one
+// more subscript, from the first element to the last at that level. Returns
+// the element count, with `element` the reference whose last subscript the
+// walk sets; -1 for any other argument, which is written once. A value handed
+// over on the value stack is looked at, not loaded: loading takes it.
+int64_t array_walk(const uint8_t* argument, std::vector<uint8_t>& element) {
+  const StackItem* handed = as_stack_item(argument);
+  bool named = handed == nullptr && argument != nullptr && tag_is_reference(vi_tag(argument));
+  if (handed == nullptr && !named) return -1;
+  const StackItem* item = named ? arg_load(argument) : handed;
+  const ArrayDesc* a = item_array(item);
+  const uint8_t* d = a != nullptr ? item->ref.descriptor : nullptr;
+  uint8_t tag = d != nullptr ? vi_tag(d) : 0;
+  uint32_t have = tag == kTagElement ? d[5] : 0;
+  int64_t count = -1;
+  if ((tag == kTagVariable || tag == kTagMemvar || tag == kTagByRef || tag == kTagElement) && have < a->dims) {
+    element.assign(6 + 4 * (have + 1), 0);
+    element[0] = kTagElement;
+    std::memcpy(element.data() + 1, d + 1, 4);
+    element[5] = uint8_t(have + 1);
+    if (have > 0) std::memcpy(element.data() + 6, d + 6, 4 * size_t(have));
+    count = a->dim[have].size;
+  }
+  if (named) rpn_pop();
+  return count;
+}
+
+// Writes each value of the argument, `between` taken between two elements.
+template <typename Each, typename Between>
+void each_value(const uint8_t* argument, Each each, Between between) {
+  std::vector<uint8_t> element;
+  int64_t count = array_walk(argument, element);
+  if (count < 0) {
+    each(argument);
+    return;
+  }
+  for (int64_t k = 0; k < count; ++k) {
+    if (k > 0) between();
+    le_put32(element.data() + element.size() - 4, uint32_t(k));
+    each(element.data());
+  }
+}
+
 }  // namespace
 
 void print_text(const StackItem* item, const char* picture, uint32_t length, String& out) {
@@ -146,11 +203,15 @@ VmWord cmd_prin(const VmWord* words) {
   for (uint32_t k = 0; k < items; ++k) {
     out_text(tags.open.Text());
     if (k > 0) print_route(" ", 1, kRoutePage);
-    const uint8_t* argument = word_item(words[kFirstItem + k]);
-    if (html)
-      print_value(argument, picture, kRoutePage);
-    else
-      print_escaped(argument, picture);
+    each_value(
+        word_item(words[kFirstItem + k]),
+        [&](const uint8_t* value) {
+          if (html)
+            print_value(value, picture, kRoutePage);
+          else
+            print_escaped(value, picture);
+        },
+        print_newline);
     out_text(tags.close.Text());
   }
   if (arg_int(words, kNoLineFeed, 0) == 0) out_br();
@@ -166,7 +227,9 @@ VmWord cmd_lpri(const VmWord* words) {
   int column = int(arg_int(words, 4, prn_column()));
   if (column < run_flag(RunFlag::kMargin)) column = run_flag(RunFlag::kMargin);
   prn_goto(prn_row() == 255 ? 0 : prn_row(), column);
-  print_value(word_item(words[2]), picture, kRoutePrinter);
+  each_value(
+      word_item(words[2]), [&](const uint8_t* value) { print_value(value, picture, kRoutePrinter); },
+      printer_newline);
   if (!noLineFeed) printer_newline();
   return 0;
 }

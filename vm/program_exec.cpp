@@ -4,6 +4,7 @@
 #include "base/os_process.h"
 #include "vm/argument_load.h"
 #include "vm/console_layer.h"
+#include "vm/timeout.h"
 
 std::vector<std::string> exec_words(const char* line, size_t length) {
   std::vector<std::string> words;
@@ -25,7 +26,8 @@ VmWord cmd_exec(const VmWord* words) {
     exec_after();
     return -1;
   }
-  os::exec_program(argv[0], argv);
+  // The program is bounded by what is left of the session's time-out.
+  os::exec_program(argv[0], argv, tmo_remaining_ms());
   exec_after();
   return -1;
 }

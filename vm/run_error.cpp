@@ -109,6 +109,8 @@ void rt_install() {
 int rt_state() { return errorState; }
 
 void rt_error(int code, const uint8_t* operand) {
+  // However the program's own error routine answers, the run has failed.
+  host_failed();
   code &= 0xFF;
   if (item_word(operand) == kAbsent) operand = nullptr;
   char operandText[kOperandTextSize];
@@ -141,11 +143,13 @@ void rt_error_text(int code, const char* text) {
 }
 
 void rt_fatal(int code, const char* name) {
+  host_failed();
   err_writefatal(rt_errtext(code & 0xFF), name ? name : "");
   end_session();
 }
 
 void rt_interrupted_now(const char* operand) {
+  host_failed();
   if (errorState < 3) {
     errorState = 3;
     err_writeblock(kErrInterrupted, rt_errtext(kErrInterrupted), operand);

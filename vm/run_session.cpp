@@ -111,6 +111,7 @@ int orb_loadlib(const char* programPath) {
   String text(path.c_str());
   text.Append(" ");
   text.Append(message);
+  host_failed();
   put(kBreak);
   put(kBreak);
   put("ZEP Error : ");

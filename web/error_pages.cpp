@@ -42,8 +42,9 @@ const char* fatal_text(unsigned code) {
   return "(Unknown)";
 }
 
-void cgi_fatal(unsigned code, const char* operand) {
+void cgi_fatal(unsigned code, const char* operand, int httpStatus) {
   if (!operand) operand = "";
+  response_set_status(httpStatus);
   String text(fatal_text(code));
   text.Append(" ");
   text.Append(operand);
@@ -58,6 +59,7 @@ void cgi_fatal(unsigned code, const char* operand) {
 
 int cgi_error_page(const char* text) {
   log_trace(text);
+  response_set_status(kHttpBadRequest);
   return write_error_fragment("Error R0101 : " + html_escape_markup(text));
 }
 

@@ -1,6 +1,7 @@
 // The page cache: the page located, its module tested and rebuilt under the page's lock.
 #include "web/page_cache.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,17 @@ int WebPageCache::Prepare(const char* sourcePath, const char* pathInfo) {
     if (!Rebuild()) return 0;
   }
   errorKind_ = kNoError;
+  if (!os::name_id(files_.Module().Text(), &moduleId_)) moduleId_ = {};
   return 1;
+}
+
+void WebPageCache::DropDamaged(const char* modulePath) {
+  if (!modulePath || std::strcmp(modulePath, ModulePath()) != 0) return;
+  FileLock lock;
+  if (!lock.Acquire(files_.LockFile().Text(), tmo_remaining_ms())) return;
+  // Another request may have put a new module in place since.
+  os::FileId now;
+  if (os::name_id(files_.Module().Text(), &now) && now == moduleId_) os::remove_file(files_.Module().Text(), nullptr);
 }
 
 int WebPageCache::Rebuild() {

@@ -11,6 +11,7 @@
 // request never sees half a module, and one that has the old module open
 // keeps reading the old file.
 #pragma once
+#include "base/os_file.h"
 #include "base/path.h"
 #include "base/string.h"
 #include "web/page_files.h"
@@ -31,6 +32,10 @@ class WebPageCache {
   int Prepare(const char* sourcePath, const char* pathInfo);
 
   const char* ModulePath() const { return files_.Module().Text(); }
+  // The loader refused the module at `modulePath` as damaged: when it is this
+  // page's module, and still the file that Prepare found, it is removed
+  // under the page's lock, so the next request compiles the page afresh.
+  void DropDamaged(const char* modulePath);
   // The request's PATH_INFO as Prepare was given it.
   const char* PathInfo() const { return pathInfo_.Text(); }
   int ErrorKind() const { return errorKind_; }
@@ -51,4 +56,6 @@ class WebPageCache {
   PageFiles files_;
   String errorText_;
   int errorKind_ = kNoError;
+  // The module that Prepare found current.
+  os::FileId moduleId_;
 };

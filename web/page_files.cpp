@@ -1,7 +1,11 @@
 // PageFiles: the naming rules of the page cache and the currency test.
 #include "web/page_files.h"
 
+#include <string>
+
 #include "base/file.h"
+#include "base/os_file.h"
+#include "base/os_path.h"
 
 namespace {
 
@@ -33,19 +37,25 @@ PageFiles::PageFiles(const char* cacheDir) : cacheDir_(cacheDir ? cacheDir : "")
   int n = cacheDir_.Length();
   while (n > 1 && is_slash(cacheDir_.Text()[n - 1])) --n;
   cacheDir_ = Path(cacheDir_.Text(), n);
+  // Modules are named by their page's exact name: a lookup in any case would
+  // let TWIN.zep and twin.zep share one module.
+  os::set_exact_names_below(cacheDir_.Text());
 }
 
 int PageFiles::Locate(const Path& path) {
   if (!path.ExtIs("zep") || climbs(path.Text())) return 0;
-  source_.Assign(path);
+  // The page by the name it has on disk, whatever case the request wrote.
+  std::string onDisk;
+  if (!os::resolve_name(path.Text(), onDisk)) return 0;
+  source_.Assign(onDisk.c_str());
   MakeModulePath(source_.Text());
   if (!source_.Exists()) return 0;
-  sourceTime_ = File::ModTime(source_.Text());
+  sourceTime_ = os::modification_time_ns(source_.Text());
   return 1;
 }
 
 int PageFiles::IsCurrent() const {
-  return module_.Exists() && File::ModTime(module_.Text()) == sourceTime_ ? 1 : 0;
+  return module_.Exists() && os::modification_time_ns(module_.Text()) == sourceTime_ ? 1 : 0;
 }
 
 void PageFiles::MakeModulePath(const char* source) {

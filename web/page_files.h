@@ -2,10 +2,15 @@
 //
 // Every page source has one compiled module below the cache directory, at the
 // source's own path without its drive and with the extension ".orbsp"; the
-// module carries the source's modification time, so a module with exactly
-// that time was compiled from this version of the source. Beside the module
+// module carries the source's modification time to the nanosecond, so a
+// module with exactly that time was compiled from this version of the source,
+// also when the page was saved twice within one second. Beside the module
 // lie the page's lock file (".lock"), taken by the request that rebuilds the
 // module, and a listing kept from a compile that went wrong (".out").
+//
+// The page is taken by the name it has on disk, and every name below the
+// cache directory is taken exactly as written (never matched in another
+// case), so pages whose names differ only in case keep modules of their own.
 #pragma once
 #include <cstdint>
 
@@ -18,14 +23,17 @@ Path page_file_in(const char* dir, const char* source, const char* ext);
 
 class PageFiles {
  public:
-  // A separator at the end of `cacheDir` is dropped.
+  // A separator at the end of `cacheDir` is dropped; names below it are
+  // exact from now on.
   explicit PageFiles(const char* cacheDir);
 
   // Takes `path` as the page source: 1 when it is a page (the extension "zep"
-  // in any case, looked at before anything else) that exists; its module path
-  // is made and its modification time kept. 0 otherwise.
+  // in any case, looked at before anything else) that exists; the name it
+  // has on disk becomes the source, its module path is made and its
+  // modification time kept. 0 otherwise.
   int Locate(const Path& path);
-  // The module exists and carries exactly the source's modification time.
+  // The module exists and carries exactly the source's modification time
+  // (nanoseconds since 1970).
   int IsCurrent() const;
   // The module path of `source`: its path without the drive below the cache
   // directory, one separator between them, the extension ".orbsp".

@@ -1,22 +1,22 @@
 // QueryFields: parsing and decoding the form fields.
 #include "web/query_fields.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include <utility>
 
+#include "base/code_page.h"
 #include "base/string.h"
 #include "web/url_form.h"
 
 namespace {
 
-constexpr int kGrowStep = 5;
-
-std::unique_ptr<char[]> copy_text(const char* bytes, size_t n) {
-  std::unique_ptr<char[]> text(new char[n + 1]);
-  std::memcpy(text.get(), bytes, n);
-  text[n] = 0;
-  return text;
-}
+constexpr int kFirstSlots = 5;
+// Names and values share blocks of this size; a text longer than a quarter
+// of one has a block of its own.
+constexpr size_t kTextBlock = 65536;
 
 }  // namespace
 
@@ -27,7 +27,9 @@ int QueryFields::SetQuery(const char* query, int length, const char* method) {
     const void* nul = std::memchr(query, 0, size_t(length));
     n = nul ? size_t(static_cast<const char*>(nul) - query) : size_t(length);
   }
-  buffer_.assign(method);
+  buffer_.clear();
+  buffer_.reserve(std::strlen(method) + n + 2);
+  buffer_.append(method);
   buffer_.push_back(0);
   methodSize_ = buffer_.size();
   buffer_.append(query ? query : "", n);
@@ -54,28 +56,56 @@ int QueryFields::Parse() {
 
 void QueryFields::AddField(const char* name, size_t nameLength, const char* value, size_t valueLength) {
   QueryField& field = NewSlot();
-  // Names are upper-cased in ASCII only and never decoded.
-  String upper(name, int(nameLength));
-  upper.ToUpper();
-  field.name = Keep(copy_text(upper.Text(), nameLength));
-  std::unique_ptr<char[]> decoded = copy_text(value, valueLength);
-  decoded[url_form_decode(decoded.get(), valueLength)] = 0;
-  field.value = Keep(std::move(decoded));
+  // Browsers send UTF-8; the fields hold code page 860. Names are
+  // upper-cased in ASCII only and never percent-decoded.
+  std::string text;
+  utf8_to_cp860(name, nameLength, text);
+  char* upper = Keep(text.data(), text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = char(upper[i] - 32);
+  field.name = upper;
+  std::string decoded(value, valueLength);
+  decoded.resize(url_form_decode(decoded.data(), valueLength));
+  text.clear();
+  utf8_to_cp860(decoded.data(), decoded.size(), text);
+  field.value = Keep(text.data(), text.size());
 }
 
+// The array doubles when it is full, so a body of many fields is stored in
+// time linear in its size.
 QueryField& QueryFields::NewSlot() {
   if (count_ == capacity_) {
-    std::unique_ptr<QueryField[]> grown(new QueryField[size_t(capacity_ + kGrowStep)]);
-    for (int i = 0; i < count_; ++i) grown[size_t(i)] = fields_[size_t(i)];
-    fields_ = std::move(grown);
-    capacity_ += kGrowStep;
+    int grownCapacity = capacity_ == 0 ? kFirstSlots : capacity_ * 2;
+    void* grown = std::realloc(fields_.get(), size_t(grownCapacity) * sizeof(QueryField));
+    if (!grown) throw std::bad_alloc();
+    fields_.release();
+    fields_.reset(static_cast<QueryField*>(grown));
+    capacity_ = grownCapacity;
   }
-  QueryField& field = fields_[size_t(count_++)];
+  QueryField& field = fields_.get()[count_++];
   field = QueryField{"", ""};
   return field;
 }
 
-const char* QueryFields::Keep(std::unique_ptr<char[]> text) {
-  texts_.push_back(std::move(text));
-  return texts_.back().get();
+char* QueryFields::Keep(const char* bytes, size_t n) {
+  // Every empty text is one NUL.
+  static char empty[1];
+  if (n == 0) return empty;
+  char* text;
+  if (n + 1 > kTextBlock / 4) {
+    texts_.emplace_back(new char[n + 1]);
+    text = texts_.back().get();
+  } else {
+    if (blockLeft_ < n + 1) {
+      texts_.emplace_back(new char[kTextBlock]);
+      block_ = texts_.back().get();
+      blockLeft_ = kTextBlock;
+    }
+    text = block_;
+    block_ += n + 1;
+    blockLeft_ -= n + 1;
+  }
+  std::memcpy(text, bytes, n);
+  text[n] = 0;
+  return text;
 }

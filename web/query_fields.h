@@ -4,6 +4,7 @@
 // QUERY_STRING of a GET request or the body of a POST request) and asks for
 // the parse; the host table lends the resulting fields to the virtual machine.
 #pragma once
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +32,22 @@ class QueryFields {
  private:
   void AddField(const char* name, size_t nameLength, const char* value, size_t valueLength);
   QueryField& NewSlot();
-  const char* Keep(std::unique_ptr<char[]> text);
+  // A copy of n bytes and a NUL, kept as long as the fields.
+  char* Keep(const char* bytes, size_t n);
 
   // The method, a NUL, the query, a NUL.
   std::string buffer_;
   size_t methodSize_ = 0;
-  std::unique_ptr<QueryField[]> fields_;
+  // The fields in malloc'd storage, so that growing a large array moves its
+  // pages instead of copying them.
+  struct FreeFields {
+    void operator()(QueryField* fields) const { std::free(fields); }
+  };
+  std::unique_ptr<QueryField, FreeFields> fields_;
   int capacity_ = 0;
   int count_ = 0;
-  // The names and values the fields point at.
+  // The names and values the fields point at: short ones share blocks.
   std::vector<std::unique_ptr<char[]>> texts_;
+  char* block_ = nullptr;
+  size_t blockLeft_ = 0;
 };

@@ -2,23 +2,40 @@
 #include "web/request.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "base/os_env.h"
 #include "base/path.h"
+#include "vm/timeout.h"
+#include "web/server_config.h"
 
 namespace {
 
 QueryFields fields;
+// Bytes of the request body read from standard input so far.
+int64_t bodyRead = 0;
 
 const char* env_text(const char* name) {
   const char* value = os::get_env(name);
   return value ? value : "";
 }
 
-bool path_translated_given() { return *env_text("PATH_TRANSLATED") != 0; }
+// Which variable names the page. lighttpd runs the page itself as the CGI
+// script: SCRIPT_FILENAME is the file it resolved and checked against its
+// access rules, while PATH_TRANSLATED is only the document root plus the
+// URL's extra path, which no rule has looked at. Apache's Action runs the
+// handler program as the script and hands the page over in PATH_TRANSLATED.
+enum class PageVariable { kScript, kTranslated, kNone };
+
+PageVariable page_variable() {
+  const char* script = env_text("SCRIPT_FILENAME");
+  if (Path(script).ExtIs("zep")) return PageVariable::kScript;
+  if (!*script || os::is_running_program(script)) return PageVariable::kTranslated;
+  return PageVariable::kNone;
+}
 
 // CONTENT_LENGTH when set and not empty must be all digits and within the
 // limit; unset or empty means no body. -1 for anything else.
@@ -41,6 +58,7 @@ int read_post_body(int64_t n, std::unique_ptr<char[]>& body, String& errorText) 
   errno = 0;
   while (got < n) {
     int64_t r = os::read_stdin(body.get() + got, n - got);
+    if (r > 0) bodyRead += r;
     if (r <= 0) {
       char text[128];
       std::snprintf(text, sizeof text, "Failed to retrieve query string (POST: char %u of %u, err=%u)",
@@ -59,13 +77,28 @@ int read_post_body(int64_t n, std::unique_ptr<char[]>& body, String& errorText) 
 QueryFields& request_fields() { return fields; }
 
 String cgi_path_translated() {
-  if (path_translated_given()) return String(env_text("PATH_TRANSLATED"));
-  Path script(env_text("SCRIPT_FILENAME"));
-  return String(script.ExtIs("zep") ? script.Text() : "");
+  switch (page_variable()) {
+    case PageVariable::kScript: return String(env_text("SCRIPT_FILENAME"));
+    case PageVariable::kTranslated: return String(env_text("PATH_TRANSLATED"));
+    default: return String("");
+  }
 }
 
 String cgi_path_info() {
-  return String(env_text(path_translated_given() ? "PATH_INFO" : "SCRIPT_NAME"));
+  return String(env_text(page_variable() == PageVariable::kTranslated ? "PATH_INFO" : "SCRIPT_NAME"));
+}
+
+void cgi_discard_unread_body() {
+  // The length the client declared, whatever the limit of a POST.
+  const char* text = env_text("CONTENT_LENGTH");
+  int64_t declared = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return;
+    declared = declared > (INT64_MAX - 9) / 10 ? INT64_MAX : declared * 10 + (*p - '0');
+  }
+  // Before the configuration gave the time-out, the clock has not started.
+  int64_t wait = tmo_limit() > 0 ? tmo_remaining_ms() : kTimeoutDefaultSeconds * 1000;
+  if (declared > bodyRead) bodyRead += os::discard_stdin(declared - bodyRead, wait);
 }
 
 int cgi_read_request(String& errorText) {

@@ -28,9 +28,20 @@ constexpr unsigned kUnhandled = 8;
 
 [[noreturn]] void crashed(int) { cgi_fatal(kUnhandled, ""); }
 
+// The page cache of the request, for the loader's report of a damaged module.
+WebPageCache* preparedCache = nullptr;
+
+void drop_damaged(const char* modulePath) {
+  if (preparedCache) preparedCache->DropDamaged(modulePath);
+}
+
+// A run that the virtual machine ends in error answers as a failure.
+void run_failed() { response_set_status(kHttpServerError); }
+
 void panic_to_response(const char* text, size_t length) { response_write(text, int64_t(length)); }
 
-// Whatever way the process ends, the client gets the header and every byte.
+// Whatever way the process ends, the client gets the header and every byte,
+// once the web server has been able to hand over the whole request body.
 void finish_response() { response_flush(); }
 
 int run_guarded(int argc, const char* const* argv) {
@@ -63,6 +74,8 @@ int cgi_entry(int argc, const char* const* argv) {
   os::on_crash(crashed);
   log_set_panic_writer(panic_to_response);
   std::atexit(finish_response);
+  // Exit handlers run last registered first: the body goes before the flush.
+  std::atexit(cgi_discard_unread_body);
   return run_guarded(argc, argv);
 }
 
@@ -80,12 +93,14 @@ int cgi_main(int argc, const char* const* argv) {
 
   host_init(cgi_host_table(&request_fields()), config.memoryKB, config.logFile.Text());
   host_set_trace(log_note);
+  host_set_failure(run_failed);
   trace_session_started();
   log_trace("Initiating Session...");
 
   WebPageCache cache(config.compiler.Text(), config.cacheDir.Text());
   if (!cache.Prepare(cgi_path_translated().Text(), cgi_path_info().Text()))
-    cgi_fatal(kPageFailed, page_failure(cache).Text());
+    cgi_fatal(kPageFailed, page_failure(cache).Text(),
+              cache.ErrorKind() == WebPageCache::kSourceNotFound ? kHttpNotFound : kHttpServerError);
   // Relative file names in programs resolve the same under every web server.
   os::change_directory(config.dataDir.Text(), nullptr);
 
@@ -94,5 +109,8 @@ int cgi_main(int argc, const char* const* argv) {
 
   const char* vector[] = {program.c_str(), cache.ModulePath(), config.dataDir.Text(), nullptr};
   host_setmodule(2, vector);
+  // A module that the loader refuses is built afresh by the next request.
+  preparedCache = &cache;
+  host_set_damaged_module(drop_damaged);
   orb_run(3, vector);
 }

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int32_t kMemoryMinKB = 1500;
 constexpr int32_t kMemoryMaxKB = 10000;
-constexpr int64_t kTimeoutDefault = 300;
 constexpr int64_t kTimeoutMin = 5;
 constexpr int64_t kTimeoutMax = 3600;
 
@@ -35,9 +34,9 @@ int32_t memory_kb() {
 int64_t timeout_seconds() {
   const char* value = config.GetText("Timeout");
   // An empty value counts as a missing one.
-  if (!value || !*value) return kTimeoutDefault;
+  if (!value || !*value) return kTimeoutDefaultSeconds;
   int64_t seconds = config.GetInt("Timeout");
-  if (seconds < 0) return kTimeoutDefault;
+  if (seconds < 0) return kTimeoutDefaultSeconds;
   if (seconds < kTimeoutMin) return kTimeoutMin;
   if (seconds > kTimeoutMax) return kTimeoutMax;
   return seconds;

@@ -5,6 +5,9 @@
 #include "base/path.h"
 #include "base/string.h"
 
+// The session's time-out when the configuration gives none.
+inline constexpr int64_t kTimeoutDefaultSeconds = 300;
+
 struct ServerConfig {
   Path zepDir;
   Path logFile;    // LogDir with "zepserver.log"

@@ -4,10 +4,12 @@
 
 * Opens a page: the HTML head, the style and the menu. Text outside the
 * code marks is written as it stands; the title goes out through ??, which
-* escapes it for HTML, so any text is safe there.
+* escapes it for HTML, so any text is safe there. The pages count whole
+* things, so numbers are shown without decimals.
 PROCEDURE PAGETOP(title)
+SET DECIMALS TO 0
 %><!DOCTYPE html>
-<html><head><title><% ?? title %></title>
+<html><head><meta charset="utf-8"><title><% ?? title %></title>
 <style>
 body { font-family: sans-serif; margin: 2em auto; max-width: 46em }
 table { border-collapse: collapse }

@@ -118,6 +118,33 @@ TEST_F(CfgFileTest, Getters) {
   EXPECT_EQ(cfg.Find("LOG "), -1);
 }
 
+TEST_F(CfgFileTest, ManyKeysKeepOrderAndCase) {
+  // Keys are found by name however many there are; a repeat in another case
+  // replaces the value where the key first stood.
+  std::string text;
+  const int kKeys = 40000;
+  for (int i = 0; i < kKeys; ++i) text += "Key" + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
+  text += "KEY0=again\r\nkey39999=last\r\n";
+  std::string path = Write("many.cfg", text);
+  CfgFile cfg;
+  String error;
+  ASSERT_EQ(cfg.Load(path.c_str(), error), 1);
+  EXPECT_EQ(cfg.Count(), kKeys);
+  EXPECT_EQ(cfg.Find("key0"), 0);
+  EXPECT_STREQ(cfg.GetText("key0"), "again");
+  EXPECT_EQ(cfg.Find("KEY20000"), 20000);
+  EXPECT_STREQ(cfg.GetText("Key20000"), "v20000");
+  EXPECT_STREQ(cfg.GetText("KEY39999"), "last");
+  EXPECT_EQ(cfg.Find("KEY40000"), -1);
+  EXPECT_STREQ(cfg.Entry(kKeys - 1).key.Text(), "KEY39999");
+  // A new key set after the load comes last; loading again starts afresh.
+  cfg.Set("extra", "1");
+  EXPECT_EQ(cfg.Find("EXTRA"), kKeys);
+  ASSERT_EQ(cfg.Load(Write("one.cfg", "A=1\n").c_str(), error), 1);
+  EXPECT_EQ(cfg.Find("KEY0"), -1);
+  EXPECT_EQ(cfg.Find("a"), 0);
+}
+
 TEST_F(CfgFileTest, SetSaveAndRename) {
   std::string first = dir_ + "/first.cfg", second = dir_ + "/second.cfg";
   CfgFile cfg;

@@ -61,6 +61,27 @@ TEST_F(LogTest, LineFormatCutAndControlBytes) {
   EXPECT_EQ(captured, "");
 }
 
+// The log is read as UTF-8: the system's cp860 texts are converted, a text
+// that is UTF-8 already stays, and the cut never splits a character.
+TEST_F(LogTest, WrittenInUtf8) {
+  std::string path = dir.file("zepserver.log");
+  log_set_path(path.c_str());
+  log_write("unhandled call to p\x87\x84o");                 // cp860
+  log_write("Loading Page... : /www/a\xC3\xA7\xC3\xA3o.zep");  // a UTF-8 file name
+  std::string accents;
+  for (int i = 0; i < 60; ++i) accents += "\xC3\xA7";
+  log_write(("xx" + accents).c_str());
+  std::vector<std::string> lines = split_crlf(read_file(path));
+  ASSERT_EQ(lines.size(), 3u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(lines[0], m, kLine));
+  EXPECT_EQ(m[1], "unhandled call to p\xC3\xA7\xC3\xA3o");
+  ASSERT_TRUE(std::regex_match(lines[1], m, kLine));
+  EXPECT_EQ(m[1], "Loading Page... : /www/a\xC3\xA7\xC3\xA3o.zep");
+  ASSERT_TRUE(std::regex_match(lines[2], m, kLine));
+  EXPECT_EQ(m[1], "xx" + accents.substr(0, 96));
+}
+
 TEST_F(LogTest, NoPathOrMissingDirectoryGoesToTheResponse) {
   log_write("early text");
   EXPECT_EQ(captured, "### ZEP INTERNAL ERROR: early text");

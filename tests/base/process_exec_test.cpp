@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/os_error.h"
 #include "base/os_process.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -69,6 +72,39 @@ TEST(ProcessExec, FailedStartLeavesTheProcessAsItWas) {
     if (before.st_dev != after.st_dev || before.st_ino != after.st_ino) return 5;
     // A name is not looked for along PATH.
     if (os::exec_program("sh", {"sh", "-c", "exit 0"}) != os::kFileNotFound) return 6;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// A process that has ended (or is only waiting to be reaped).
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  return close == std::string::npos || text.compare(close + 1, 3, " Z ") == 0;
+}
+
+TEST(ProcessExec, ABoundedProgramEndsWithItsChildrenAtTheLimit) {
+  TempDir dir;
+  std::string pids = dir.file("child");
+  int status = in_child([&] {
+    os::exec_program("/bin/sh", {"sh", "-c", "trap '' TERM ALRM; sleep 1000 & echo $! > " + pids + "; wait"}, 300);
+    return 99;
+  });
+  EXPECT_EQ(status, 100 + SIGKILL);
+  ASSERT_FALSE(read_file(pids).empty());
+  pid_t child = pid_t(std::stol(read_file(pids)));
+  for (int i = 0; i < 100 && !ended(child); ++i) usleep(20000);
+  EXPECT_TRUE(ended(child));
+}
+
+TEST(ProcessExec, AFailedBoundedStartLeavesTheProcessGoingInItsGroup) {
+  int status = in_child([] {
+    pid_t group = getpgrp();
+    if (os::exec_program("/bin/no-such-program", {"program"}, 100) != os::kFileNotFound) return 1;
+    if (getpgrp() != group) return 2;
+    usleep(400000);  // well past the bound: no watcher ends this process
     return 0;
   });
   EXPECT_EQ(status, 0);

@@ -75,6 +75,7 @@ std::string linnum(int n) { return "$_LINNUM " + std::to_string(n) + "\r\n"; }
 struct Case {
   std::string page;
   std::string converted;  // after the head
+  int end = 1;            // the line the page ends on, which the text's end is numbered
 };
 
 TEST_F(PageSource, ConvertedText) {
@@ -109,15 +110,19 @@ TEST_F(PageSource, ConvertedText) {
       {"a%>b", html("a%>b")},
       // Line breaks: CR LF and LF kept, a lone CR written as CR LF; each
       // counts a line.
-      {"a\rb\nc\r\nd", html("a\r\nb\nc\r\nd")},
-      {"\r\n\r<%x%>\n<%=y%>", html("\r\n\r\n") + linnum(3) + "x\r\n" + html("\n") + linnum(4) +
-                                  "?? HTML y\r\n"},
-      {"<%x\ry\r\nz\nw%><%v%>", linnum(1) + "x\r\ny\r\nz\nw\r\n" + linnum(4) + "v\r\n"},
+      {"a\rb\nc\r\nd", html("a\r\nb\nc\r\nd"), 4},
+      // A line break that ends the page starts no line of its own.
+      {"a\n", html("a\n")},
+      {"a\r\n\r\n", html("a\r\n\r\n"), 2},
+      {"<%x%>\r\n", linnum(1) + "x\r\n" + html("\r\n")},
+      {"\r\n\r<%x%>\n<%=y%>",
+       html("\r\n\r\n") + linnum(3) + "x\r\n" + html("\n") + linnum(4) + "?? HTML y\r\n", 4},
+      {"<%x\ry\r\nz\nw%><%v%>", linnum(1) + "x\r\ny\r\nz\nw\r\n" + linnum(4) + "v\r\n", 4},
       // A line break in an expression is followed by the next line's number;
       // a lone LF is not.
-      {"<%=x\ry%>", linnum(1) + "?? HTML x\r\n" + linnum(2) + "y\r\n"},
-      {"<%=x\r\ny%>", linnum(1) + "?? HTML x\r\n" + linnum(2) + "y\r\n"},
-      {"<%=x\ny%>", linnum(1) + "?? HTML x\ny\r\n"},
+      {"<%=x\ry%>", linnum(1) + "?? HTML x\r\n" + linnum(2) + "y\r\n", 2},
+      {"<%=x\r\ny%>", linnum(1) + "?? HTML x\r\n" + linnum(2) + "y\r\n", 2},
+      {"<%=x\ny%>", linnum(1) + "?? HTML x\ny\r\n", 2},
       // Outside a block NUL and Ctrl-Z end the conversion ...
       {"a\0b<%x%>"s, html("a")},
       {"a\x1a" "b<%x%>", html("a")},
@@ -144,9 +149,24 @@ TEST_F(PageSource, ConvertedText) {
        "?? HTML {{<script>if(a){if(b){c()}}\r\n?? HTML \"}}\"\r\n?? HTML {{</script>}}\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(convert(c.page), head() + c.converted) << "page: " << c.page;
+    EXPECT_EQ(convert(c.page), head() + c.converted + linnum(c.end)) << "page: " << c.page;
     EXPECT_FALSE(failed_) << "page: " << c.page;
   }
+}
+
+// Editors write UTF-8: such a source is read in code page 860, a character
+// that cp860 lacks as its numeric reference; any other source is cp860.
+TEST_F(PageSource, Utf8SourcesAreReadInCodePage860) {
+  const std::vector<Case> cases = {
+      {"a\xC3\xA7\xC3\xA3o<%x := \"\xC3\xA7\xE2\x82\xAC\"%>",
+       html("a\x87\x84o") + linnum(1) + "x := \"\x87&#8364;\"\r\n"},
+      {"\xEF\xBB\xBFpage", html("page")},
+      {"cp860 \x87\x84o", html("cp860 \x87\x84o")},
+      // One byte that is no UTF-8 makes the whole source cp860.
+      {"\xC3\xA7 \x87", html("\xC3\xA7 \x87")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(convert(c.page), head() + c.converted + linnum(c.end)) << "page: " << c.page;
 }
 
 TEST_F(PageSource, LongTextIsCutIntoPieces) {
@@ -154,28 +174,43 @@ TEST_F(PageSource, LongTextIsCutIntoPieces) {
   std::string converted = convert(text);
   EXPECT_EQ(converted, head() + "?? HTML {{" + std::string(491, 'x') + "}}\r\n?? HTML {{" +
                            std::string(492, 'x') + "}}\r\n?? HTML {{" + std::string(17, 'x') +
-                           "}}\r\n");
+                           "}}\r\n" + linnum(1));
   // A lone brace joins the character after it, so a piece never ends in one.
   std::string braced = std::string(490, 'x') + "}y" + std::string(10, 'x');
   EXPECT_EQ(convert(braced), head() + "?? HTML {{" + std::string(490, 'x') + "}y}}\r\n?? HTML {{" +
-                                 std::string(10, 'x') + "}}\r\n");
+                                 std::string(10, 'x') + "}}\r\n" + linnum(1));
   // A long run of braces goes out in statements of at most 492.
   std::string run(1000, '}');
   EXPECT_EQ(convert(run), head() + "?? HTML \"" + std::string(492, '}') + "\"\r\n?? HTML \"" +
                               std::string(492, '}') + "\"\r\n?? HTML \"" + std::string(16, '}') +
-                              "\"\r\n");
+                              "\"\r\n" + linnum(1));
 }
 
-TEST_F(PageSource, SourceNameWithAQuote) {
-  std::string name = dir_.file("a\"b.zep");
-  write_file(name, "x");
-  PageConvRecord record;
-  ASSERT_FALSE(pgconv_file(name, &record));
-  std::string text(200, 0);
-  uint32_t got = 0;
-  ASSERT_FALSE(pgconv_read(text.data(), 200, &got));
-  text.resize(got);
-  EXPECT_EQ(text, "$_SRCNAME '" + name + "'\r\n$_LINNUM 1\r\n" + html("x"));
+TEST_F(PageSource, SourceNamesOfEveryKindAndLength) {
+  // A name with a double quote goes between another delimiter; one that
+  // holds all three is joined from literals; none is cut.
+  std::string dir = dir_.path();
+  std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
+  std::filesystem::create_directories(dir + "/" + deep);
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\"b.zep", "'" + dir + "/a\"b.zep'"},
+      {"a\"b'c.zep", "[" + dir + "/a\"b'c.zep]"},
+      {"a\"b'c[d].zep", "[" + dir + "/a\"b'c[d] + \"].zep\""},
+      {"]\"'.zep", "'" + dir + "/]\"' + \"'.zep\""},
+      {deep + "x.zep", "\"" + dir + "/" + deep + "x.zep\""},
+  };
+  for (const auto& [file, operand] : cases) {
+    std::string name = dir + "/" + file;
+    write_file(name, "x");
+    PageConvRecord record;
+    ASSERT_FALSE(pgconv_file(name, &record)) << file;
+    std::string text(1000, 0);
+    uint32_t got = 0;
+    ASSERT_FALSE(pgconv_read(text.data(), 1000, &got));
+    text.resize(got);
+    EXPECT_EQ(text, "$_SRCNAME " + operand + "\r\n$_LINNUM 1\r\n" + html("x") + linnum(1)) << file;
+    pgconv_release();
+  }
 }
 
 // Where the source's 102400-byte read blocks end: a tag, a "%>" or a CR LF
@@ -187,6 +222,7 @@ TEST_F(PageSource, ReadBlockBoundaries) {
     std::string tail;
     std::string page_part;  // page text that joins the filler
     std::string rest;       // converted text after the filler's pieces
+    int end = 1;            // the line the page ends on
   };
   const std::vector<Boundary> cases = {
       {block - 1, "<%x%>t", "", linnum(1) + "x\r\n" + html("t")},
@@ -194,19 +230,19 @@ TEST_F(PageSource, ReadBlockBoundaries) {
       {block - 3, "<%x%>t", "", linnum(1) + "x\r\n" + html("t")},
       {block - 1, "<", "", ""},
       {block - 1, "<b", "<b", ""},
-      {block - 1, "\r\nb", "\r\nb", ""},
-      {block - 1, "\rb", "\r\nb", ""},
+      {block - 1, "\r\nb", "\r\nb", "", 2},
+      {block - 1, "\rb", "\r\nb", "", 2},
       {block - 1, "\r", "\r\n", ""},
-      {block - 2, "<%\r\nx%>", "", linnum(1) + "\r\nx\r\n"},
+      {block - 2, "<%\r\nx%>", "", linnum(1) + "\r\nx\r\n", 2},
       {block - 4, "<%x%", "", linnum(1) + "x\r\n"},
-      {block - 2, "<%=\r\nx%>t", "", linnum(1) + "?? HTML \r\n" + linnum(2) + "x\r\n" + html("t")},
+      {block - 2, "<%=\r\nx%>t", "", linnum(1) + "?? HTML \r\n" + linnum(2) + "x\r\n" + html("t"), 2},
       {block - 1, "}", "", "?? HTML \"}\"\r\n"},
       {block - 1, "}}b", "", "?? HTML \"}}\"\r\n" + html("b")},
   };
   for (const Boundary& c : cases) {
     std::string filler(c.filler, 'a');
     std::string converted = convert(filler + c.tail, kPageTextBuffer, 30060);
-    EXPECT_EQ(converted, head() + html(filler + c.page_part) + c.rest)
+    EXPECT_EQ(converted, head() + html(filler + c.page_part) + c.rest + linnum(c.end))
         << "filler " << c.filler << " tail " << c.tail;
   }
 }
@@ -231,9 +267,10 @@ TEST_F(PageSource, SpilledTextReadsBackUnchanged) {
 TEST_F(PageSource, FilesConvertIndependently) {
   EXPECT_EQ(convert("first<%x%>" + std::string(200000, 'q') + "<"), head() + html("first") +
                                                                          linnum(1) + "x\r\n" +
-                                                                         html(std::string(200000, 'q')));
+                                                                         html(std::string(200000, 'q')) +
+                                                                         linnum(1));
   pgconv_release();
-  EXPECT_EQ(convert("second"), head() + html("second"));
+  EXPECT_EQ(convert("second"), head() + html("second") + linnum(1));
 }
 
 TEST_F(PageSource, FileThatCannotBeOpened) {
@@ -247,9 +284,10 @@ TEST_F(PageSource, FileThatCannotBeOpened) {
   ASSERT_NE(record.source_name, nullptr);
   EXPECT_STREQ(record.source_name, "");
 
+  // Names are never cut.
   std::string long_name = dir_.file(std::string(300, 'n'));
   EXPECT_TRUE(pgconv_file(long_name, &record));
-  EXPECT_EQ(record.failed_name, long_name.substr(0, 249));
+  EXPECT_EQ(record.failed_name, long_name);
 }
 
 TEST_F(PageSource, WriteLongerThanTheBuffer) {
@@ -294,7 +332,7 @@ TEST_F(PageSource, PoolTooFull) {
   {
     // A smaller buffer than asked for still converts, through more chunks.
     std::string page = std::string(50000, 'p') + "<%x%>";
-    std::string expected = head() + html(std::string(50000, 'p')) + linnum(1) + "x\r\n";
+    std::string expected = head() + html(std::string(50000, 'p')) + linnum(1) + "x\r\n" + linnum(1);
     PoolHog hog(12000);
     EXPECT_EQ(convert(page), expected);
     EXPECT_FALSE(failed_);

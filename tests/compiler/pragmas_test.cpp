@@ -20,6 +20,34 @@ TEST(Pragmas, LineNumberMakesTheNextLineThatNumber) {
   EXPECT_EQ(srcbench::messages()[1].source, "a.zep");
 }
 
+TEST(Pragmas, SourceNamesAreWholeAndMayBeJoined) {
+  std::string deep = "/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(120, 'f') + ".zep";
+  struct Case {
+    std::string operand;
+    std::string source;  // empty: the name stays the run's own
+    Lines shown;
+  } cases[] = {
+      {"\"" + deep + "\"", deep, {}},
+      {"[a\"b'c[d] + \"].zep\"", "a\"b'c[d].zep", {}},
+      {"'a\"' + [b'c] + \"]\"", "a\"b'c]", {}},
+      {"\"a\" - \"b\"", "a", {}},
+      {"\"a\" +", "", {"line(1): incomplete command "}},
+      {"\"a\" + 5", "", {"line(1): syntax error : 5"}},
+  };
+  for (const Case& c : cases) {
+    SourceBench b;
+    b.compile("$_SRCNAME " + c.operand + "\n$_LINNUM 1\nx\n");
+    Lines shown = b.shown();
+    ASSERT_FALSE(shown.empty()) << c.operand;
+    EXPECT_EQ(shown.back(), "line(1): unknown command ('=' expected) ") << c.operand;
+    shown.pop_back();
+    EXPECT_EQ(shown, c.shown) << c.operand;
+    if (!c.source.empty()) {
+      EXPECT_EQ(srcbench::messages().back().source, c.source) << c.operand;
+    }
+  }
+}
+
 TEST(Pragmas, Messages) {
   struct Case {
     const char* line;

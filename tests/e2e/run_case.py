@@ -27,9 +27,10 @@ A case is a directory:
   site              (optional) a site directory, relative to the repository,
                     served in place of the case's own pages: its library.prg
                     and the pages in its www/
-  http_status       (optional) the HTTP status the web servers answer with,
-                    default 200; any other status is the server's own answer,
-                    and only the status is compared
+  http_status       (optional) the HTTP status of the web server's own answer,
+                    where zepserver does not run: only the status is compared
+                    (otherwise the status is the one of the expected header's
+                    "Status:" line, 200 without one, and the body is compared)
   http_status.lighttpd, http_status.apache
                     (optional) the same for one server, where it answers
                     otherwise than the other
@@ -125,10 +126,13 @@ def build_site_of(root, files, zepserver, zeporb):
     return build_site(os.path.join(root, "site"), case, zepserver, zeporb)
 
 
+HEADER = b"Content-Type: text/html; charset=UTF-8"
+
+
 def response_body(response):
     """The body of a response whose header is the page's own."""
     header, _, body = response.partition(b"\r\n\r\n")
-    if header != b"Content-Type: text/html":
+    if header.split(b"\r\n")[-1] != HEADER or header.count(b"\r\n") > 1:
         raise AssertionError("unexpected header %r" % header)
     return body
 
@@ -222,6 +226,14 @@ def check(step, run, root, zep, log_start, web, source=None):
     if run.stderr:
         sys.stderr.write("--- standard error\n" + run.stderr.decode("latin-1"))
     return failures
+
+
+def report(failures, passed="passed"):
+    """Ends a check script: its failures, or the line that it passed."""
+    if failures:
+        print("FAILED:\n" + "\n".join(failures))
+        sys.exit(1)
+    print(passed)
 
 
 def change_pages(step, www):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """TRANSLATEHTML of every single byte from 1 to 255 but LF, each brought in
-through a form field with raw off: Python's html.unescape of the page's text
-must give that byte read as code page 860.
+through a form field with raw off (a lone byte of 128 and above is no UTF-8,
+so the field keeps it): Python's html.unescape of the page's text, which goes
+out as UTF-8, must give that byte read as code page 860.
 
 Arguments: zepserver zeporb.
 """
@@ -39,7 +40,7 @@ def main():
         failures.append("%d texts for %d fields" % (len(pieces) - 1, len(BYTES)))
     for b, piece in zip(BYTES, pieces):
         want = bytes([b]).decode("cp860")
-        got = html.unescape(piece.decode("cp860"))
+        got = html.unescape(piece.decode("utf-8"))
         if got != want:
             failures.append("byte %d: %r unescapes to %r, not %r" % (b, piece, got, want))
     if failures:

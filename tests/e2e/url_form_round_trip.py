@@ -4,6 +4,10 @@ texts without NUL: each text reaches the page through a form field, and the
 page's output must be what urllib reads back (encoding) or what urllib's own
 encoding decodes to (decoding).
 
+Form fields arrive as UTF-8 and the page holds them in code page 860, and the
+page's output goes out as UTF-8: Python's own codecs say what the page must
+see (field_text) and read the response back into code page 860.
+
 Arguments: zepserver zeporb.
 """
 import os
@@ -57,6 +61,22 @@ def the_encoding(text):
     return "".join(out).encode()
 
 
+def field_text(sent):
+    """The code-page-860 text a page sees for a field sent as these bytes:
+    each UTF-8 character its cp860 byte or, when cp860 lacks it, the
+    reference "&#N;"; a byte that is no UTF-8 as it is."""
+    out = bytearray()
+    for ch in sent.decode("utf-8", errors="surrogateescape"):
+        if 0xDC80 <= ord(ch) <= 0xDCFF:
+            out.append(ord(ch) - 0xDC00)
+            continue
+        try:
+            out += ch.encode("cp860")
+        except UnicodeEncodeError:
+            out += b"&#%d;" % ord(ch)
+    return bytes(out)
+
+
 def form(fields):
     return "&".join(name + "=" + urllib.parse.quote_plus(value, safe="") for name, value in fields).encode()
 
@@ -72,15 +92,16 @@ def main():
             run = run_case.run_request(root, cgi, www, "page.zep", "POST", body=form(fields))
             if run.returncode != 0 or run.stderr:
                 raise AssertionError("status %d: %r" % (run.returncode, run.stderr))
-            return run_case.response_body(run.stdout)
+            return run_case.response_body(run.stdout).decode("utf-8").encode("cp860")
 
         encoded = serve([("e%d" % i, text) for i, text in enumerate(texts)]).split(SEPARATOR)
         if len(encoded) != len(texts) + 1 or encoded[-1] != b"":
             failures.append("%d encoded texts for %d fields" % (len(encoded) - 1, len(texts)))
         for text, got in zip(texts, encoded):
+            seen = field_text(text)
             back = urllib.parse.unquote_to_bytes(got.replace(b"+", b" "))
-            if back != text or got != the_encoding(text):
-                failures.append("ZEPENCODE of %r gave %r (urllib reads %r)" % (text, got, back))
+            if back != seen or got != the_encoding(seen):
+                failures.append("ZEPENCODE of %r gave %r (urllib reads %r)" % (seen, got, back))
 
         urllib_forms = [urllib.parse.quote_plus(text, safe="") for text in texts]
         decoded = serve([("d%d" % i, f) for i, f in enumerate(urllib_forms)])

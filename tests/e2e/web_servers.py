@@ -6,15 +6,20 @@ A site is the tree that run_case.build_site lays out:
   ROOT/www        the document root
   ROOT/cgi-bin    zepserver with its zepserver.cfg and zepserver.orb
   ROOT/zep        ZEPDir: bin/zeporb, cache, log, data
-The server's own configuration, error log, pid file and sockets go into
-ROOT/server, so nothing of the system's web server set-up is used or touched.
+The server's own configuration, error log, pid file, sockets and password
+files go into ROOT/server, so nothing of the system's web server set-up is
+used or touched. Both servers deny /private/ and ask for a password (AUTH)
+below /admin/.
 Both servers run as the current user; a test run as root hands the site to
 the user "nobody", since Apache refuses to run its children as root.
 """
+import base64
 import contextlib
 import grp
+import hashlib
 import os
 import pwd
+import re
 import shutil
 import socket
 import subprocess
@@ -22,6 +27,8 @@ import sys
 import time
 
 SERVERS = ("lighttpd", "apache")
+# The user and password of /admin/, which both servers protect.
+AUTH = "zep:secret"
 APACHE_MODULES = "/usr/lib/apache2/modules"
 SERVER_USER = "nobody"
 SERVER_GROUP = "nogroup"
@@ -68,13 +75,17 @@ def lighttpd_config(root, port, env):
         'server.bind = "127.0.0.1"',
         "server.port = %d" % port,
         'server.errorlog = "%s"' % os.path.join(root, "server", "error.log"),
-        'server.modules = ("mod_access", "mod_setenv", "mod_cgi")',
+        'server.modules = ("mod_access", "mod_auth", "mod_authn_file", "mod_setenv", "mod_cgi")',
         'index-file.names = ("index.zep")',
         'mimetype.assign = (".html" => "text/html", ".txt" => "text/plain")',
         # cgi.assign matches its extension with case, but zepserver takes a
         # page in any case: "Page.ZEP" must run, not go out as its source.
-        '$HTTP["url"] =~ "(?i)\\.zep($|/)" { cgi.assign = ("" => "%s") }' % zepserver,
+        '$HTTP["url"] =~ "(?i)\\.zep$" { cgi.assign = ("" => "%s") }' % zepserver,
         '$HTTP["url"] =~ "^/private/" { url.access-deny = ("") }',
+        'auth.backend = "plain"',
+        'auth.backend.plain.userfile = "%s"' % os.path.join(root, "server", "users"),
+        '$HTTP["url"] =~ "^/admin/" { auth.require = ("" => ("method" => "basic", "realm" => "admin", '
+        '"require" => "valid-user")) }',
     ]
     if env:
         pairs = ", ".join('"%s" => "%s"' % (k, v) for k, v in sorted(env.items()))
@@ -84,9 +95,11 @@ def lighttpd_config(root, port, env):
     return "\n".join(lines) + "\n"
 
 
-def apache_config(root, port, env):
-    www, cgi, own = os.path.join(root, "www"), os.path.join(root, "cgi-bin"), os.path.join(root, "server")
-    modules = ["mpm_event", "authz_core", "mime", "alias", "dir", "env", "cgid", "actions"]
+def apache_base_config(root, port, env):
+    """Apache serving the site's document root, with nothing of zepserver."""
+    www, own = os.path.join(root, "www"), os.path.join(root, "server")
+    modules = ["mpm_event", "authz_core", "authn_core", "authn_file", "authz_user", "auth_basic", "mime", "alias",
+               "dir", "env", "cgid", "actions"]
     lines = ["LoadModule %s_module %s/mod_%s.so" % (m, APACHE_MODULES, m) for m in modules]
     lines += [
         'ServerRoot "%s"' % own,
@@ -113,6 +126,22 @@ def apache_config(root, port, env):
         '<Directory "%s">' % os.path.join(www, "private"),
         "  Require all denied",
         "</Directory>",
+        '<Directory "%s">' % os.path.join(www, "admin"),
+        "  AuthType Basic",
+        '  AuthName "admin"',
+        '  AuthUserFile "%s"' % os.path.join(own, "users.htpasswd"),
+        "  Require valid-user",
+        "</Directory>",
+    ]
+    lines += ['SetEnv %s "%s"' % (k, v) for k, v in sorted(env.items())]
+    if os.geteuid() == 0:
+        lines += ["User %s" % SERVER_USER, "Group %s" % SERVER_GROUP]
+    return "\n".join(lines) + "\n"
+
+
+def apache_config(root, port, env):
+    cgi = os.path.join(root, "cgi-bin")
+    lines = [
         "DirectoryIndex index.zep",
         # Only the program itself is mapped, never the configuration beside it.
         'ScriptAlias /cgi-bin/zepserver "%s"' % os.path.join(cgi, "zepserver"),
@@ -131,10 +160,17 @@ def apache_config(root, port, env):
         "</FilesMatch>",
         "Action zep-page /cgi-bin/zepserver",
     ]
-    lines += ['SetEnv %s "%s"' % (k, v) for k, v in sorted(env.items())]
-    if os.geteuid() == 0:
-        lines += ["User %s" % SERVER_USER, "Group %s" % SERVER_GROUP]
-    return "\n".join(lines) + "\n"
+    return apache_base_config(root, port, env) + "\n".join(lines) + "\n"
+
+
+def write_users(own):
+    """The one user of the password-protected /admin/ of both servers."""
+    user, password = AUTH.split(":", 1)
+    with open(os.path.join(own, "users"), "w") as f:
+        f.write(AUTH + "\n")
+    digest = base64.b64encode(hashlib.sha1(password.encode()).digest()).decode()
+    with open(os.path.join(own, "users.htpasswd"), "w") as f:
+        f.write("%s:{SHA}%s\n" % (user, digest))
 
 
 def hand_to_server_user(root):
@@ -150,21 +186,25 @@ def hand_to_server_user(root):
 class WebServer:
     """One server process serving the site under root; use it with `with`."""
 
-    def __init__(self, name, root, env=None):
+    def __init__(self, name, root, env=None, config=None):
+        """`config`, when given, makes the server's configuration from the
+        site's root, the port and the environment in place of the usual one."""
         if name not in SERVERS:
             raise ValueError("unknown web server: " + name)
         self.name, self.root, self.env = name, root, env or {}
+        self.config = config
         self.process = None
         self.port = 0
 
     def __enter__(self):
         own = os.path.join(self.root, "server")
         os.makedirs(own, exist_ok=True)
+        write_users(own)
         hand_to_server_user(self.root)
         for attempt in range(3):
             self.port = free_port()
             conf = os.path.join(own, self.name + ".conf")
-            maker = lighttpd_config if self.name == "lighttpd" else apache_config
+            maker = self.config or (lighttpd_config if self.name == "lighttpd" else apache_config)
             with open(conf, "w") as f:
                 f.write(maker(self.root, self.port, self.env))
             argv = ([program("lighttpd"), "-D", "-f", conf] if self.name == "lighttpd"
@@ -216,14 +256,17 @@ class WebServer:
         # The notice of a normal start is no news.
         return "".join(t for t in texts if started or "server started" not in t)
 
-    def request(self, path, method="GET", query="", body=b""):
-        """Sends one request; returns (HTTP status, response body)."""
+    def request(self, path, method="GET", query="", body=b"", auth=None):
+        """Sends one request, with "user:password" when given; returns (HTTP
+        status, response body)."""
         url = "http://127.0.0.1:%d/%s" % (self.port, path.lstrip("/"))
         if query:
             url += "?" + query
         argv = ["curl", "-s", "-g", "--path-as-is", "-o", "-", "-w", "\n%{http_code}", "-X", method, url]
         if method == "POST":
             argv[1:1] = ["--data-binary", "@-", "-H", "Content-Type: application/x-www-form-urlencoded"]
+        if auth:
+            argv[1:1] = ["-u", auth]
         run = subprocess.run(argv, input=body, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
         if run.returncode != 0:
             raise RuntimeError("curl failed (%d): %s" % (run.returncode, run.stderr.decode("latin-1")))
@@ -240,18 +283,20 @@ class WebServer:
 
     def expectations(self, case, actual, expected, want_log):
         """What a case expects through a web server: (status, body, log).
-        The server takes the header lines; a status other than 200 is the
-        server's own answer, where zepserver did not run. A file
+        The server takes the header lines: the status is the one of the
+        expected header's "Status:" line (200 without one). A file
+        http_status holds the status of the server's own answer, where
+        zepserver did not run and only the status is compared; a file
         http_status.<server> holds what one server answers differently."""
-        status = 200
         for name in ("http_status." + self.name, "http_status"):
             path = os.path.join(case, name)
             if os.path.exists(path):
                 with open(path) as f:
-                    status = int(f.read().strip())
-                break
-        if status != 200:
-            return status, actual, None
+                    return int(f.read().strip()), actual, None
+        status = 200
         if expected is not None and b"\r\n\r\n" in expected:
-            expected = expected.split(b"\r\n\r\n", 1)[1]
+            header, expected = expected.split(b"\r\n\r\n", 1)
+            found = re.match(rb"Status: (\d+) ", header)
+            if found:
+                status = int(found.group(1))
         return status, expected, want_log

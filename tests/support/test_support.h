@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,23 @@ inline std::string run_command(const std::string& command, int* status = nullptr
 inline void touch_time(const std::string& path, int64_t seconds) {
   run_command("touch -d @" + std::to_string(seconds) + " '" + path + "'");
 }
+
+inline constexpr int64_t kNanosPerSecond = 1000000000;
+
+// The modification time at full resolution, in nanoseconds; -1 when missing.
+inline int64_t file_mtime_ns(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec : -1;
+}
+// Sets the modification time to `ns` nanoseconds since 1970.
+inline void touch_time_ns(const std::string& path, int64_t ns) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = time_t(ns / kNanosPerSecond);
+  times[0].tv_nsec = times[1].tv_nsec = long(ns % kNanosPerSecond);
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+// Gives `to` exactly the modification time of `from`.
+inline void copy_time(const std::string& from, const std::string& to) { touch_time_ns(to, file_mtime_ns(from)); }
 
 // A Python program holding a lock on `path` until its standard input closes.
 // `how` is "lockf <offset> <length>" or "flock".

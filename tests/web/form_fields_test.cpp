@@ -21,7 +21,12 @@ struct FieldCase {
 // The decoding rules, shared by GET and POST.
 const FieldCase kFieldCases[] = {
     {"", "fields=0\n"},
-    {"name=J%C3%B6rg+M%FCller&x=", "fields=2\nNAME=J\xC3\xB6rg M\xFCller\nX=\n"},
+    // Browsers send UTF-8: the fields hold code page 860, a character it
+    // lacks as its numeric reference (o-umlaut), a byte that is no UTF-8 as
+    // it came (the Latin-1 u-umlaut).
+    {"name=J%C3%B6rg+M%FCller&x=", "fields=2\nNAME=J&#246;rg M\xFCller\nX=\n"},
+    {"city=S%C3%A3o+Paulo%2C+%E2%82%AC10", "fields=1\nCITY=S\x84o Paulo, &#8364;10\n"},
+    {"\xC3\xA7" "a=\xC3\xA7", "fields=1\n\x87" "A=\x87\n"},
     {"a+b=1", "fields=1\nA+B=1\n"},
     {"a%41=%41", "fields=1\nA%41=A\n"},
     {"a=1&A=2", "fields=2\nA=1\nA=2\n"},
@@ -116,7 +121,7 @@ TEST(FormFields, AReadableRequestRunsItsPage) {
 
 TEST(FormFields, MalformedQueriesGetTheRequestErrorPage) {
   ServerSite site;
-  site.run(site.get_request(""));
+  site.page_module({testmod::printing_proc("PAGE", "page ran")});
   for (const char* query : {"a=1&&b=2", "&a=1", "a", "a=1&b", "&"}) {
     site.clear_log();
     Response r = site.run(site.get_request(query));

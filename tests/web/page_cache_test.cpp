@@ -121,7 +121,7 @@ TEST(PageFiles, APageHasTheExtensionZepInAnyCaseAndExists) {
   touch_time(site.page("list.ZeP"), 1500000000);
   PageFiles files(site.cache().c_str());
   ASSERT_EQ(files.Locate(Path(site.page("list.ZeP").c_str())), 1);
-  EXPECT_EQ(files.SourceTime(), 1500000000);
+  EXPECT_EQ(files.SourceTime(), 1500000000 * kNanosPerSecond);
   EXPECT_EQ(files.Module().Text(), site.module("list.ZeP"));
   for (const char* name : {"list.htm", "list.zep.bak", "zep", "missing.zep"})
     EXPECT_EQ(files.Locate(Path(site.page(name).c_str())), 0) << name;
@@ -398,6 +398,31 @@ TEST(PageCache, AReaderOfTheOldModuleKeepsReadingIt) {
   EXPECT_EQ(old.Read(bytes, sizeof bytes - 1), 21);
   EXPECT_STREQ(bytes, "module:1600000000:end");
   EXPECT_EQ(read_file(site.module("list.zep")), "module:1600000005:end");
+}
+
+TEST(PageCache, OnlyTheDamagedModuleThatWasFoundIsDropped) {
+  PageSite site;
+  site.write_page("list.zep", "page");
+  site.write_page("other.zep", "page");
+  PageSite::Prepared p = site.prepare("list.zep");
+  ASSERT_EQ(p.result, 1);
+  ASSERT_EQ(site.prepare("other.zep").result, 1);
+  std::string module = site.module("list.zep");
+  // Another module's path, or a file that another request put in its place
+  // meanwhile, stays.
+  p.cache->DropDamaged(site.module("other.zep").c_str());
+  EXPECT_TRUE(file_exists(site.module("other.zep")));
+  std::string replacement = module + ".new";
+  write_file(replacement, read_file(module));
+  std::filesystem::rename(replacement, module);
+  p.cache->DropDamaged(module.c_str());
+  EXPECT_TRUE(file_exists(module));
+  // The module the request found goes.
+  p = site.prepare("list.zep");
+  ASSERT_EQ(p.result, 1);
+  p.cache->DropDamaged(module.c_str());
+  EXPECT_FALSE(file_exists(module));
+  EXPECT_TRUE(file_exists(site.module("other.zep")));
 }
 
 TEST(PageCache, WaitingAndCompilingAreBoundedByTheSessionTimeOut) {

@@ -172,4 +172,99 @@ TEST(PageRequests, TwentyAtOnceForOneStalePage) {
   EXPECT_TRUE(dot_entries(site.zep() + "/cache" + site.file("www")).empty());
 }
 
+// Pages through the real compiler: names that the cache must keep apart,
+// names and paths it must hold whole, and modules that went bad.
+Env request_for(const std::string& source) {
+  return {{"REQUEST_METHOD", "GET"}, {"PATH_TRANSLATED", source}, {"PATH_INFO", "/page"}};
+}
+
+TEST(PageRequests, NamesThatDifferOnlyInCaseKeepTheirOwnModules) {
+  ServerSite site;
+  site.use_real_compiler();
+  std::string upper = site.write_page("TWIN.zep", "upper\n");
+  std::string lower = site.write_page("twin.zep", "lower\n");
+  std::filesystem::create_directories(site.file("www/Shop"));
+  std::string inUpperDir = site.write_page("Shop/list.zep", "Shop\n");
+  std::string inLowerDir = site.write_page("shop/list.zep", "shop\n");
+  for (const std::string& page : {upper, lower, inUpperDir, inLowerDir}) touch_time(page, 1600000000);
+  for (int round = 0; round < 2; ++round) {  // compiled, then from the cache
+    site.clear_log();
+    EXPECT_EQ(site.run(request_for(upper)).body(), "upper\n") << round;
+    EXPECT_EQ(site.run(request_for(lower)).body(), "lower\n") << round;
+    EXPECT_EQ(site.run(request_for(inUpperDir)).body(), "Shop\n") << round;
+    EXPECT_EQ(site.run(request_for(inLowerDir)).body(), "shop\n") << round;
+    EXPECT_EQ(rebuilt(site), round == 0);
+  }
+  for (const std::string& page : {upper, lower, inUpperDir, inLowerDir})
+    EXPECT_TRUE(file_exists(site.module(page))) << page;
+  // A name in a case that is on disk in two others finds the smaller one,
+  // and its module.
+  site.clear_log();
+  EXPECT_EQ(site.run(request_for(site.page("Twin.zep"))).body(), "upper\n");
+  EXPECT_FALSE(rebuilt(site));
+}
+
+TEST(PageRequests, LongPathsAndNamesHoldingEveryQuoteRun) {
+  ServerSite site;
+  site.use_real_compiler();
+  std::string dir;
+  while (site.page(dir).size() < 300) dir += std::string(60, 'd') + "/";
+  std::string deep = site.write_page(dir + "deep.zep", "deep <%= \"page\" %>\n");
+  ASSERT_GE(deep.size(), 300u);
+  EXPECT_EQ(site.run(request_for(deep)).body(), "deep page\n");
+  EXPECT_TRUE(file_exists(site.module(deep)));
+  for (const char* name : {"a\"b'c[d].zep", "a\"b'c].zep", "]\"'[.zep", "\"'].zep"}) {
+    std::string page = site.write_page(name, "quoted <%= \"page\" %>\n");
+    EXPECT_EQ(site.run(request_for(page)).body(), "quoted page\n") << name;
+  }
+}
+
+// Damage done to a module in the cache; its time stays the source's, so
+// the cache takes it as current.
+void damage(const std::string& module, const std::string& how) {
+  std::string bytes = read_file(module);
+  int64_t time = file_mtime_ns(module);
+  if (how == "truncated") bytes.resize(bytes.size() / 2);
+  if (how == "version") bytes[108] = char(~bytes[108]);
+  if (how == "tables") bytes[135] = char(~bytes[135]), bytes[136] = char(~bytes[136]);
+  if (how == "code") {
+    // The code of the first routine, which the loader reads at its first
+    // call: the routine table's offset is in the header, and each row holds
+    // a name offset, the size and the file offset.
+    auto le32 = [&](size_t at) {
+      uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+      return size_t(v);
+    };
+    size_t table = le32(135), size = le32(table + 4), offset = le32(table + 8);
+    for (size_t i = offset; i < offset + size && i < bytes.size(); ++i) bytes[i] = char(~bytes[i]);
+  }
+  write_file(module, bytes);
+  touch_time_ns(module, time);
+}
+
+TEST(PageRequests, ADamagedModuleGivesOneErrorAndIsBuiltAfresh) {
+  ServerSite site;
+  site.use_real_compiler();
+  site.write_page("page.zep", "page ran\n");
+  std::string module = site.module(site.page());
+  ASSERT_EQ(site.run(site.get_request("")).body(), "page ran\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"truncated", "R0087: Corrupt .ORB file structure"},
+      {"version", "R0190: .ORB file obsolete"},
+      {"tables", "R0087: Corrupt .ORB file structure"},
+      {"code", "R0087: Corrupt .ORB file structure"},  // found at the routine's first call
+  };
+  for (const auto& [how, error] : cases) {
+    damage(module, how);
+    Response r = site.run(site.get_request(""));
+    EXPECT_NE(r.body().find(std::string("** ERROR ") + error), std::string::npos) << how << ": " << r.out;
+    EXPECT_EQ(r.body().find("page ran"), std::string::npos) << how;
+    EXPECT_FALSE(file_exists(module)) << how;
+    site.clear_log();
+    EXPECT_EQ(site.run(site.get_request("")).body(), "page ran\n") << how;
+    EXPECT_TRUE(rebuilt(site)) << how;
+  }
+}
+
 }  // namespace

@@ -80,6 +80,7 @@ TEST(PageRuns, AMissingLibraryModuleIsReportedWithItsEscapedPath) {
   std::string escaped = site.program() + ".orb";
   escaped.replace(escaped.find('&'), 1, "&amp;");
   EXPECT_EQ(r.body(), "<br>\n<br>\nZEP Error : Error Loading Module: " + escaped + " <br>\n");
+  EXPECT_EQ(r.http_status(), 500);
   EXPECT_EQ(r.status, 0);
 }
 
@@ -92,7 +93,37 @@ TEST(PageRuns, APageCompiledIntoSomethingThatIsNoModuleIsAnErrorBlock) {
   EXPECT_NE(r.body().find("** ERROR R0086: error on read of .ORB file: " + site.module(site.page()) + "<br>"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(r.http_status(), 500);
   EXPECT_EQ(r.status, 0);
+}
+
+// A run that ends in error answers 500 while its header has not gone out;
+// once the page has written, the header has gone with the status 200.
+TEST(PageRuns, AnErrorBeforeTheFirstByteAnswers500) {
+  struct Case {
+    const char* what;
+    const char* before;  // written before the end
+    const char* call;    // the routine that ends the page, or none
+    int status;
+  } cases[] = {
+      {"an error first", "", "NOSUCH", 500},
+      {"an error after output", "x", "NOSUCH", 200},
+      {"QUIT", "", "CMD_QUIT", 200},
+      {"a normal end", "", nullptr, 200},
+  };
+  for (const Case& c : cases) {
+    PageSite site;
+    site.library({exit_routine()});
+    Assembler a("PAGE");
+    if (*c.before) testmod::emit_print(a, c.before);
+    if (c.call != nullptr && std::string(c.call) == "CMD_QUIT") testmod::emit_call(a, c.call);
+    else if (c.call != nullptr) testmod::emit_do(a, c.call);
+    a.op(VmOpcode::RET);
+    site.page_module({testmod::proc(a)});
+    Response r = site.get();
+    EXPECT_EQ(r.http_status(), c.status) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.status, 0) << c.what;
+  }
 }
 
 TEST(PageRuns, TheDataDirectoryIsTheDefaultOfTheRun) {

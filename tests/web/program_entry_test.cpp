@@ -29,7 +29,7 @@ TEST(ProgramEntry, NoArgumentsIsFatalFourWithTheHeaderAndNoLog) {
       },
       ::testing::ExitedWithCode(255), "");
   EXPECT_EQ(read_file(out),
-            "Content-Type: text/html\r\n\r\n"
+            "Status: 500 Internal Server Error\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n"
             "<FONT FACE=\"Verdana,Arial,Helvetica,sans-serif\" SIZE=2><h2>ZEP Error</h2>"
             "FATAL ERROR F004 : Invalid Command Line <br></FONT>");
 }

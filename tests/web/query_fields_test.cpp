@@ -56,7 +56,7 @@ TEST(QueryFields, QueryEndsAtItsLengthOrItsFirstNul) {
   EXPECT_EQ(dump(g), "A=1;");
 }
 
-TEST(QueryFields, TheArrayGrowsByFive) {
+TEST(QueryFields, TheArrayStartsAtFiveAndDoubles) {
   QueryFields f;
   EXPECT_EQ(f.Fields(), nullptr);
   f.SetQuery("a=1&b=2&c=3&d=4&e=5", 19, "GET");
@@ -68,6 +68,18 @@ TEST(QueryFields, TheArrayGrowsByFive) {
   EXPECT_EQ(g.Count(), 6);
   EXPECT_EQ(g.Capacity(), 10);
   EXPECT_EQ(dump(g), "A=1;B=2;C=3;D=4;E=5;F=6;");
+  // Many fields keep their order and contents.
+  std::string query;
+  for (int i = 0; i < 100000; ++i) query += "f" + std::to_string(i) + "=" + std::to_string(i) + "&";
+  QueryFields many;
+  many.SetQuery(query.data(), int(query.size()), "POST");
+  ASSERT_EQ(many.Parse(), 1);
+  ASSERT_EQ(many.Count(), 100000);
+  EXPECT_EQ(many.Capacity(), 5 << 15);
+  for (int i : {0, 4, 5, 9, 10, 65535, 99999}) {
+    EXPECT_EQ(std::string(many.Fields()[i].name), "F" + std::to_string(i));
+    EXPECT_EQ(std::string(many.Fields()[i].value), std::to_string(i));
+  }
 }
 
 TEST(UrlForm, TwoCharacterArithmetic) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <thread>
 
 #include "server_site.h"
@@ -199,8 +200,30 @@ TEST(Header, SentOnceAndFirst) {
   // A request that cannot be read ends by returning from the main line,
   // with no flush of its own: every byte still arrives.
   r = site.run(site.get_request("a"));
-  EXPECT_EQ(r.out, kHeader + error_fragment("Error R0101 : Invalid Query String"));
+  EXPECT_EQ(r.out, status_header(400) + error_fragment("Error R0101 : Invalid Query String"));
   EXPECT_EQ(r.status, 255);
+}
+
+// The page's code-page-860 text goes out as UTF-8, also where a write is
+// larger than the response's buffer and where a character's bytes meet the
+// buffer's end; markup passes unchanged.
+TEST(Output, TheBodyGoesOutInUtf8) {
+  std::string page, shown;
+  for (int i = 0; i < 250; ++i) {
+    page += "<b>a\x87\x84o\xDA</b>";
+    shown += "<b>a\xC3\xA7\xC3\xA3o\xE2\x94\x8C</b>";
+  }
+  ServerSite site;
+  vmtest::Assembler a("PAGE");
+  testmod::emit_print(a, "x\x80");
+  for (int i = 0; i < 4; ++i) testmod::emit_print(a, page);
+  testmod::emit_print(a, std::string(300, '\x9E'));
+  a.op(VmOpcode::RET);
+  site.page_module({testmod::proc(a)});
+  std::string pesetas;
+  for (int i = 0; i < 300; ++i) pesetas += "\xE2\x82\xA7";
+  Response r = site.run(site.get_request(""));
+  EXPECT_EQ(r.out, kHeader + ("x\xC3\x87" + shown + shown + shown + shown + pesetas));
 }
 
 TEST(Header, ComesBeforeTheTroubleOfALogThatCannotBeWritten) {
@@ -278,7 +301,7 @@ TEST(Crash, AnEscapingExceptionGivesTheFatalEightPage) {
              {"PATH_INFO", "/page.zep"}, {"REMOTE_ADDR", "127.0.0.1"}};
   Response r = site.run(env, tight);
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.out, kHeader + fatal_page("F008 : [Internal] Unhandled Exception "));
+  EXPECT_EQ(r.out, status_header(500) + fatal_page("F008 : [Internal] Unhandled Exception "));
   EXPECT_EQ(site.log_lines(), traced({"Initiating Session...", "Loading Page... : " + site.page(),
                                       "FATAL Error: [Internal] Unhandled Exception ", "Session Aborted."}));
 }
@@ -290,6 +313,7 @@ TEST(PagePreparation, FailuresAreFatalFiveWithEscapedTexts) {
   Response r = site.run(env);
   std::string operand = "/x&lt;y&gt;.htm (Could not locate file)";
   EXPECT_EQ(r.body(), fatal_page("F005 : Processing Page " + operand));
+  EXPECT_EQ(r.http_status(), 404);
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(site.log_lines(), traced({"Initiating Session...", "Loading Page... : " + page,
                                       "FATAL Error: Processing Page " + operand, "Session Aborted."}));
@@ -300,6 +324,7 @@ TEST(PagePreparation, FailuresAreFatalFiveWithEscapedTexts) {
   r = site.run(env);
   EXPECT_EQ(r.body(),
             fatal_page("F005 : Processing Page /page.zep:list.zep(3) : error: &quot;}&quot; &nbsp;&lt;b&gt;<br>"));
+  EXPECT_EQ(r.http_status(), 500);
 
   // A file where the module's directory belongs.
   env[2].second = site.write_page("c&d/page.zep", "page");
@@ -332,6 +357,20 @@ TEST(PagePreparation, ThePageAsTheWebServerNamesIt) {
          {"SCRIPT_FILENAME", "/usr/lib/cgi-bin/zepserver"},
          {"SCRIPT_NAME", "/cgi-bin/zepserver"}};
   EXPECT_EQ(site.run(env).body(), fatal_page("F005 : Processing Page /cgi-bin/zepserver (Could not locate file)"));
+
+  // lighttpd with extra path: PATH_TRANSLATED is the document root plus the
+  // extra path, which the server's access rules never saw. The script runs.
+  std::string hidden = site.write_page("private/hidden.zep", "");
+  site.printing_page("HIDDEN ran", "HIDDEN", hidden);
+  env = {{"REQUEST_METHOD", "GET"},     {"SCRIPT_FILENAME", order},        {"SCRIPT_NAME", "/shop/order.ZEP"},
+         {"PATH_TRANSLATED", hidden},   {"PATH_INFO", "/private/hidden.zep"}};
+  EXPECT_EQ(site.run(env).body(), "ORDER ran");
+  // A script that is neither a page nor this program names no page.
+  env[1].second = site.write_page("notes.txt", "");
+  EXPECT_EQ(site.run(env).body(), fatal_page("F005 : Processing Page /shop/order.ZEP (Could not locate file)"));
+  // Apache's Action: the script is the handler program, the page comes in PATH_TRANSLATED.
+  env[1].second = site.program();
+  EXPECT_EQ(site.run(env).body(), "HIDDEN ran");
 }
 
 TEST(PagePreparation, EntryNameIsTheBaseNameUpToItsFirstDot) {
@@ -342,12 +381,14 @@ TEST(PagePreparation, EntryNameIsTheBaseNameUpToItsFirstDot) {
       {"v1.2/Report.zep", "REPORT"},
       {"ma\x87\xa0.zep", "MA\x80\x86"},  // code page 860: c cedilla, a acute
   };
+  // The page's output goes out in UTF-8.
+  const std::map<std::string, std::string> shown = {{"MA\x80\x86", "MA\xC3\x87\xC3\x81"}};
   for (const auto& [page, entry] : cases) {
     // The module holds only a routine of the expected name.
     std::string source = site.write_page(page, "page");
     site.page_module({testmod::printing_proc(entry, "ran " + entry)}, source);
     Env env = {{"REQUEST_METHOD", "GET"}, {"PATH_TRANSLATED", source}, {"PATH_INFO", "/p"}};
-    EXPECT_EQ(site.run(env).body(), "ran " + entry) << page;
+    EXPECT_EQ(site.run(env).body(), "ran " + (shown.count(entry) ? shown.at(entry) : entry)) << page;
   }
 }
 

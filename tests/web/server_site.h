@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -25,7 +26,13 @@
 #include "support/module_builder.h"
 #include "support/test_support.h"
 
-inline constexpr char kHeader[] = "Content-Type: text/html\r\n\r\n";
+inline constexpr char kHeader[] = "Content-Type: text/html; charset=UTF-8\r\n\r\n";
+
+// The header of a run that answers with an HTTP status other than 200.
+inline std::string status_header(int status) {
+  const char* reason = status == 400 ? "Bad Request" : status == 404 ? "Not Found" : "Internal Server Error";
+  return "Status: " + std::to_string(status) + " " + reason + "\r\n" + kHeader;
+}
 
 // The HTML fragment around the host's own error pages.
 inline std::string error_fragment(const std::string& line) {
@@ -38,14 +45,18 @@ struct Response {
   std::string out;  // every byte of standard output
   int status = -1;  // the exit status; 128 + the signal when one ended it
 
-  // The bytes after the header when the response starts with exactly one.
+  // The bytes after the header when the response starts with exactly one
+  // (a "Status:" line, then the Content-Type).
   std::string body() const {
     std::string h = kHeader;
-    if (out.compare(0, h.size(), h) != 0) return "<no header>" + out;
-    std::string rest = out.substr(h.size());
+    size_t start = out.compare(0, 8, "Status: ") == 0 ? out.find("\r\n") + 2 : 0;
+    if (out.compare(start, h.size(), h) != 0) return "<no header>" + out;
+    std::string rest = out.substr(start + h.size());
     if (rest.find("Content-Type:") != std::string::npos) return "<second header>" + rest;
     return rest;
   }
+  // The HTTP status the header gives: 200 without a "Status:" line.
+  int http_status() const { return out.compare(0, 8, "Status: ") == 0 ? std::atoi(out.c_str() + 8) : 200; }
 };
 
 struct RunOptions {
@@ -122,7 +133,7 @@ class ServerSite {
     std::string target = module(path);
     std::filesystem::create_directories(std::filesystem::path(target).parent_path());
     ASSERT_TRUE(testmod::write_module(target, std::move(procs)));
-    touch_time(target, file_mtime(path));
+    copy_time(path, target);
   }
   // A module kept outside the cache, and the page source text that has the
   // fake compiler copy it into place as the page's module (`extra`: further

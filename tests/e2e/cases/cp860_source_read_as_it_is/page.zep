@@ -1,0 +1,7 @@
+<p>A‡„o: p gina</p>
+<%
+word := "‡„o"
+? word
+?? HTML word
+? "E is missing"
+%>

@@ -1,0 +1,4 @@
+<%
+DO WHILE .T.
+  ? "loop"
+%>

@@ -1,0 +1,4 @@
+<%
+PROCEDURE OTHER
+RETURN
+%>

@@ -1,0 +1,7 @@
+<p>Ação: página</p>
+<%
+word := "ção"
+? word
+?? HTML word
+? "€ is missing"
+%>
