@@ -61,7 +61,9 @@ class OdbcSite:
 
     def __init__(self, root, source, zepserver):
         self.root, self.source = root, source
-        self.dir = os.path.join(root, "odbc")
+        # The databases are named after this directory, so it carries the
+        # site's unique name: runs side by side never share a database.
+        self.dir = os.path.join(root, "odbc_" + os.path.basename(root))
         self.data = os.path.join(root, "zep", "data")
         self.env = odbc_sources.make_sources(self.dir, self.data, postgres=source == "postgresql")
         if source == "postgresql":
