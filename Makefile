@@ -25,10 +25,11 @@ serve: configure
 	@cmake --build $(BUILD) --target zepserver zeporb -j $(JOBS)
 	@sh scripts/serve $(BUILD) $(SERVE_PORT) "" "$(SERVE_ROOT)"
 
-# The fuzz targets for a short run each, then the whole suite.
+# The fuzz targets for a short run each, then the whole suite with a
+# PostgreSQL server of its own for the ODBC tests.
 test: build fuzz-build
 	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && sh $(CURDIR)/scripts/with_postgres ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets need clang and libFuzzer; only they are built there.
 fuzz-configure: setup

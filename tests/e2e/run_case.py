@@ -40,6 +40,11 @@ A case is a directory:
                     otherwise than the other
   not_served        (optional) the case does not run through the web servers;
                     the file says why
+  odbc              (optional) the ODBC sources the case runs on, once each,
+                    with zepodbcweld.so beside zepserver (odbc_case.py); then
+                    expected.SOURCE and log.SOURCE stand for expected and log
+                    where the run on one source differs, and rows_query and
+                    rows check the source's database after the requests
 
 Run as run_case.py CASE ZEPSERVER ZEPORB [lighttpd|apache]: with a server name
 the requests go through that web server (web_servers.py) with curl, and the
@@ -57,6 +62,7 @@ import sys
 import tempfile
 import time
 
+import odbc_case
 import web_servers
 
 MASKS = [
@@ -92,7 +98,7 @@ def copy_libraries(case, cgi):
         shutil.copy(os.path.join(built, words[0]), os.path.join(cgi, words[-1]))
 
 
-def build_site(root, case, zepserver, zeporb):
+def build_site(root, case, zepserver, zeporb, more_config=b""):
     cgi = os.path.join(root, "cgi-bin")
     zep = os.path.join(root, "zep")
     www = os.path.join(root, "www")
@@ -102,7 +108,7 @@ def build_site(root, case, zepserver, zeporb):
     shutil.copy(zepserver, os.path.join(cgi, "zepserver"))
     copy_libraries(case, cgi)
     os.symlink(zeporb, os.path.join(zep, "bin", "zeporb"))
-    config = b"ZEPDir=" + zep.encode() + b"\r\nLog=On\r\n" + read(os.path.join(case, "config"), b"")
+    config = b"ZEPDir=" + zep.encode() + b"\r\nLog=On\r\n" + read(os.path.join(case, "config"), b"") + more_config
     with open(os.path.join(cgi, "zepserver.cfg"), "wb") as f:
         f.write(config)
     pages = case
@@ -182,7 +188,7 @@ def case_text(step, case, name, default):
     return value
 
 
-def request(step, case, root, cgi, www, web):
+def request(step, case, root, cgi, www, web, more_env=()):
     page = (case_text(step, case, "request", b"") or b"").decode().strip()
     if not page:
         pages = [n for n in os.listdir(case) if n.lower().endswith(".zep")]
@@ -190,7 +196,7 @@ def request(step, case, root, cgi, www, web):
     method = (case_text(step, case, "method", b"GET") or b"GET").decode().strip()
     body = case_text(step, case, "post", b"")
     query = (case_text(step, case, "query", b"") or b"").decode().strip()
-    env_lines = (case_text(step, case, "env", b"") or b"").decode().splitlines()
+    env_lines = (case_text(step, case, "env", b"") or b"").decode().splitlines() + list(more_env)
     if web:
         return web.run(page, method, query, body)
     return run_request(root, cgi, www, page, method, query, body, env_lines)
@@ -206,13 +212,19 @@ def log_texts(root, zep):
     return texts
 
 
-def check(step, run, root, zep, log_start, web):
+def expectation(step, name, source):
+    """A step's file of what it expects, the one for the ODBC source first."""
+    path = odbc_case.variant_file(step, name, source) if source else os.path.join(step, name)
+    return read(path) if path else None
+
+
+def check(step, run, root, zep, log_start, web, source=None):
     """The differences of one request's outcome from what its step expects."""
     actual = run.stdout.replace(root.encode(), b"ROOT")
     failures = []
     want_status = int((read(os.path.join(step, "status"), b"0") or b"0").decode().strip() or 0)
-    expected = read(os.path.join(step, "expected"))
-    want_log = read(os.path.join(step, "log"))
+    expected = expectation(step, "expected", source)
+    want_log = expectation(step, "log", source)
     if web:
         want_status, expected, want_log = web.expectations(step, actual, expected, want_log)
     if run.returncode != want_status:
@@ -258,27 +270,47 @@ def change_pages(step, www):
             os.utime(target, (stamp, stamp))
 
 
+def run_on(case, zepserver, zeporb, server, source):
+    """Serves the case in a site of its own (on one ODBC source); its failures."""
+    with tempfile.TemporaryDirectory(prefix="zepcase") as root:
+        odbc = odbc_case.OdbcSite(root, source, zepserver) if source else None
+        try:
+            cgi, zep, www = build_site(root, case, zepserver, zeporb, odbc.config() if odbc else b"")
+            more_env = []
+            if odbc:
+                odbc.install(cgi)
+                more_env = ["%s=%s" % item for item in sorted(odbc.env.items())]
+            env_lines = (read(os.path.join(case, "env"), b"") or b"").decode().splitlines() + more_env
+            extra = dict(line.split("=", 1) for line in env_lines if "=" in line)
+            with web_servers.serving(server, root, extra) as web:
+                failures = check(case, request(case, case, root, cgi, www, web, more_env), root, zep, 0, web,
+                                 source)
+                then = os.path.join(case, "then")
+                if os.path.isdir(then):
+                    log_start = len(log_texts(root, zep))
+                    change_pages(then, www)
+                    failures += ["second request: " + f
+                                 for f in check(then, request(then, case, root, cgi, www, web, more_env), root,
+                                                zep, log_start, web, source)]
+            if odbc:
+                failures += odbc.check_rows(case)
+            return failures
+        finally:
+            if odbc:
+                odbc.close()
+
+
 def main():
     case, zepserver, zeporb = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     server = sys.argv[4] if len(sys.argv) > 4 else None
     web_servers.exit_when_not_served(case, server)
-    with tempfile.TemporaryDirectory(prefix="zepcase") as root:
-        cgi, zep, www = build_site(root, case, zepserver, zeporb)
-        env_lines = (read(os.path.join(case, "env"), b"") or b"").decode().splitlines()
-        extra = dict(line.split("=", 1) for line in env_lines if "=" in line)
-        with web_servers.serving(server, root, extra) as web:
-            failures = check(case, request(case, case, root, cgi, www, web), root, zep, 0, web)
-            then = os.path.join(case, "then")
-            if os.path.isdir(then):
-                log_start = len(log_texts(root, zep))
-                change_pages(then, www)
-                failures += ["second request: " + f
-                             for f in check(then, request(then, case, root, cgi, www, web), root, zep,
-                                            log_start, web)]
-        if failures:
-            print("FAILED: " + "; ".join(failures))
-            sys.exit(1)
-        print("passed")
+    failures = []
+    for source in odbc_case.case_sources(case):
+        failures += [(source + ": " if source else "") + f for f in run_on(case, zepserver, zeporb, server, source)]
+    if failures:
+        print("FAILED: " + "; ".join(failures))
+        sys.exit(1)
+    print("passed")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,5 @@
+<%
+? "before"
+? SQLCONNECT(ZEPCONFIGVAR("ODBCDSN"))
+? "never"
+%>

@@ -1,0 +1,7 @@
+<%
+SET DBTYPE TO ODBC
+? SQLCONNECT(ZEPCONFIGVAR("ODBCDSN"))
+? SQLEXEC("create table t (a integer)")
+? SQLEXEC("insert into t values (7)")
+? SQLDISCONNECT()
+%>

@@ -1,0 +1,11 @@
+<%
+SET DBTYPE TO ODBC
+? SQLCONNECT(ZEPCONFIGVAR("ODBCDSN"))
+? SQLEXEC("create table t (a integer)")
+? SQLAUTOCOMMIT(.F.)
+? SQLEXEC("insert into t values (1)")
+? SQLDISCONNECT()
+? SQLCONNECT(ZEPCONFIGVAR("ODBCDSN"))
+? SQLAUTOCOMMIT()
+? SQLEXEC("insert into t values (2)")
+%>

@@ -1,0 +1,5 @@
+<%
+SET DBTYPE TO ODBC
+? SQLCONNECT(ZEPCONFIGVAR("ODBCDSN"), "zep", 12345)
+? "never"
+%>
