@@ -24,7 +24,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_COUNT", "CMD_COPYFILE", "CMD_CREATE", "CTOD", "CURDIR", "_DATE", "DAY", "DAYS", "DBFILTER",
     "DBRELATION", "DBRSELECT", "INDEXFOR", "INDEXKEY", "ADECLARE", "CMD_DELETE", "_DELETED",
     "CMD_DELEFILE", "_FERROR", "DISKSPACE", "DMY", "DOW", "DTOC", "DTOS", "ELAPTIME", "EOF",
-    "CMD_ERASE", "KXEXEPSD", "_FCLOSE", "_FCOMMIT", "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD",
+    "CMD_ERASE", "_FCLOSE", "_FCOMMIT", "FIELDCONT", "FCOUNT", "_FCREATE", "_FIELD",
     "FIELDNAME", "_FILE", "MEMOLINE", "MLCOUNT", "MLPOS", "_FOPEN", "FOUND", "FPATH", "_FREADSTR",
     "_FREAD", "SETCOLOR", "_FSEEK", "_FWRITE", "AINIT", "MINIT",
     "GETE", "_GETENV", "HARDCR", "HEADER", "INDEXORD", "ISCOLOR", "ISCOLOUR", "ISFUNC", "CMD_JOIN",
@@ -55,7 +55,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 198u);
+  EXPECT_EQ(found.size(), 197u);
 }
 
 }  // namespace
