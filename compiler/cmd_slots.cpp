@@ -174,13 +174,23 @@ bool bare_word(CmdStatement& st, int slot, uint8_t forms) {
   return true;
 }
 
-// The next token with the lexer reading raw text to the line end.
-void raw_next() {
+// A read of the token stream with the lexer taking raw text to the line end.
+template <class Read>
+auto read_raw_line(Read read) {
   lex_rawtext_on();
   lex_rawblank_on();
-  tok_rawnext();
+  auto result = read();
   lex_rawtext_off();
   lex_rawblank_off();
+  return result;
+}
+
+// The next token, line ends included, read as raw text to the line end.
+void raw_next() {
+  read_raw_line([] {
+    tok_rawnext();
+    return 0;
+  });
 }
 
 // The text of a raw-text token, without the delimiters the lexer added.
@@ -301,14 +311,7 @@ bool slot_forms_on() {
   return ctx != nullptr && ctx->extended_names;
 }
 
-bool slot_next_raw() {
-  lex_rawtext_on();
-  lex_rawblank_on();
-  bool end = tok_next();
-  lex_rawtext_off();
-  lex_rawblank_off();
-  return end;
-}
+bool slot_next_raw() { return read_raw_line(tok_next); }
 
 bool slot_compile(CmdStatement& st, int slot) {
   const SlotDesc& d = st.record->slots[size_t(slot)];
