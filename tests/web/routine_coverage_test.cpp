@@ -21,7 +21,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "AREDIM", "ARRAYLEN", "ALEN", "ADIM", "ASCAN", "ASORT", "MSORT", "AXCHG", "ARRAYSTORE",
     "CMD_AVERAGE", "CMD_SUM", "BOF", "ASCIICOR", "DECODCOR", "CMD_CLEAR", "CMD_COPYF", "CMD_COPYTO",
     "CMD_COPYSTRU", "CMD_COUNT", "CMD_CREATE", "DBFILTER", "DBRELATION", "DBRSELECT", "INDEXFOR",
-    "INDEXKEY", "ADECLARE", "CMD_DELETE", "_DELETED", "EOF", "KXEXEPSD", "FIELDCONT", "FCOUNT",
+    "INDEXKEY", "ADECLARE", "CMD_DELETE", "_DELETED", "EOF", "FIELDCONT", "FCOUNT",
     "_FIELD", "FIELDNAME", "MEMOLINE", "MLCOUNT", "MLPOS", "FOUND", "SETCOLOR", "AINIT", "MINIT",
     "GETE", "_GETENV", "HARDCR", "HEADER", "INDEXORD", "ISCOLOR", "ISCOLOUR", "ISFUNC", "CMD_JOIN",
     "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE", "LASTREC", "RECCOUNT", "LUPDATE",
@@ -49,7 +49,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 145u);
+  EXPECT_EQ(found.size(), 144u);
 }
 
 }  // namespace
