@@ -31,7 +31,10 @@ void areas_init() {
 
 bool areas_initialised() { return table.initialised; }
 
-void areas_reset() { table = AreaTable{}; }
+void areas_reset() {
+  table = AreaTable{};
+  dbf_reset();
+}
 
 WorkArea* area_at(uint8_t index) { return index < kWorkAreas ? table.areaTable[index] : nullptr; }
 

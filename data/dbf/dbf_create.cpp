@@ -9,7 +9,6 @@
 
 #include "base/file_table.h"
 #include "base/language_file_search.h"
-#include "base/os_time.h"
 #include "base/text.h"
 #include "compiler/core/le_bytes.h"
 #include "data/areas/area_table.h"
@@ -27,8 +26,6 @@ namespace {
 
 constexpr int kErrNotArray = 15;
 constexpr int kErrArrayElement = 17;
-constexpr int kErrFieldType = 28;
-constexpr int kErrNoTable = 42;
 constexpr int kErrCreateTable = 72;
 constexpr int kErrCreateMemo = 76;
 constexpr int kErrFieldExists = 77;
@@ -89,13 +86,6 @@ bool has_memo(const TableDefinition& d) {
   return false;
 }
 
-void stamp_today(DbfHeader& h) {
-  os::LocalTime now = os::local_time();
-  h.year = uint8_t(now.year - 1900);
-  h.month = uint8_t(now.month);
-  h.day = uint8_t(now.day);
-}
-
 // The reference's descriptor: the item itself, or the reference a stack
 // item holds; null for anything else.
 const uint8_t* reference_of(const uint8_t* item) {
@@ -117,7 +107,7 @@ bool write_all(int handle, const std::vector<uint8_t>& bytes) {
 void dbf_header_init(TableDefinition& d) {
   std::memset(&d.header, 0, sizeof d.header);
   d.header.version = kDbfVersion;
-  stamp_today(d.header);
+  dbf_stamp_today(d.header);
   d.header.headerLength = uint16_t(kDbfHeaderSize + 1);
   d.header.recordLength = 1;
   d.fields.clear();
