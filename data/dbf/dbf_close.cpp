@@ -41,15 +41,16 @@ void release_blocks(WorkArea* a) {
   for (int32_t& key : a->relationKeys) cob_free(key);
 }
 
-// Everything the close writes, each failure deferred and the rest still
-// done.
+// Everything the close writes. After a short write nothing more is
+// written, so the header never counts records the file did not take.
 void write_back(WorkArea* a) {
-  if (!flush_quiet(a)) error_defer(kErrWrite, "");
-  if (a->appended && !dbf_write_end_mark_quiet(a)) error_defer(kErrWrite, "");
-  if (a->headerState != kHeaderUnchanged) {
+  bool done = flush_quiet(a);
+  if (done && a->appended) done = dbf_write_end_mark_quiet(a);
+  if (done && a->headerState != kHeaderUnchanged) {
     dbf_stamp_today(a->header);
-    if (!dbf_write_header_quiet(a)) error_defer(kErrWrite, "");
+    done = dbf_write_header_quiet(a);
   }
+  if (!done) error_defer(kErrWrite, "");
 }
 
 }  // namespace

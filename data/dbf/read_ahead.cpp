@@ -47,9 +47,10 @@ void take(WorkArea* a, int32_t offset, int32_t size) {
   reload_window(a);
 }
 
-// The area's window becomes its own record buffer again.
+// The area's window becomes its own record buffer again. A closing area
+// is not written here: its close wrote it already, or failed to.
 void own_buffer(WorkArea* a, bool reload) {
-  window_write(a);
+  if (reload) window_write(a);
   a->windowCapacity = 1;
   a->windowStart = a->ownRecord;
   if (reload) reload_window(a);
