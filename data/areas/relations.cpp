@@ -56,9 +56,13 @@ void rel_sync(uint8_t area) {
 }
 
 void rel_sync_child(uint8_t child) {
+  // The key is loaded first: a field or variable the block left as a
+  // reference counts by the value it holds.
   StackItem* key = rpn_top();
-  if (key->kind != kItemNumber && key->kind != kItemText && key->kind != kItemDate)
-    rt_error(kErrKeyType, item_of(key));
+  rpn_load(key);
+  uint8_t type = value_reg().type;
+  bool number = type == kTagDouble || type == kTagByte || type == kTagWord;
+  if (!number && type != kTagText && type != kTagDate) rt_error(kErrKeyType, item_of(key));
   WorkArea* c = area_at(child);
   if (c == nullptr) {
     rpn_pop();
@@ -68,14 +72,12 @@ void rel_sync_child(uint8_t child) {
     // The order's search positions the child and its own relations follow
     // through its filtered step; a key it does not hold exactly leaves the
     // child at its phantom record.
-    rpn_load(key);
     seek_key(child);
     rpn_pop();
     if (c->methods->Found(c) == 0) c->methods->GoPhantom(child);
     return;
   }
-  if (key->kind != kItemNumber) rt_error(kErrKeyNotCharacter, item_of(key));
-  rpn_load(key);
+  if (!number) rt_error(kErrKeyNotCharacter, item_of(key));
   int64_t record = number_whole(value_reg().number);
   rpn_pop();
   c->methods->GotoRec(record, child);

@@ -127,8 +127,8 @@ void readahead_join(WorkArea* a) {
 bool readahead_share(WorkArea* newcomer, int32_t need) {
   int32_t s = kReadAheadBytes / (ra.count + 1);
   if (s < need) return false;
-  // Sharers whose two records do not fit the new share make room, and the
-  // share grows for the sharers left.
+  // Sharers whose two records do not fit the new share make room; the
+  // share is then reckoned for the sharers left.
   for (int i = 0; i < ra.count;) {
     WorkArea* o = sharer(i);
     if (two_records(o) <= s) {
@@ -137,9 +137,8 @@ bool readahead_share(WorkArea* newcomer, int32_t need) {
     }
     own_buffer(o, true);
     remove_share(i);
-    s = kReadAheadBytes / (ra.count + 1);
-    i = 0;
   }
+  s = kReadAheadBytes / (ra.count + 1);
   window_write(newcomer);
   split(s);
   int32_t offset = s * ra.count;

@@ -3,7 +3,8 @@
 // An area reading in natural order joins the buffer and reads its share
 // at once, then steps through memory. Each sharer holds at least two of
 // its records: a newcomer whose two records do not fit an equal share
-// stays out, and sharers whose two records no longer fit leave for it.
+// stays out, and sharers whose two records do not fit that share leave
+// for it.
 // Every change of the shares writes each sharer's changed window back
 // before it is read again, so no change is lost. Shared areas never join:
 // each of their reads must see what other processes wrote. When the arena
