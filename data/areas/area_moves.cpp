@@ -7,39 +7,27 @@
 #include "vm/run_error.h"
 #include "vm/value_register.h"
 
-namespace {
-
-constexpr int kErrNoTable = 42;
-
-WorkArea* table(uint8_t area) {
-  WorkArea* a = area_at(area);
-  if (a == nullptr) rt_error(kErrNoTable);
-  return a;
-}
-
-}  // namespace
-
 int skip_next_visible(uint8_t area) {
-  WorkArea* a = table(area);
+  WorkArea* a = area_table(area);
   if (a->methods->SkipNext(area) != 0) return 1;
   return a->methods->SkipFiltered(area, 1);
 }
 
 void area_goto(uint8_t area, int64_t record) {
-  WorkArea* a = table(area);
+  WorkArea* a = area_table(area);
   a->methods->GotoRec(record, area);
   int order = a->methods->CurrentOrder(a);
   if (order != 0) a->methods->SyncOrder(area, order - 1);
   rel_sync(area);
 }
 
-int64_t area_reccount(uint8_t area) { return table(area)->methods->RecCount(area); }
+int64_t area_reccount(uint8_t area) { return area_table(area)->methods->RecCount(area); }
 
-void area_gotop(uint8_t area) { table(area)->methods->GoTop(area); }
+void area_gotop(uint8_t area) { area_table(area)->methods->GoTop(area); }
 
-void area_gobottom(uint8_t area) { table(area)->methods->GoBottom(area); }
+void area_gobottom(uint8_t area) { area_table(area)->methods->GoBottom(area); }
 
 void seek_key(uint8_t area) {
   const ValueRegister& r = value_reg();
-  table(area)->methods->Seek(area, r.data, r.length < 0 ? 0 : uint32_t(r.length));
+  area_table(area)->methods->Seek(area, r.data, r.length < 0 ? 0 : uint32_t(r.length));
 }

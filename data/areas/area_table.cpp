@@ -50,6 +50,12 @@ uint8_t area_first_free() {
   rt_error(kErrNoFreeArea);
 }
 
+WorkArea* area_table(uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) rt_error(kErrNoTable);
+  return a;
+}
+
 uint8_t alias_find(const char* text, size_t length) {
   char alias[kAliasMax + 1];
   size_t n = length < size_t(kAliasMax) ? length : size_t(kAliasMax);

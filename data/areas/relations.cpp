@@ -17,7 +17,6 @@ namespace {
 constexpr int kErrInvalidAlias = 10;
 constexpr int kErrKeyType = 28;
 constexpr int kErrKeyNotCharacter = 40;
-constexpr int kErrNoTable = 42;
 constexpr int kErrBlockRegistry = 90;
 
 const uint8_t* item_of(const StackItem* item) { return reinterpret_cast<const uint8_t*>(item); }

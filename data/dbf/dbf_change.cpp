@@ -22,12 +22,6 @@ namespace {
 
 constexpr uint8_t kDateLength = 8;
 
-WorkArea* table_at(uint8_t index) {
-  WorkArea* a = area_at(index);
-  if (a == nullptr) rt_error(kErrNoTable);
-  return a;
-}
-
 bool at_phantom(const WorkArea* a) { return a->record == a->blankRecord; }
 
 void put_text(const AreaField& f, const char* text, int32_t length) {
@@ -93,7 +87,7 @@ void dbf_fieldput(uint8_t index, const char* name, const uint8_t* value) {
 }
 
 int dbf_append_blank(uint8_t index) {
-  WorkArea* a = table_at(index);
+  WorkArea* a = area_table(index);
   if (a->memoLoaded) memo_release(a);
   set_settings().netError = 0;
   a->uniqueViolation = 0;
@@ -130,7 +124,7 @@ int dbf_append_blank(uint8_t index) {
 }
 
 void dbf_delete(uint8_t index) {
-  WorkArea* a = table_at(index);
+  WorkArea* a = area_table(index);
   if (at_phantom(a)) return;
   // SET DELMARK changes only what is shown: files always carry "*".
   a->record[0] = kDeletedMark;
@@ -138,7 +132,7 @@ void dbf_delete(uint8_t index) {
 }
 
 void dbf_recall(uint8_t index) {
-  WorkArea* a = table_at(index);
+  WorkArea* a = area_table(index);
   if (at_phantom(a)) return;
   a->record[0] = ' ';
   a->recordChanged = 1;
@@ -151,7 +145,7 @@ int dbf_deleted(uint8_t index) {
 }
 
 void dbf_replace(uint8_t index, void (*assign)(void* context), void* context) {
-  WorkArea* a = table_at(index);
+  WorkArea* a = area_table(index);
   if (a->eof) area_error(kErrFieldUnavailable, index);
   if (a->header.recordLength > kRecordChangeMax) area_error(kErrRecordTooBig, index);
   a->recordChanged = 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/areas/area_table.h"
 #include "data/areas/work_area.h"
 #include "data/dbf/dbf_format.h"
 #include "vm/call_convention.h"
@@ -22,7 +23,6 @@ inline constexpr int kErrFieldNotFound = 27;
 inline constexpr int kErrFieldType = 28;
 inline constexpr int kErrTruncated = 30;
 inline constexpr int kErrRecordTooBig = 31;
-inline constexpr int kErrNoTable = 42;
 inline constexpr int kErrNoIndex = 63;
 inline constexpr int kErrMemoCorrupt = 78;
 
