@@ -9,13 +9,13 @@
 
 #include "base/arena.h"
 #include "base/file_table.h"
-#include "base/os_time.h"
 #include "data/areas/area_table.h"
 #include "data/areas/deferred_error.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/memo_file.h"
 #include "data/dbf/read_ahead.h"
 #include "vm/code_blocks.h"
+#include "vm/date_time_text.h"
 #include "vm/run_error.h"
 
 namespace {
@@ -56,10 +56,11 @@ void write_back(WorkArea* a) {
 }  // namespace
 
 void dbf_stamp_today(DbfHeader& h) {
-  os::LocalTime now = os::local_time();
-  h.year = uint8_t(now.year - 1900);
-  h.month = uint8_t(now.month);
-  h.day = uint8_t(now.day);
+  uint8_t today[3];
+  date_today_ymd(today);
+  h.year = today[0];
+  h.month = today[1];
+  h.day = today[2];
 }
 
 bool dbf_write_header_quiet(WorkArea* a) {
