@@ -68,6 +68,14 @@ size_t upper_trimmed(char* key, size_t n) {
   return n;
 }
 
+// The size of an index for `keys` keys: a power of two, at most three
+// quarters full.
+size_t index_size(size_t keys) {
+  size_t size = 8;
+  while (size * 3 < keys * 4) size *= 2;
+  return size;
+}
+
 size_t trimmed(const char* text, size_t n) {
   while (n > 0 && text[n - 1] == ' ') --n;
   return n;
@@ -85,12 +93,18 @@ int CfgFile::Load(const char* fileName, String& errorText) {
     return 0;
   }
   int64_t size = file.Size();
-  if (size < 0 || size > INT_MAX - 2) {
+  if (size < 0 || size > INT_MAX - 1) {
     errorText.Assign("Read Error");
     return 0;
   }
-  text_.reset(new char[size_t(size) + 1]);
-  if (size > 0 && file.Read(text_.get(), size) != size) {
+  // One block for the text, then the entries and their index, with room
+  // for a key on every line however many lines there are; only what the
+  // lines need of it is ever touched.
+  size_t textRoom = (size_t(size) + 8) & ~size_t(7);
+  size_t mostLines = size_t(size) + 1;
+  loaded_ = MemoryBlock(textRoom + mostLines * sizeof(Slot) + index_size(mostLines) * sizeof(int));
+  text_ = loaded_.Data();
+  if (size > 0 && file.Read(text_, size) != size) {
     errorText.Assign("Read Error");
     return 0;
   }
@@ -99,20 +113,21 @@ int CfgFile::Load(const char* fileName, String& errorText) {
 
   // The characters end at the first NUL; the loop still runs to the file's size,
   // so bytes after a NUL that are not the end are a line without "=".
-  const void* nul = std::memchr(text_.get(), 0, size_t(size));
-  int end = nul ? static_cast<int>(static_cast<const char*>(nul) - text_.get()) : static_cast<int>(size);
-  // Room for a key on every line from the start, so a long file is stored
-  // in time linear in its size.
-  int lines = line_count(text_.get(), end);
-  entries_.reserve(size_t(lines));
-  ResetIndex(size_t(lines));
+  const void* nul = std::memchr(text_, 0, size_t(size));
+  int end = nul ? static_cast<int>(static_cast<const char*>(nul) - text_) : static_cast<int>(size);
+  int lines = line_count(text_, end);
+  entries_ = reinterpret_cast<Slot*>(text_ + textRoom);
+  entryRoom_ = lines;
+  indexSize_ = index_size(size_t(lines));
+  index_ = reinterpret_cast<int*>(text_ + textRoom + size_t(lines) * sizeof(Slot));
+  std::memset(index_, 0, indexSize_ * sizeof(int));
   return LoadEntries(size, end, errorText);
 }
 
 // Every key and value stays where it stands in the loaded text: the key
 // upper-cased and both ended by a NUL in place of what follows them.
 int CfgFile::LoadEntries(int64_t size, int end, String& errorText) {
-  char* text = text_.get();
+  char* text = text_;
   int p = 0;
   while (p < size) {
     while (p < end && (text[p] == ' ' || text[p] == '\r' || text[p] == '\n')) ++p;
@@ -140,11 +155,11 @@ int CfgFile::LoadEntries(int64_t size, int end, String& errorText) {
 }
 
 size_t CfgFile::Probe(const char* key, size_t n) const {
-  size_t mask = index_.size() - 1;
+  size_t mask = indexSize_ - 1;
   for (size_t slot = key_hash(key, n) & mask;; slot = (slot + 1) & mask) {
     int entry = index_[slot];
     if (entry == 0) return slot;
-    const char* stored = TextOf(entries_[size_t(entry - 1)].key);
+    const char* stored = TextOf(entries_[entry - 1].key);
     size_t i = 0;
     while (i < n && stored[i] == upper(key[i])) ++i;
     if (i == n && stored[n] == 0) return slot;
@@ -152,12 +167,13 @@ size_t CfgFile::Probe(const char* key, size_t n) const {
 }
 
 void CfgFile::ResetIndex(size_t keys) {
-  size_t size = 8;
-  while (size * 3 < keys * 4) size *= 2;
-  index_.assign(size, 0);
-  for (size_t i = 0; i < entries_.size(); ++i) {
+  indexSize_ = index_size(keys);
+  indexStore_ = MemoryBlock(indexSize_ * sizeof(int));
+  index_ = reinterpret_cast<int*>(indexStore_.Data());
+  std::memset(index_, 0, indexSize_ * sizeof(int));
+  for (int i = 0; i < count_; ++i) {
     const char* key = TextOf(entries_[i].key);
-    index_[Probe(key, std::strlen(key))] = static_cast<int>(i) + 1;
+    index_[Probe(key, std::strlen(key))] = i + 1;
   }
 }
 
@@ -167,14 +183,22 @@ void CfgFile::ResetIndex(size_t keys) {
 void CfgFile::SetEntry(const char* key, size_t n, int keyRef, int valueRef) {
   size_t slot = Probe(key, n);
   if (index_[slot] != 0) {
-    entries_[size_t(index_[slot] - 1)].value = valueRef;
+    entries_[index_[slot] - 1].value = valueRef;
     return;
   }
-  entries_.push_back({keyRef, valueRef});
-  if (entries_.size() * 4 > index_.size() * 3)
-    ResetIndex(entries_.size() * 2);
+  if (count_ == entryRoom_) {
+    int room = count_ < 4 ? 8 : count_ * 2;
+    MemoryBlock grown(size_t(room) * sizeof(Slot));
+    if (count_ > 0) std::memcpy(grown.Data(), entries_, size_t(count_) * sizeof(Slot));
+    entryStore_ = std::move(grown);
+    entries_ = reinterpret_cast<Slot*>(entryStore_.Data());
+    entryRoom_ = room;
+  }
+  entries_[count_++] = {keyRef, valueRef};
+  if (size_t(count_) * 4 > indexSize_ * 3)
+    ResetIndex(size_t(count_) * 2);
   else
-    index_[slot] = static_cast<int>(entries_.size());
+    index_[slot] = count_;
 }
 
 int CfgFile::Own(const char* bytes, size_t n, int old) {
@@ -193,10 +217,10 @@ void CfgFile::SetOwned(const char* key, const char* value, size_t valueLength) {
   std::string upperKey(key ? key : "");
   upperKey.resize(upper_trimmed(upperKey.data(), upperKey.size()));
   valueLength = trimmed(value, valueLength);
-  if (index_.empty()) ResetIndex(1);
+  if (!index_) ResetIndex(1);
   size_t slot = Probe(upperKey.data(), upperKey.size());
   if (index_[slot] != 0) {
-    Slot& entry = entries_[size_t(index_[slot] - 1)];
+    Slot& entry = entries_[index_[slot] - 1];
     entry.value = Own(value, valueLength, entry.value);
     return;
   }
@@ -217,13 +241,13 @@ void CfgFile::SetInt(const char* key, int n) {
 }
 
 int CfgFile::Find(const char* key) const {
-  if (!key || index_.empty()) return -1;
+  if (!key || !index_) return -1;
   return index_[Probe(key, std::strlen(key))] - 1;
 }
 
 const char* CfgFile::GetText(const char* key) const {
   int index = Find(key);
-  return index < 0 ? nullptr : TextOf(entries_[size_t(index)].value);
+  return index < 0 ? nullptr : TextOf(entries_[index].value);
 }
 
 int CfgFile::GetInt(const char* key) const {
@@ -240,7 +264,8 @@ int CfgFile::Save() {
   if (!dirty_ || fileName_.IsEmpty()) return 0;
   dirty_ = 0;
   String out;
-  for (const Slot& entry : entries_) out.Append(TextOf(entry.key)).Append('=').Append(TextOf(entry.value)).Append("\r\n");
+  for (int i = 0; i < count_; ++i)
+    out.Append(TextOf(entries_[i].key)).Append('=').Append(TextOf(entries_[i].value)).Append("\r\n");
   File file;
   if (!file.Open(fileName_.Text(), kModeSave)) return 0;
   file.Write(out.Text(), out.Length());
@@ -250,10 +275,15 @@ int CfgFile::Save() {
 
 void CfgFile::Clear() {
   fileName_.Clear();
-  entries_.clear();
-  index_.clear();
+  entries_ = nullptr;
+  count_ = entryRoom_ = 0;
+  index_ = nullptr;
+  indexSize_ = 0;
+  text_ = nullptr;
+  entryStore_.Release();
+  indexStore_.Release();
+  loaded_.Release();
   owned_.clear();
-  text_.reset();
   dirty_ = 0;
 }
 

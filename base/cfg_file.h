@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/memory_block.h"
 #include "base/string.h"
 
 // An entry's key and value, each ending at its NUL; valid until the entry is
@@ -50,10 +51,8 @@ class CfgFile {
   // Saves and clears the current file (when named), then takes the new name.
   void Rename(const char* fileName);
 
-  int Count() const { return static_cast<int>(entries_.size()); }
-  CfgEntry Entry(int index) const {
-    return {TextOf(entries_[size_t(index)].key), TextOf(entries_[size_t(index)].value)};
-  }
+  int Count() const { return count_; }
+  CfgEntry Entry(int index) const { return {TextOf(entries_[index].key), TextOf(entries_[index].value)}; }
   const String& FileName() const { return fileName_; }
   bool Dirty() const { return dirty_ != 0; }
 
@@ -65,7 +64,7 @@ class CfgFile {
     int key;
     int value;
   };
-  const char* TextOf(int ref) const { return ref >= 0 ? text_.get() + ref : owned_[size_t(-1 - ref)].get(); }
+  const char* TextOf(int ref) const { return ref >= 0 ? text_ + ref : owned_[size_t(-1 - ref)].get(); }
   // A reference to an owned copy of the n bytes, in place of `old` when that
   // is owned already.
   int Own(const char* bytes, size_t n, int old);
@@ -79,14 +78,24 @@ class CfgFile {
   // an entry that makes `keyRef` when the key is new.
   void SetEntry(const char* key, size_t n, int keyRef, int valueRef);
   void SetOwned(const char* key, const char* value, size_t valueLength);
+  // An index of room for `keys` keys, holding the entries.
   void ResetIndex(size_t keys);
 
   int dirty_ = 0;
   String fileName_;
-  std::unique_ptr<char[]> text_;
+  // The loaded text, then room for an entry on each of its lines and for
+  // their index: one block, so a long file is read with few page faults.
+  MemoryBlock loaded_;
+  // The entries and the index once they outgrow their room in the block.
+  MemoryBlock entryStore_;
+  MemoryBlock indexStore_;
+  char* text_ = nullptr;
   std::vector<std::unique_ptr<char[]>> owned_;
-  std::vector<Slot> entries_;
+  Slot* entries_ = nullptr;
+  int count_ = 0;
+  int entryRoom_ = 0;
   // Open addressing by the upper-cased key: entry index + 1, 0 when empty;
   // a power of two in size and at most three quarters full.
-  std::vector<int> index_;
+  int* index_ = nullptr;
+  size_t indexSize_ = 0;
 };
