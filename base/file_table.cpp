@@ -140,9 +140,15 @@ uint32_t fh_write(int handle, uint32_t count, const void* buffer) {
 
 int64_t fh_seek(int handle, int origin, int64_t distance) {
   int fd = descriptor_of(handle);
-  if (fd < 0) return 0;
+  if (fd < 0) return handle == kNoFile ? 0 : -1;
   os::Whence whence = origin == 1 ? os::Whence::kCurrent : origin == 2 ? os::Whence::kEnd : os::Whence::kStart;
   return os::seek_file(fd, distance, whence, &lastError);
+}
+
+bool fh_commit(int handle) {
+  int fd = descriptor_of(handle);
+  if (fd < 0) return handle == kNoFile;
+  return os::flush_file(fd, &lastError);
 }
 
 uint32_t fh_close(int handle) {

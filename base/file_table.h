@@ -42,8 +42,11 @@ int fh_slot();
 uint32_t fh_read(int handle, uint32_t count, void* buffer);
 uint32_t fh_write(int handle, uint32_t count, const void* buffer);
 // Origin 1 from the current position, 2 from the end, anything else from the
-// start. The new position, or -1 on failure.
+// start. The new position, or -1 on failure (0 for the no-file handle).
 int64_t fh_seek(int handle, int origin, int64_t distance);
+// Writes what the system holds of the file to the disk (fsync): true on
+// success; true and nothing done for the no-file handle.
+bool fh_commit(int handle);
 // Frees the slot, then closes the descriptor: 0 or the system's error code.
 uint32_t fh_close(int handle);
 // Mode 0 locks, mode 1 unlocks `count` bytes at the current position: 0 on

@@ -223,12 +223,62 @@ bool remove_file(std::string_view name, uint32_t* err) {
   return true;
 }
 
+namespace {
+
+// Copies the regular file `src` to `dst`, which must not exist yet, keeping
+// the permissions and the modification time; on failure nothing of `dst`
+// stays.
+bool copy_to_new(const std::string& src, const std::string& dst, uint32_t* err) {
+  int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return fail_errno(err, src);
+  struct stat st;
+  if (fstat(in, &st) < 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return fail(err, kAccessDenied);
+  }
+  int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    ::close(in);
+    return fail_errno(err, dst);
+  }
+  char block[65536];
+  bool copied = true;
+  for (;;) {
+    int64_t n = read_file(in, block, sizeof block, err);
+    if (n < 0) {
+      copied = false;
+      break;
+    }
+    if (n == 0) break;
+    if (write_file(out, block, n, err) != n) {
+      copied = false;
+      break;
+    }
+  }
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  copied = copied && fchmod(out, st.st_mode & 07777) == 0 && futimens(out, times) == 0;
+  if (copied && fsync(out) < 0) copied = fail_errno(err);
+  if (::close(out) < 0 && copied) copied = fail_errno(err);
+  ::close(in);
+  if (!copied) ::unlink(dst.c_str());
+  return copied;
+}
+
+}  // namespace
+
 bool rename_file(std::string_view from, std::string_view to, uint32_t* err) {
   std::string src, dst;
   if (!resolve(from, src, err) || !resolve(to, dst, err)) return false;
   struct stat st;
   if (lstat(dst.c_str(), &st) == 0) return fail(err, kFileExists);
   if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) < 0) {
+    if (errno == EXDEV) {
+      // Another file system: a copy, then the source goes.
+      if (!copy_to_new(src, dst, err)) return false;
+      if (::unlink(src.c_str()) < 0) return fail_errno(err, src);
+      ok(err);
+      return true;
+    }
     if (errno != EINVAL && errno != ENOSYS) return fail_errno(err, src);
     // File systems without the no-replace rename: a hard link cannot replace either.
     if (::link(src.c_str(), dst.c_str()) < 0) return fail_errno(err, src);
@@ -438,6 +488,41 @@ bool same_file(std::string_view a, std::string_view b) {
          stat(pb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+void fill_entry(const struct stat& st, DirEntry& entry) {
+  entry.size = st.st_size;
+  entry.mtime = st.st_mtime;
+  entry.directory = S_ISDIR(st.st_mode);
+  entry.regular = S_ISREG(st.st_mode);
+  entry.read_only = !(st.st_mode & S_IWUSR);
+  entry.permissions = uint32_t(st.st_mode & 07777);
+}
+
+}  // namespace
+
+bool file_status(std::string_view name, DirEntry& out, uint32_t* err) {
+  out = DirEntry();
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  struct stat st;
+  if (stat(path.c_str(), &st) < 0) return fail_errno(err, path);
+  fill_entry(st, out);
+  size_t slash = path.find_last_of('/');
+  out.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  out.hidden = !out.name.empty() && out.name.front() == '.';
+  ok(err);
+  return true;
+}
+
+bool set_permissions(std::string_view name, uint32_t permissions, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  if (::chmod(path.c_str(), mode_t(permissions & 07777)) < 0) return fail_errno(err, path);
+  ok(err);
+  return true;
+}
+
 bool descriptor_id(int fd, FileId* out) {
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
@@ -470,12 +555,7 @@ std::vector<DirEntry> list_directory(std::string_view pattern) {
     DirEntry entry;
     entry.name.assign(n);
     struct stat st;
-    if (stat((real + entry.name).c_str(), &st) == 0) {
-      entry.size = st.st_size;
-      entry.mtime = st.st_mtime;
-      entry.directory = S_ISDIR(st.st_mode);
-      entry.read_only = !(st.st_mode & S_IWUSR);
-    }
+    if (stat((real + entry.name).c_str(), &st) == 0) fill_entry(st, entry);
     entry.hidden = n.front() == '.';
     out.push_back(std::move(entry));
   }

@@ -49,7 +49,11 @@ bool unlock_range(int fd, int64_t offset, int64_t length, uint32_t* err);
 
 // A file held exclusively by another descriptor cannot be removed (32).
 bool remove_file(std::string_view name, uint32_t* err);
-// Never replaces an existing target, whatever its case (80).
+// Never replaces an existing target, whatever its case (80). A file moved to
+// another file system is copied to a target made new (never one that
+// appeared meanwhile), with the source's permissions and modification time,
+// and the source is removed only once the copy is complete; a failed copy
+// removes what it wrote and keeps the source.
 bool rename_file(std::string_view from, std::string_view to, uint32_t* err);
 // Puts a finished file in place in one step: `from` takes the name `to`,
 // replacing the file of that name (found in any case). Every moment, `to`
@@ -107,9 +111,16 @@ struct DirEntry {
   int64_t size = 0;
   int64_t mtime = 0;
   bool directory = false;
-  bool read_only = false;
-  bool hidden = false;
+  bool regular = false;    // a plain file (not a directory, device or socket)
+  bool read_only = false;  // the owner may not write
+  bool hidden = false;     // the name starts with "."
+  uint32_t permissions = 0;  // the mode's permission bits (07777)
 };
+// The entry of one name (its last component as the name); false, with the
+// error in *err, when it cannot be examined.
+bool file_status(std::string_view name, DirEntry& out, uint32_t* err);
+// Sets the permission bits (07777) of a file or directory.
+bool set_permissions(std::string_view name, uint32_t permissions, uint32_t* err);
 // The entries of the pattern's directory whose names match its last component
 // (see wildcard_match), sorted in byte order.
 std::vector<DirEntry> list_directory(std::string_view pattern);

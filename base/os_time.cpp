@@ -30,6 +30,12 @@ LocalTime local_time_of(int64_t seconds) {
 
 int64_t seconds_since_1970() { return int64_t(time(nullptr)); }
 
+int64_t wall_clock_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 int64_t monotonic_ms() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);

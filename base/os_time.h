@@ -13,6 +13,8 @@ struct LocalTime {
 LocalTime local_time();
 LocalTime local_time_of(int64_t seconds_since_1970);
 int64_t seconds_since_1970();
+// The wall clock: milliseconds since 1970-01-01 00:00 UTC.
+int64_t wall_clock_ms();
 int64_t monotonic_ms();
 void sleep_ms(int64_t ms);
 

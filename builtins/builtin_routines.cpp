@@ -3,8 +3,12 @@
 
 #include "builtins/binary_conversions.h"
 #include "builtins/case_functions.h"
+#include "builtins/date_functions.h"
+#include "builtins/directory_functions.h"
 #include "builtins/ebcdic_tables.h"
+#include "builtins/file_commands.h"
 #include "builtins/library_listings.h"
+#include "builtins/low_level_files.h"
 #include "builtins/null_functions.h"
 #include "builtins/number_text_functions.h"
 #include "builtins/numeric_functions.h"
@@ -110,6 +114,60 @@ constexpr RoutineTableEntry kBuiltinRoutines[] = {
     {"EMPTY", fn_empty},
     {"ISNULL", fn_isnull},
     {"UNNULL", fn_unnull},
+    // Dates and times.
+    {"_DATE", fn_date},
+    {"DATETIME", fn_datetime},
+    {"CTOD", fn_ctod},
+    {"CTOT", fn_ctot},
+    {"DTOC", fn_dtoc},
+    {"DTOS", fn_dtos},
+    {"STOD", fn_stod},
+    {"DTOT", fn_dtot},
+    {"TTOC", fn_ttoc},
+    {"DAY", fn_day},
+    {"MONTH", fn_month},
+    {"YEAR", fn_year},
+    {"DOW", fn_dow},
+    {"HOUR", fn_hour},
+    {"MINUTE", fn_minute},
+    {"SEC", fn_sec},
+    {"DAYS", fn_days},
+    {"CDOW_", fn_cdow_},
+    {"CDOW", fn_cdow},
+    {"CMONTH_", fn_cmonth_},
+    {"CMONTH", fn_cmonth},
+    {"DMY", fn_dmy},
+    {"MDY", fn_mdy},
+    {"_TIME", fn_time},
+    {"KTIME", fn_time},
+    {"SECONDS", fn_seconds},
+    {"SECS", fn_secs},
+    {"ELAPTIME", fn_elaptime},
+    {"AMPM", fn_ampm},
+    {"TSTRING", fn_tstring},
+    // Low-level files.
+    {"_FOPEN", fn_fopen},
+    {"_FCREATE", fn_fcreate},
+    {"_FCLOSE", fn_fclose},
+    {"_FCOMMIT", fn_fcommit},
+    {"_FREAD", fn_fread},
+    {"_FREADSTR", fn_freadstr},
+    {"_FWRITE", fn_fwrite},
+    {"_FSEEK", fn_fseek},
+    {"_FERROR", fn_ferror},
+    // File names, files and directories.
+    {"_FILE", fn_file},
+    {"FPATH", fn_fpath},
+    {"CMD_COPYFILE", cmd_copyfile},
+    {"CMD_DELEFILE", cmd_delefile},
+    {"CMD_ERASE", cmd_erase},
+    {"CMD_RENAME", cmd_rename},
+    {"ATTRIB", fn_attrib},
+    {"MD", fn_md},
+    {"CD", fn_cd},
+    {"RD", fn_rd},
+    {"CURDIR", fn_curdir},
+    {"DISKSPACE", fn_diskspace},
     // Commands served by the library module.
     {"CMD_TYPE", cmd_type},
     {"CMD_DIR", cmd_dir},

@@ -5,27 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "base/file_name_rules.h"
 #include "base/os_file.h"
 #include "base/os_time.h"
 #include "compiler/core/le_bytes.h"
 #include "vm/argument_load.h"
+#include "vm/colours.h"
 #include "vm/console_layer.h"
+#include "vm/date_time_text.h"
 #include "vm/library_calls.h"
 #include "vm/value.h"
 
 namespace {
 
-constexpr uint32_t kMaskCut = 250;
+// The longest mask DIR takes; a longer one lists nothing.
+constexpr uint32_t kMaskMax = 250;
 constexpr const char* kTableMask = "*.dbf";
 constexpr const char* kTableHeading = "Database Files    # Records    Last Update     Size";
 
 // Room for the words a routine may read beyond the ones it was given.
 constexpr int kCallWords = 10;
-
-// The value's last n decimal digits, leading zeros included.
-void digits(char* out, int n, int value) {
-  for (int i = n - 1; i >= 0; --i, value /= 10) out[i] = char('0' + value % 10);
-}
 
 }  // namespace
 
@@ -40,11 +39,8 @@ DirFileItems::DirFileItems(bool tables, const os::DirEntry& entry) {
   le_put32(reinterpret_cast<uint8_t*>(payload) + 4, uint32_t(bits >> 32));
   at_[2] = put(kTagDouble, payload, 8);
   os::LocalTime t = os::local_time_of(entry.mtime);
-  char ymd[8];
-  digits(ymd, 4, t.year);
-  digits(ymd + 4, 2, t.month);
-  digits(ymd + 6, 2, t.day);
-  at_[3] = put(kTagDate, ymd, 8);
+  DateText date = date_ymd2str(t.year, t.month, t.day);
+  at_[3] = put(kTagDate, date.ymd, sizeof date.ymd);
 }
 
 size_t DirFileItems::put(uint8_t tag, const char* payload, size_t n) {
@@ -63,7 +59,8 @@ VmWord cmd_type(const VmWord* words) {
 
 VmWord cmd_dir(const VmWord* words) {
   String given = arg_text(words[0]);
-  std::string mask(given.Text(), given.Length() > int(kMaskCut) ? kMaskCut : size_t(given.Length()));
+  std::string mask(given.Text(), size_t(given.Length()));
+  if (!name_fits(mask, kMaskMax)) return 0;
   bool tables = mask.empty();
   if (tables) mask = kTableMask;
 
@@ -72,6 +69,8 @@ VmWord cmd_dir(const VmWord* words) {
     if (!entry.directory) found.push_back(std::move(entry));
   if (found.empty()) return 0;
 
+  String colour = arg_text(words[1]);
+  color_make_current(colour.Text(), uint32_t(colour.Length()));
   out_br();
   if (tables) {
     out_text(kTableHeading);

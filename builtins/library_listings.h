@@ -17,6 +17,9 @@
 VmWord cmd_type(const VmWord* words);
 // (mask, colour): without a mask the tables (*.dbf) under a heading; for
 // each matching file KVN_DIRFILE(table listing, name, size, date, colour).
+// Files only: directories are not listed. When a file matches, the colour
+// becomes the current colour. A mask over 250 characters, or one holding a
+// NUL byte, lists nothing and calls nothing.
 VmWord cmd_dir(const VmWord* words);
 
 // The values DIR hands KVN_DIRFILE for one file, as ValueItems: the

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/text.h"
-#include "builtins/date_text.h"
+#include "vm/date_time_text.h"
 #include "vm/fixed_point.h"
 #include "vm/set_settings.h"
 
@@ -326,12 +326,12 @@ void picture_logical(bool value, const Picture& p, String& out) {
 
 void picture_date(const char* date, const Picture& p, const SetSettings& s, String& out) {
   char text[kDateTextSize];
-  int n = p.flags.e ? date_text(date, kDateBritish, s.Century(), '/', text) : date_text(date, s, text);
+  int n = p.flags.e ? date_dtoc(date, kDateBritish, s.Century(), '/', text) : date_dtoc(date, s, text);
   out = String(text, n);
 }
 
 void picture_datetime(int32_t dayCode, int32_t seconds, const Picture& p, const SetSettings& s, String& out) {
-  datetime_text(dayCode, seconds, s, p.flags.e != 0, out);
+  datetime_ttoc(dayCode, seconds, s, p.flags.e != 0, out);
 }
 
 namespace {

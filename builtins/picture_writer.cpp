@@ -36,26 +36,43 @@ const char* other_text(const StackItem* value) {
 
 }  // namespace
 
-void picture_write(const StackItem* value, const char* picture, uint32_t length, String& out) {
+namespace {
+
+// Writes the value under the given picture, or under its type's default
+// picture when none is given; false (nothing written) when neither applies.
+bool write_under_picture(const StackItem* value, const char* picture, uint32_t length, String& out) {
   PictureType type = picture_type(value);
   const DefaultPictures& defaults = default_pictures();
   int kind = default_picture_kind(type);
-  if (length == 0 && (kind == 0 || default_picture_length(defaults, kind) == 0)) {
-    val_text(value, out);
-    return;
-  }
+  if (length == 0 && (kind == 0 || default_picture_length(defaults, kind) == 0)) return false;
   const SetSettings& s = set_settings();
   Picture p;
   picture_for(type, picture, int(length), defaults, s, p);
   out.Clear();
   switch (type) {
-    case PictureType::kNumber: picture_number(number_of(value), p, s, out); return;
-    case PictureType::kText: picture_text(value->text.chars, int(value->text.length), p, out); return;
-    case PictureType::kLogical: picture_logical(value->logical != 0, p, out); return;
-    case PictureType::kDate: picture_date(value->date, p, s, out); return;
-    case PictureType::kDateTime: picture_datetime(value->dtime[0], value->dtime[1], p, s, out); return;
-    default: out.Append(other_text(value)); return;
+    case PictureType::kNumber: picture_number(number_of(value), p, s, out); break;
+    case PictureType::kText: picture_text(value->text.chars, int(value->text.length), p, out); break;
+    case PictureType::kLogical: picture_logical(value->logical != 0, p, out); break;
+    case PictureType::kDate: picture_date(value->date, p, s, out); break;
+    case PictureType::kDateTime: picture_datetime(value->dtime[0], value->dtime[1], p, s, out); break;
+    default: out.Append(other_text(value)); break;
   }
+  return true;
 }
 
-void picture_writer_install() { run_set_picture_writer(picture_write); }
+// The display hook: a value whose type has a default picture is written
+// under it; any other is left to the virtual machine's own writing.
+bool display_under_default_picture(const StackItem* value, String& out) {
+  return write_under_picture(value, "", 0, out);
+}
+
+}  // namespace
+
+void picture_write(const StackItem* value, const char* picture, uint32_t length, String& out) {
+  if (!write_under_picture(value, picture, length, out)) val_text(value, out);
+}
+
+void picture_writer_install() {
+  run_set_picture_writer(picture_write);
+  display_set_hooks({display_under_default_picture});
+}

@@ -11,5 +11,6 @@
 // program sets a default picture.
 void picture_write(const StackItem* value, const char* picture, uint32_t length, String& out);
 
-// Installs picture_write as the run's picture writer.
+// Installs picture_write as the run's picture writer, and the default
+// pictures as the shape of every display text (the "|" operator, LIST).
 void picture_writer_install();

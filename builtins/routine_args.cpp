@@ -1,6 +1,8 @@
 // Reading the arguments of built-in routines: positions, immediates and the getters.
 #include "builtins/routine_args.h"
 
+#include <cstring>
+
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/value.h"
@@ -63,6 +65,36 @@ int64_t RoutineArgs::whole(uint32_t i, int64_t absent) const {
   double out = 0;
   prm_getnum(argument, &out);  // the getter's error for any other type
   return number_whole(out);
+}
+
+DateText RoutineArgs::date(uint32_t i) const {
+  if (immediate(i)) rt_error(kErrParamType);
+  DateText d;
+  std::memset(d.ymd, ' ', sizeof d.ymd);
+  const uint8_t* argument = item(i);
+  if (argument == nullptr) return d;
+  uint32_t length = 0;
+  const char* chars = prm_getdate(argument, &length);
+  if (length == sizeof d.ymd) std::memcpy(d.ymd, chars, sizeof d.ymd);
+  return d;
+}
+
+DateTimeValue RoutineArgs::datetime(uint32_t i) const {
+  if (immediate(i)) rt_error(kErrParamType);
+  const uint8_t* argument = item(i);
+  if (argument == nullptr) return {0, 0};
+  uint32_t length = 0;
+  const uint8_t* bytes = prm_getdtime(argument, &length);
+  return length == 8 ? datetime_read(bytes) : DateTimeValue{0, 0};
+}
+
+bool RoutineArgs::logical(uint32_t i, bool absent) const {
+  if (immediate(i)) return word(i) != 0;
+  const uint8_t* argument = item(i);
+  if (argument == nullptr) return absent;
+  uint8_t out = absent ? 1 : 0;
+  prm_getlog(argument, &out);
+  return out != 0;
 }
 
 bool RoutineArgs::nil(uint32_t i) const {

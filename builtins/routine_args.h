@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "vm/call_convention.h"
+#include "vm/date_time_text.h"
 
 // A text argument. The characters stay valid while the routine runs: a
 // field's text, which the next load may overwrite, is copied.
@@ -49,6 +50,13 @@ class RoutineArgs {
   double number(uint32_t i, double absent) const;
   // The integer part of a number (number_whole), or `absent`.
   int64_t whole(uint32_t i, int64_t absent) const;
+  // A date (NIL and not passed: eight blanks, the empty date); any other
+  // type is run-time error 4.
+  DateText date(uint32_t i) const;
+  // A datetime (NIL and not passed: {0, 0}); any other type is error 4.
+  DateTimeValue datetime(uint32_t i) const;
+  // A logical, or `absent` for NIL and an argument not passed.
+  bool logical(uint32_t i, bool absent) const;
   // True when argument i is NIL or was not passed.
   bool nil(uint32_t i) const;
 

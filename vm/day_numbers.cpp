@@ -6,9 +6,33 @@ namespace {
 // An empty date may be written in blanks; a blank counts as a zero digit.
 int digit(char c) { return c == ' ' ? 0 : c - '0'; }
 
-bool leap(int32_t year) { return year % 4 == 0; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+bool leap_year(int32_t year) { return year % 4 == 0; }
+
+int month_days(int32_t year, int32_t month) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && leap_year(year) ? 29 : kDays[month - 1];
+}
+
+bool date_valid(const char* d) {
+  for (int i = 0; i < 8; ++i)
+    if (!is_digit(d[i])) return false;
+  int32_t y, m, dd;
+  date_days(d, &y, &m, &dd);
+  ++y;
+  if (y == 0 && m == 0 && dd == 0) return true;
+  return y >= 1 && dd >= 1 && dd <= month_days(y, m);
+}
+
+int date_dow(const char* d) {
+  if (d[6] == ' ' || (d[6] == '0' && d[7] == '0')) return 0;
+  int32_t n = date_days(d) % 7;
+  return n == 0 ? 7 : int(n);
+}
 
 int32_t date_days(const char* d, int32_t* yearLess1, int32_t* month, int32_t* day) {
   int32_t y = digit(d[0]) * 1000 + digit(d[1]) * 100 + digit(d[2]) * 10 + digit(d[3]);
@@ -18,7 +42,7 @@ int32_t date_days(const char* d, int32_t* yearLess1, int32_t* month, int32_t* da
   if (month) *month = m;
   if (day) *day = dd;
   if (y == 0) return 0;
-  int32_t n = dd + (leap(y) && m > 2 ? 1 : 0);
+  int32_t n = dd + (leap_year(y) && m > 2 ? 1 : 0);
   if (m == 2)
     n += 31;
   else if (m == 3)
@@ -40,10 +64,9 @@ void date_adddays(char* out, const char* ymd, int32_t n) {
   int64_t r = s - int64_t(y * 365.25);
   int32_t year = r > 0 ? y + 1 : y;
   int64_t dayOfYear = r > 0 ? r : 366;
-  const int lengths[11] = {31, leap(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30};
   int month = 1;
-  while (month <= 11 && dayOfYear > lengths[month - 1]) {
-    dayOfYear -= lengths[month - 1];
+  while (month <= 11 && dayOfYear > month_days(year, month)) {
+    dayOfYear -= month_days(year, month);
     ++month;
   }
   int32_t v[3] = {year % 10000, month, int32_t(dayOfYear)};

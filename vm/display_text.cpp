@@ -1,7 +1,7 @@
 // Display texts of values: the virtual machine's own writing and the built-in library's hook.
 #include "vm/display_text.h"
 
-#include "vm/clock_text.h"
+#include "vm/date_time_text.h"
 #include "vm/fixed_point.h"
 #include "vm/set_settings.h"
 
@@ -43,13 +43,13 @@ void display_set_hooks(const DisplayHooks& h) { hooks = h; }
 void val_text(const StackItem* item, String& out) {
   out.Clear();
   if (hooks.write != nullptr && hooks.write(item, out)) return;
-  char text[32];
+  char text[kDateTextSize];
   switch (item->kind) {
     case kItemText: out.Append(item->text.chars, int(item->text.length)); return;
     case kItemNumber: num_text(item, out); return;
     case kItemLogical: out.Append(item->logical ? ".T." : ".F."); return;
-    case kItemDate: out.Append(text, int(date_text(item->date, text))); return;
-    case kItemDateTime: out.Append(text, int(datetime_text(item->dtime[0], item->dtime[1], text))); return;
+    case kItemDate: out.Append(text, date_dtoc(item->date, text)); return;
+    case kItemDateTime: datetime_ttoc(item->dtime[0], item->dtime[1], out); return;
     case kItemNull: out.Append(".NULL."); return;
     case kItemPointer: out.Append("<PTR>"); return;
     case kItemNil: out.Append("<NIL>"); return;

@@ -1,10 +1,9 @@
 // Display text: a value written as `?` and the "|" operator show it.
 //
-// The virtual machine writes numbers, logicals and the type names itself.
-// Default pictures (SET PICTURE) and the date forms under SET DATE, SET
-// CENTURY, SET MARK and SET HOURS belong to the built-in library, which
-// installs its writer at the start of a run; until then dates and
-// datetimes show in the form a run starts with.
+// The virtual machine writes numbers, logicals, the type names, and dates
+// and datetimes under SET DATE, SET CENTURY, SET MARK and SET HOURS itself.
+// Default pictures (SET PICTURE) belong to the built-in library, which
+// installs its writer when it attaches its routines.
 #pragma once
 #include "base/string.h"
 #include "vm/value.h"

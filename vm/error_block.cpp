@@ -5,7 +5,7 @@
 
 #include "base/html_markup.h"
 #include "base/string.h"
-#include "vm/clock_text.h"
+#include "vm/date_time_text.h"
 #include "vm/host_context.h"
 #include "vm/line_info.h"
 #include "vm/fixed_point.h"
@@ -47,12 +47,10 @@ void err_writeblock(int code, const char* errorText, const char* operandText) {
     put_escaped(source.Text());
     put(" ");
   }
-  char ymd[8];
-  int hour, minute, second;
-  clock_now(ymd, &hour, &minute, &second);
-  char date[16], time[16];
-  date_text(ymd, date);
-  time_text(hour, minute, second, time);
+  ClockReading now = clock_now();
+  char date[kDateTextSize], time[kTimeTextSize];
+  date_dtoc(now.today.ymd, date);
+  time_hms2str(now.hour, now.minute, now.second, time);
   put("interrupted [");
   put(date);
   put(", ");

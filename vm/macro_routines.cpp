@@ -15,6 +15,7 @@
 #include "vm/code_check.h"
 #include "vm/macro_compiler.h"
 #include "vm/module_loader.h"
+#include "vm/reference_store.h"
 #include "vm/operand_access.h"
 #include "vm/routine_linking.h"
 #include "vm/routine_table.h"
@@ -70,23 +71,14 @@ std::string text_argument(VmWord word) {
   return std::string(chars, length);
 }
 
-// Stores the value on top of the stack into a by-reference argument, which
-// a caller may leave out.
-void store_top(VmWord word) {
-  StackItem* value = rpn_popitem();
-  const uint8_t* target = word_item(word);
-  if (target != nullptr && tag_is_reference(vi_tag(target))) assign_item(target, value, true);
-  item_free(value);
-}
-
 void store_number(VmWord word, int number) {
   stk_pushnum(number);
-  store_top(word);
+  store_into_argument(word);
 }
 
 void store_text(VmWord word, const char* text) {
   stk_pushstr(text);
-  store_top(word);
+  store_into_argument(word);
 }
 
 // (CallFlags, text, @number, @text): the text compiled, the error number

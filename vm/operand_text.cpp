@@ -5,16 +5,13 @@
 
 #include "vm/array_values.h"
 #include "vm/call_convention.h"
-#include "vm/clock_text.h"
+#include "vm/date_time_text.h"
 #include "vm/fixed_point.h"
 #include "vm/reference_access.h"
+#include "vm/set_settings.h"
 #include "vm/value.h"
 
 namespace {
-
-// SET DECIMALS and SET POINT as a run starts.
-constexpr int kDecimals = 2;
-constexpr char kPoint = '.';
 
 size_t put(char* out, const char* text) {
   size_t n = std::strlen(text);
@@ -22,13 +19,26 @@ size_t put(char* out, const char* text) {
   return n;
 }
 
-// A number as operands show it; an infinity or not-a-number as asterisks.
+// A number as operands show it: SET DECIMALS decimals after the SET POINT
+// character; an infinity or not-a-number as asterisks.
 size_t put_number(char* out, double number) {
+  const SetSettings& s = set_settings();
   char text[kFixedTextSize];
-  int n = fixed_text(number, kDecimals, kPoint, text);
+  int n = fixed_text(number, s.Decimals(), s.point, text);
   if (n < 0) return put(out, kNumberAsterisks);
-  std::memcpy(out, text, size_t(n) + 1);
-  return size_t(n);
+  size_t length = size_t(n) < kOperandTextSize ? size_t(n) : kOperandTextSize - 1;
+  std::memcpy(out, text, length);
+  out[length] = 0;
+  return length;
+}
+
+size_t put_date(char* out, const char* ymd) { return size_t(date_dtoc(ymd, out)); }
+
+size_t put_datetime(char* out, int32_t day, int32_t seconds) {
+  String text;
+  datetime_ttoc(day, seconds, text);
+  std::memcpy(out, text.Text(), size_t(text.Length()) + 1);
+  return size_t(text.Length());
 }
 
 size_t put_text(char* out, const char* chars, uint32_t length) {
@@ -53,11 +63,11 @@ size_t stack_item_text(const StackItem* item, char* out) {
     case kItemNumber:
       if (item->number.form == kFormInteger) return size_t(int_digits(item->number.integer, out));
       return put_number(out, item->number.real);
-    case kItemDate: return date_text(item->date, out);
+    case kItemDate: return put_date(out, item->date);
     case kItemPointer: return put(out, "<PTR>");
     case kItemNil: return put(out, "<NIL>");
     case kItemNull: return put(out, "<NULL>");
-    case kItemDateTime: return datetime_text(item->dtime[0], item->dtime[1], out);
+    case kItemDateTime: return put_datetime(out, item->dtime[0], item->dtime[1]);
     case kItemBinary: return put(out, "<BIN>");
     case kItemReference: return reference_text(item->ref.descriptor, out);
     default:
@@ -79,15 +89,14 @@ size_t rt_optext(const uint8_t* operand, char* out) {
                                    uint32_t(std::strlen(reinterpret_cast<const char*>(operand + 1))));
     case kTagCounted: return put_text(out, reinterpret_cast<const char*>(operand + 2), operand[1]);
     case kTagLogical: return put_logical(out, operand[1] != 0);
-    case kTagDate: return date_text(reinterpret_cast<const char*>(operand + 1), out);
+    case kTagDate: return put_date(out, reinterpret_cast<const char*>(operand + 1));
     case kTagPointer: return put(out, "<PTR>");
     case kTagNil: return put(out, "<NIL>");
     case kTagNull: return put(out, "<NULL>");
     case kTagStackItem: return stack_item_text(as_stack_item(operand), out);
     case kTagDateTime: {
-      int32_t day = int32_t(le_get32(operand + 1));
-      int32_t seconds = int32_t(le_get32(operand + 5));
-      return datetime_text(day, seconds, out);
+      DateTimeValue v = datetime_read(operand + 1);
+      return put_datetime(out, v.day, v.seconds);
     }
     case kTagBinary: return put(out, "<BIN>");
     case kTagField:

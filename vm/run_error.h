@@ -27,6 +27,7 @@ enum RtErrorCode {
   kErrTranslates = 52,
   kErrPrinterClosed = 53,
   kErrOpenFile = 58,
+  kErrReadFile = 59,
   kErrReadModule = 86,
   kErrCorrupt = 87,
   kErrTooManyRoutines = 88,

@@ -124,6 +124,7 @@ void set_settings_reset(SetSettings& s) {
   s.printerTo = "LPT1.DOS";
   s.delmark = '*';
   std::memcpy(s.colours, kColourStart, sizeof s.colours);
+  s.currentColour = kColourStart[kColourStandard];
   s.separator = ',';
   s.point = '.';
   s.mark = '-';

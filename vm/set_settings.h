@@ -118,6 +118,14 @@ inline constexpr int kCurrencyMax = 9;
 inline constexpr int kDefaultDirMax = 67;
 inline constexpr int kPathMax = 132;
 inline constexpr int kColourCount = 5;
+// The slots of the colour record, by index.
+enum ColourSlot : int {
+  kColourStandard = 0,
+  kColourEnhanced = 1,
+  kColourBorder = 2,
+  kColourScoreboard = 3,
+  kColourUnselected = 4,
+};
 
 struct SetSettings {
   uint16_t bellFrequency;
@@ -137,6 +145,9 @@ struct SetSettings {
   char delmark;
   // Standard, enhanced, border, scoreboard, unselected.
   uint8_t colours[kColourCount];
+  // The colour that output is drawn in, made current by DIR and CLEAR;
+  // the standard colour as a run starts.
+  uint8_t currentColour;
   char separator;  // thousands separator of pictures
   char point;      // decimal point of pictures, STR(), VAL()
   char mark;       // date separator

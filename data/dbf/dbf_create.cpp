@@ -9,7 +9,6 @@
 
 #include "base/file_table.h"
 #include "base/language_file_search.h"
-#include "base/os_time.h"
 #include "base/text.h"
 #include "compiler/core/le_bytes.h"
 #include "data/areas/area_table.h"
@@ -17,6 +16,7 @@
 #include "data/areas/designators.h"
 #include "data/dbf/dbf_table.h"
 #include "vm/array_values.h"
+#include "vm/date_time_text.h"
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/stored_value.h"
@@ -90,10 +90,11 @@ bool has_memo(const TableDefinition& d) {
 }
 
 void stamp_today(DbfHeader& h) {
-  os::LocalTime now = os::local_time();
-  h.year = uint8_t(now.year - 1900);
-  h.month = uint8_t(now.month);
-  h.day = uint8_t(now.day);
+  uint8_t today[3];
+  date_today_ymd(today);
+  h.year = today[0];
+  h.month = today[1];
+  h.day = today[2];
 }
 
 // The reference's descriptor: the item itself, or the reference a stack

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <string>
@@ -381,6 +382,69 @@ TEST(FileTable, LastOperationKeepsTheSystemsCode) {
   EXPECT_EQ(fh_error(), os::kInvalidHandle);
   fh_close(reader);
   EXPECT_EQ(read_file(dir.file("held.txt")), "axy");
+}
+
+}  // namespace
+
+namespace {
+
+// A move to another file system copies: the target is made new with the
+// source's bytes, permissions and time, and the source goes; a target that
+// exists is never replaced, and a copy that fails leaves the source.
+TEST(FileTable, RenameAcrossFileSystems) {
+  TempDir here;
+  char shm[] = "/dev/shm/zeptestXXXXXX";
+  if (!mkdtemp(shm)) GTEST_SKIP() << "no /dev/shm";
+  std::string there = shm;
+  struct stat a, b;
+  if (stat(here.path().c_str(), &a) != 0 || stat(there.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+    std::filesystem::remove_all(there);
+    GTEST_SKIP() << "/dev/shm is on the same file system";
+  }
+  std::string bytes(100000, 'x');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+  write_file(here.file("moved.bin"), bytes);
+  ASSERT_EQ(::chmod(here.file("moved.bin").c_str(), 0640), 0);
+  struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, here.file("moved.bin").c_str(), times, 0), 0);
+  EXPECT_NE(fh_rename(here.file("moved.bin").c_str(), (there + "/moved.bin").c_str()), 0);
+  EXPECT_FALSE(file_exists(here.file("moved.bin")));
+  EXPECT_EQ(read_file(there + "/moved.bin"), bytes);
+  struct stat st;
+  ASSERT_EQ(stat((there + "/moved.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_mtime, 1000000000);
+
+  write_file(here.file("kept.txt"), "kept");
+  write_file(there + "/Taken.TXT", "taken");
+  EXPECT_EQ(fh_rename(here.file("kept.txt").c_str(), (there + "/taken.txt").c_str()), 0);
+  EXPECT_EQ(read_file(here.file("kept.txt")), "kept");
+  EXPECT_EQ(read_file(there + "/Taken.TXT"), "taken");
+  // A target directory that is missing: nothing written, the source stays.
+  EXPECT_EQ(fh_rename(here.file("kept.txt").c_str(), (there + "/none/x.txt").c_str()), 0);
+  EXPECT_EQ(read_file(here.file("kept.txt")), "kept");
+  // A directory is not copied.
+  ASSERT_EQ(::mkdir(here.file("dir").c_str(), 0777), 0);
+  EXPECT_EQ(fh_rename(here.file("dir").c_str(), (there + "/dir").c_str()), 0);
+  EXPECT_FALSE(file_exists(there + "/dir"));
+  std::filesystem::remove_all(there);
+}
+
+TEST(FileTable, CommitAndClosedSlots) {
+  TempDir dir;
+  int h = fh_open_plain(dir.file("c.txt").c_str(), "c");
+  ASSERT_GE(h, kFirstFileHandle);
+  EXPECT_EQ(fh_write(h, 3, "abc"), 3u);
+  EXPECT_TRUE(fh_commit(h));
+  EXPECT_EQ(fh_error(), 0u);
+  EXPECT_EQ(read_file(dir.file("c.txt")), "abc");
+  fh_close(h);
+  EXPECT_FALSE(fh_commit(h));
+  EXPECT_EQ(fh_error(), uint32_t(os::kInvalidHandle));
+  EXPECT_TRUE(fh_commit(kNoFile));
+  // A closed slot seeks nowhere.
+  EXPECT_EQ(fh_seek(h, 0, 0), -1);
+  EXPECT_EQ(fh_seek(kNoFile, 0, 0), 0);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <ctime>
 #include <string>
 
+#include "builtin_call.h"
 #include "builtins/library_listings.h"
+#include "support/test_support.h"
+#include "vm/colours.h"
 #include "vm/value.h"
 
 namespace {
@@ -46,6 +49,46 @@ TEST(LibraryListings, DirLineHoldsNameSizeAndLocalDate) {
   else
     unsetenv("TZ");
   tzset();
+}
+
+// DIR in a directory of its own: the working directory for the test's time.
+class DirCommand : public BuiltinCall {
+ protected:
+  void SetUp() override {
+    BuiltinCall::SetUp();
+    char* cwd = getcwd(nullptr, 0);
+    before_ = cwd;
+    std::free(cwd);
+    write_file(dir_.file("listed.txt"), "x");
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    EXPECT_EQ(chdir(before_.c_str()), 0);
+    BuiltinCall::TearDown();
+  }
+  void Dir(const std::string& mask, const std::string& colour) {
+    VmWord words[2] = {item_word(v_.text(mask)), item_word(v_.text(colour))};
+    cmd_dir(words);
+  }
+
+  TempDir dir_;
+  std::string before_;
+};
+
+// A mask over 250 characters lists nothing and calls nothing; one that
+// matches nothing leaves the colour; a match makes the colour current before
+// the library routine is called (here missing: the fatal page of error 49).
+TEST_F(DirCommand, LongMaskListsNothingAndAMatchMakesItsColourCurrent) {
+  std::string over;  // "./" repeated: a mask that would match, 251 characters
+  for (int i = 0; i < 123; ++i) over += "./";
+  Dir(over + "*.txt", "GR+/B");
+  Dir("*.none", "GR+/B");
+  EXPECT_EQ(vmtest::page(), "");
+  EXPECT_EQ(color_current(), 7);
+  Ends([&] { Dir(over.substr(2) + "*.TXT", "GR+/B"); });
+  EXPECT_NE(vmtest::page().find("KVN_DIRFILE"), std::string::npos) << vmtest::page();
+  EXPECT_EQ(color_current(), 0x1E);
+  color_make_current("", 0);
 }
 
 }  // namespace

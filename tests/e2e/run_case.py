@@ -131,8 +131,11 @@ def response_body(response):
     return body
 
 
-def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_lines=()):
-    """Serves `page` of the site once under a CGI environment; the finished process."""
+def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_lines=(), wrapper=(),
+                preexec_fn=None):
+    """Serves `page` of the site once under a CGI environment; the finished process.
+    `wrapper` is a command that runs zepserver (faketime, say), `preexec_fn` a
+    function run in the child before zepserver starts (limits, signals)."""
     env = {
         "PATH": "/usr/bin:/bin",
         "REQUEST_METHOD": method,
@@ -147,8 +150,9 @@ def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_line
         if "=" in line:
             k, v = line.split("=", 1)
             env[k] = v
-    return subprocess.run([os.path.join(cgi, "zepserver")], input=body, env=env,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60)
+    return subprocess.run(list(wrapper) + [os.path.join(cgi, "zepserver")], input=body, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60,
+                          preexec_fn=preexec_fn)
 
 
 def case_text(step, case, name, default):

@@ -14,6 +14,7 @@
 #include "tests/vm/vm_fixture.h"
 #include "vm/error_texts.h"
 #include "vm/operand_text.h"
+#include "vm/set_settings.h"
 #include "vm/stack_results.h"
 
 namespace {
@@ -171,6 +172,78 @@ TEST_F(RunError, OperandTexts) {
   stk_pushsz("on the stack");
   rt_optext(reinterpret_cast<uint8_t*>(rpn_top()), out);
   EXPECT_STREQ(out, "on the stack");
+}
+
+// The settings of a test, put back as they were when it ends.
+class SettingsKept {
+ public:
+  SettingsKept() : kept_(set_settings()) {}
+  ~SettingsKept() { set_settings() = kept_; }
+
+ private:
+  SetSettings kept_;
+};
+
+// Dates and datetimes of operands follow SET DATE, CENTURY, MARK and HOURS;
+// numbers SET DECIMALS and SET POINT.
+TEST_F(RunError, OperandTextsFollowTheSettings) {
+  SettingsKept kept;
+  auto text = [](std::vector<uint8_t> item) {
+    char out[kOperandTextSize];
+    rt_optext(item.data(), out);
+    return std::string(out);
+  };
+  SetSettings& s = set_settings();
+  set_date_format(s, "AMERICAN", 8, kDateBritish);
+  s.flags[kSetCentury] = 1;
+  set_hours(s, 24);
+  const std::vector<uint8_t> date = {kTagDate, '1', '9', '9', '9', '1', '2', '3', '1'};
+  EXPECT_EQ(text(date), "12/31/1999");
+  uint32_t day = 1998 * 372 + 11 * 31 + 30;
+  const std::vector<uint8_t> datetime = {kTagDateTime, uint8_t(day), uint8_t(day >> 8), uint8_t(day >> 16), 0,
+                                         0xFC, 0xBC, 0, 0};  // 48380 seconds: 13:26:20
+  EXPECT_EQ(text(datetime), "12/31/1999 13:26:20");
+  set_mark(s, "*", 1);
+  s.flags[kSetCentury] = 0;
+  set_hours(s, 12);
+  EXPECT_EQ(text(date), "12*31*99");
+  EXPECT_EQ(text(datetime), "12*31*99 01:26:20 pm");
+  stk_pushdate("19991231");
+  char out[kOperandTextSize];
+  rt_optext(reinterpret_cast<uint8_t*>(rpn_top()), out);
+  EXPECT_STREQ(out, "12*31*99");
+  rpn_pop();
+
+  set_decimals(s, 4);
+  stk_pushnum(12.345);
+  rt_optext(reinterpret_cast<uint8_t*>(rpn_top()), out);
+  EXPECT_STREQ(out, "12.3450");
+  rpn_pop();
+  set_decimals(s, 0);
+  set_point(s, ",", 1);
+  stk_pushnum(12.5);
+  rt_optext(reinterpret_cast<uint8_t*>(rpn_top()), out);
+  EXPECT_STREQ(out, "13");
+  rpn_pop();
+  set_decimals(s, 1);
+  stk_pushnum(2.25);
+  rt_optext(reinterpret_cast<uint8_t*>(rpn_top()), out);
+  EXPECT_STREQ(out, "2,3");
+  rpn_pop();
+  // Integers stay whole numbers.
+  EXPECT_EQ(text({kTagByte, 7}), "7");
+}
+
+// The block's date and time follow the settings too.
+TEST_F(RunError, BlockDateAndTimeFollowTheSettings) {
+  SettingsKept kept;
+  SetSettings& s = set_settings();
+  set_date_format(s, "ANSI", 4, kDateBritish);
+  s.flags[kSetCentury] = 1;
+  set_hours(s, 24);
+  Ends([] { rt_error(9); });
+  EXPECT_TRUE(std::regex_search(page(), std::regex(R"(interrupted \[[0-9]{4}\.[0-9]{2}\.[0-9]{2}, [0-9]{2}:[0-9]{2}:[0-9]{2}\])")))
+      << page();
 }
 
 // What the program's error routine received, and what it answers.

@@ -1,0 +1,76 @@
+"""What the scripts that check a page against Python share: the library
+module, the page's helper routines, serving a page with its cases as form
+fields, and the report of the outcome.
+
+The helper routines (xBase, appended to a page after its own code):
+  W(text, n)   the n-th word of a case, words separated by "~"
+  N(x)         a number as digits, without decimals or blanks
+  T(l)         "T" or "F"
+  CODES(s)     the ASC() codes of a text, each followed by "."
+  OUT(x)       writes the text x and "|"
+"""
+import sys
+import urllib.parse
+
+import run_case
+
+LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>"
+
+HELPERS = b"""<%
+FUNCTION W
+PARAMETERS text, n
+LOCAL at
+DO WHILE n > 1
+  at := AT("~", text)
+  text := SUBSTR(text, at + 1)
+  n := n - 1
+ENDDO
+at := AT("~", text)
+IF at > 0
+  text := LEFT(text, at - 1)
+ENDIF
+RETURN text
+
+FUNCTION N
+PARAMETERS x
+RETURN LTRIM(STR(x, 20))
+
+FUNCTION T
+PARAMETERS l
+RETURN IIF(l, "T", "F")
+
+FUNCTION CODES
+PARAMETERS s
+LOCAL r, i
+r := ""
+FOR i = 1 TO LEN(s)
+  r := r + LTRIM(STR(ASC(SUBSTR(s, i, 1)))) + "."
+NEXT
+RETURN r
+
+PROCEDURE OUT
+PARAMETERS x
+?? HTML x + "|"
+RETURN
+%>"""
+
+
+def results(run):
+    """The texts a page wrote, each ended by "|", from its response."""
+    return run_case.response_body(run.stdout).decode("latin-1").split("|")
+
+
+def serve_fields(root, cgi, www, page, values, **request):
+    """Serves the page with each value as one POST field; its results."""
+    body = "&".join("f%d=%s" % (i, urllib.parse.quote(v, safe="")) for i, v in enumerate(values)).encode()
+    run = run_case.run_request(root, cgi, www, page, "POST", body=body, **request)
+    if run.returncode != 0 or run.stderr:
+        raise AssertionError("status %d: %r" % (run.returncode, run.stderr))
+    return results(run)
+
+
+def finish(failures, passed="passed"):
+    if failures:
+        print("FAILED (%d):\n%s" % (len(failures), "\n".join(failures[:40])))
+        sys.exit(1)
+    print(passed)
