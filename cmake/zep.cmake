@@ -46,3 +46,44 @@ function(zep_unit_tests target)
     ZEP_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# zep_loadable_library(<target> ENTRY <symbol> SOURCES <files>... [OUTPUT_DIRECTORY <dir>]
+#                      [LIBRARIES <libraries>...])
+# A library that zepserver loads by file name while it runs, an extension
+# (ENTRY Oedll) or a driver (ENTRY Weld): <target>.so, no "lib" prefix.
+# Only the entry object is exported, by a version script; the C++ runtime
+# (libstdc++, libgcc) is linked into the library with its symbols hidden, so
+# the library binds none of the program's symbols, carries no unique symbol
+# that would pin it in memory, and unloads cleanly, giving back what its C++
+# runtime took (library_unload.cpp). -z defs refuses a symbol left
+# undefined. It includes only the interface headers of the tree.
+function(zep_loadable_library target)
+  cmake_parse_arguments(ARG "" "ENTRY;OUTPUT_DIRECTORY" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_ENTRY OR NOT ARG_SOURCES)
+    message(FATAL_ERROR "zep_loadable_library(${target}) needs ENTRY and SOURCES")
+  endif()
+  add_library(${target} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/library_unload.cpp)
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".so"
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(ARG_OUTPUT_DIRECTORY)
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+  endif()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+  file(CONFIGURE OUTPUT ${script} CONTENT "{ global: ${ARG_ENTRY}; local: *; };\n")
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${target} PRIVATE
+    -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL
+    -Wl,--version-script=${script} -Wl,-z,defs)
+  # Under clang's AddressSanitizer the runtime's symbols come from its shared
+  # library; without it -z defs finds them undefined.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND "${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=[^ ]*address")
+    target_link_options(${target} PRIVATE -shared-libasan)
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+  if(ARG_LIBRARIES)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
+  endif()
+  add_test(NAME library_exports.${target}
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/library_exports.py
+                   $<TARGET_FILE:${target}> ${ARG_ENTRY})
+endfunction()

@@ -4,6 +4,7 @@
 #include "data/areas/area_routines.h"
 #include "data/areas/dbtype_table.h"
 #include "data/areas/field_hooks.h"
+#include "data/drivers/driver_load.h"
 #include "data/sort_command.h"
 #include "vm/routine_table.h"
 
@@ -26,4 +27,5 @@ static_assert(rtn_all_named(kDataRoutines), "a data-access handler names no rout
 void data_attach() {
   rtn_attach(kDataRoutines);
   areas_install_hooks();
+  drv_install_hooks();
 }

@@ -60,7 +60,7 @@ bool data_operand_ok(uint8_t op, bool second, const DataArea& d, uint32_t offset
 
 // Codes that only linking writes; a code object about to be linked holds none.
 bool linker_code(uint8_t op) {
-  return op == 7 || op == 11 || (op >= 78 && op <= 81) || op == 83;
+  return op == 7 || op == 11 || (op >= 78 && op <= 84);
 }
 
 // The module calls that linking writes in place of a call by name.

@@ -10,6 +10,8 @@
 #include "compiler/core/le_bytes.h"
 #include "compiler/core/opcodes.h"
 #include "vm/arg_stack.h"
+#include "vm/extension_calls.h"
+#include "vm/extension_registry.h"
 #include "vm/interpreter.h"
 #include "vm/line_info.h"
 #include "vm/module_loader.h"
@@ -25,18 +27,48 @@ constexpr uint8_t op(VmOpcode code) { return uint8_t(code); }
 
 GrowArray<String> deferred;
 
-uint32_t tramp_callable() {
-  uint32_t index = rtn_register(vecall_tramp);
+// PUSHRTN of a routine: the CALLV that must follow it gets `trampoline`.
+// `operand` is PUSHRTN's operand.
+void retarget_callv(uint8_t* operand, uint32_t trampoline) {
+  if (operand[4] != op(VmOpcode::CALLV)) rt_error(kErrInternal);
+  le_put32(operand + 5, trampoline);
+}
+
+// A deferred instruction rewritten to the call form of what defines its
+// name: the call code, PUSHRTN with the trampoline on its CALLV, or the
+// descriptor code, each with `value`.
+void rewrite(uint8_t* operand, uint8_t call, uint32_t (*trampoline)(), uint8_t descriptor, uint32_t value) {
+  uint8_t code = operand[-1];
+  le_put32(operand, value);
+  if (code == op(VmOpcode::DEFCALL)) {
+    operand[-1] = call;
+  } else if (code == op(VmOpcode::DEFPUSHRTN)) {
+    retarget_callv(operand, trampoline());
+    operand[-1] = op(VmOpcode::PUSHRTN);
+  } else {
+    operand[-1] = descriptor;
+  }
+}
+
+// (code-pointer slot, driver value, CallFlags, arguments...): a CALLV of a
+// driver function.
+VmWord drvcall_tramp(const VmWord* words) {
+  VmRoutine (*hook)(uint32_t) = vm_link_hooks().drv_callref;
+  VmRoutine routine = hook != nullptr ? hook(uint32_t(words[1])) : nullptr;
+  if (routine == nullptr) rt_error_text(kErrInternal, "RUNPSD");
+  vecall_push(reinterpret_cast<VmWord*>(words[0]));
+  routine(words + 2);
+  vstk_pop(8);
+  return vecall_pop();
+}
+
+uint32_t callable(VmRoutine routine) {
+  uint32_t index = rtn_register(routine);
   if (index == UINT32_MAX) rt_error(kErrInternal);
   return index;
 }
 
-// PUSHRTN of a module routine: the CALLV that must follow it gets the
-// module trampoline. `operand` is PUSHRTN's operand.
-void retarget_callv(uint8_t* operand) {
-  if (operand[4] != op(VmOpcode::CALLV)) rt_error(kErrInternal);
-  le_put32(operand + 5, tramp_callable());
-}
+uint32_t drvcall_trampoline() { return callable(drvcall_tramp); }
 
 }  // namespace
 
@@ -108,7 +140,7 @@ int lnk_found(const char* name, uint8_t* operand) {
       return 1;
     case op(VmOpcode::PUSHRTN):
       le_put32(operand, uint32_t(index));
-      retarget_callv(operand);
+      retarget_callv(operand, lnk_trampoline());
       return 2;
     case op(VmOpcode::PUSHDESC):
       operand[-1] = op(VmOpcode::PUSHDESCI);
@@ -138,19 +170,25 @@ void lnk_resolve(uint8_t* operand) {
   uint8_t code = operand[-1];
   if (code < op(VmOpcode::DEFCALL) || code > op(VmOpcode::DEFPUSHDESC)) rt_error(kErrInternal);
   int32_t index = ldr_find(name);
-  if (index < 0) rt_error_text(kErrNotFound, name);
-  le_put32(operand, uint32_t(index));
-  if (code == op(VmOpcode::DEFCALL)) {
-    operand[-1] = op(VmOpcode::CALLMOD);
-  } else if (code == op(VmOpcode::DEFPUSHRTN)) {
-    retarget_callv(operand);
-    operand[-1] = op(VmOpcode::PUSHRTN);
-  } else {
-    operand[-1] = op(VmOpcode::PUSHDESCI);
+  if (index >= 0) {
+    rewrite(operand, op(VmOpcode::CALLMOD), lnk_trampoline, op(VmOpcode::PUSHDESCI), uint32_t(index));
+    return;
   }
+  int64_t function = xlib_findfunc(name);
+  if (function >= 0) {
+    rewrite(operand, op(VmOpcode::XCALL), xlib_trampoline, op(VmOpcode::XPUSHDESC), uint32_t(function));
+    return;
+  }
+  int64_t (*driverFind)(const char*) = vm_link_hooks().drv_findfunc;
+  int64_t driver = driverFind != nullptr ? driverFind(name) : -1;
+  if (driver >= 0) {
+    rewrite(operand, op(VmOpcode::DRVCALL), drvcall_trampoline, op(VmOpcode::DRVPUSHDESC), uint32_t(driver));
+    return;
+  }
+  rt_error_text(kErrNotFound, name);
 }
 
-uint32_t lnk_trampoline() { return tramp_callable(); }
+uint32_t lnk_trampoline() { return callable(vecall_tramp); }
 
 uint32_t dfr_add(const char* name) {
   for (int i = 0; i < deferred.Count(); ++i)

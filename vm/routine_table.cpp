@@ -20,6 +20,7 @@
 #include "vm/assignment.h"
 #include "vm/code_blocks.h"
 #include "vm/declarations.h"
+#include "vm/extension_registry.h"
 #include "vm/line_info.h"
 #include "vm/macro_routines.h"
 #include "vm/module_loading.h"
@@ -90,6 +91,8 @@ constexpr Attached kAttached[] = {
     {"KXEXESWP", kxexeswp},
     {"GETSWAP_OVKLDR", getswap_ovkldr},
     {"CMD_STORBLIB", cmd_storblib},
+    {"LOADOEDLL", loadoedll},
+    {"FREEOEDLL", freeoedll},
     {"CMD_DOX", cmd_dox},
     {"CMD_EXEC", cmd_exec},
     {"CMD_QUIT", cmd_quit},

@@ -2,6 +2,7 @@
 #include "vm/run_error.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/arena.h"
 #include "base/fault.h"
@@ -10,6 +11,7 @@
 #include "vm/error_texts.h"
 #include "vm/host_context.h"
 #include "vm/line_info.h"
+#include "vm/operand_access.h"
 #include "vm/operand_text.h"
 #include "vm/run_state.h"
 #include "vm/value_stack.h"
@@ -108,15 +110,17 @@ void rt_install() {
 
 int rt_state() { return errorState; }
 
-void rt_error(int code, const uint8_t* operand) {
+namespace {
+
+// The steps of an error whose operand is already text.
+[[noreturn]] void raise_error(int code, const char* operandText) {
   // However the program's own error routine answers, the run has failed.
   host_failed();
   code &= 0xFF;
-  if (item_word(operand) == kAbsent) operand = nullptr;
-  char operandText[kOperandTextSize];
-  rt_optext(operand, operandText);
+  // A type query of an extension suspends the NULL check while it loads; an
+  // error it met must not leave the check off for the rest of the run.
+  prm_setnullcheck(true);
   const char* errorText = rt_errtext(code);
-
   if (errorState == 0 && rt_offered(code)) {
     errorState = 1;
     if (vm_running() && hooks.usererror != nullptr && err_hook(code, operandText, errorText) == 1) {
@@ -134,6 +138,21 @@ void rt_error(int code, const uint8_t* operand) {
     rt_errexit();
   }
   end_session();
+}
+
+}  // namespace
+
+void rt_error(int code, const uint8_t* operand) {
+  if (item_word(operand) == kAbsent) operand = nullptr;
+  char operandText[kOperandTextSize];
+  rt_optext(operand, operandText);
+  raise_error(code, operandText);
+}
+
+void rt_error_longtext(int code, const char* text, uint32_t cut) {
+  std::string operand(text != nullptr ? text : "");
+  if (operand.size() > cut) operand.resize(cut);
+  raise_error(code, operand.c_str());
 }
 
 void rt_error_text(int code, const char* text) {

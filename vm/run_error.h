@@ -67,6 +67,9 @@ int rt_state();
 [[noreturn]] void rt_error(int code, const uint8_t* operand = nullptr);
 // The same with a NUL-terminated text item made from `text`.
 [[noreturn]] void rt_error_text(int code, const char* text);
+// The same with a text operand of up to `cut` characters, beyond the cut of
+// other operands: a driver's error text keeps more of itself.
+[[noreturn]] void rt_error_longtext(int code, const char* text, uint32_t cut);
 
 // The short page of a library routine that the run cannot do without, then
 // the end of the session without USEREXIT.

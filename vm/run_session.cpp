@@ -14,6 +14,8 @@
 #include "vm/arg_stack.h"
 #include "vm/code_blocks.h"
 #include "vm/console_layer.h"
+#include "vm/extension_calls.h"
+#include "vm/extension_registry.h"
 #include "vm/host_context.h"
 #include "vm/library_calls.h"
 #include "vm/line_info.h"
@@ -82,7 +84,15 @@ void vm_init(int variables) {
 }
 
 int orb_load(int count, const char* const* vector, const char* entryName) {
-  vm_set_link_hooks({ldr_find, ldr_callidx, lnk_resolve, nullptr, nullptr});
+  // The driver layer's hooks stay as it installed them.
+  VmLinkHooks hooks = vm_link_hooks();
+  hooks.find = ldr_find;
+  hooks.callidx = ldr_callidx;
+  hooks.resolve = lnk_resolve;
+  hooks.xlib_stub = xlib_stub;
+  vm_set_link_hooks(hooks);
+  run_set_extension_release(xlib_freeall);
+  vm_set_program(vector[0]);
   rt_set_hooks({lib_usererror, error_shutdown, error_quit, error_session_end});
   linfo_reset();
   vm_set_procname("ORBRUN");

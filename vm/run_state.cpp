@@ -1,6 +1,8 @@
 // The run's mode, running flag, current procedure name and the loader's callbacks.
 #include "vm/run_state.h"
 
+#include <string>
+
 #include "vm/run_error.h"
 
 namespace {
@@ -9,6 +11,7 @@ VmLinkHooks linkHooks = {};
 char runMode = 0;
 bool running = false;
 const char* procName = nullptr;
+std::string program;
 
 }  // namespace
 
@@ -20,6 +23,9 @@ void vm_set_runmode(char mode) { runMode = mode; }
 
 bool vm_running() { return running; }
 void vm_set_running(bool on) { running = on; }
+
+const char* vm_program() { return program.c_str(); }
+void vm_set_program(const char* path) { program = path != nullptr ? path : ""; }
 
 const char* vm_procname() { return procName; }
 void vm_set_procname(const char* name) { procName = name; }

@@ -21,6 +21,8 @@ struct VmLinkHooks {
   // The routine that calls an extension function / a driver function.
   VmRoutine (*xlib_stub)(uint32_t value);
   VmRoutine (*drv_callref)(uint32_t value);
+  // The linked value of a driver function of that name, or -1.
+  int64_t (*drv_findfunc)(const char* name);
 };
 
 void vm_set_link_hooks(const VmLinkHooks& hooks);
@@ -33,6 +35,11 @@ void vm_set_runmode(char mode);
 // program's own error routine.
 bool vm_running();
 void vm_set_running(bool running);
+
+// The running program's path: extension and driver libraries named
+// without a directory are found beside it.
+const char* vm_program();
+void vm_set_program(const char* path);
 
 // The name of the current procedure; null when none is set.
 const char* vm_procname();

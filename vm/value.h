@@ -77,6 +77,15 @@ inline double vi_double(const uint8_t* p) {
   return d;
 }
 
+// A number constant (tag 3) written at p: nine bytes.
+inline void vi_putdouble(uint8_t* p, double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  p[0] = kTagDouble;
+  le_put32(p + 1, uint32_t(bits));
+  le_put32(p + 5, uint32_t(bits >> 32));
+}
+
 // What a stack item holds.
 enum ItemKind : uint8_t {
   kItemText = 0,

@@ -17,6 +17,9 @@ constexpr const char* kInvalidInstruction = "INVALID INSTRUCTION [PSDCOD]";
   {code, name, op1, op2, emitted, 0, nullptr, effect}
 #define RESERVED(code, error, operand) \
   {code, "reserved", kNo, kNo, false, error, operand, "trap"}
+// A code that linking writes but that cannot run: it raises its error.
+#define TRAPPING(code, name, op1, error, operand, effect) \
+  {code, name, op1, kNo, false, error, operand, effect}
 
 // Sorted by code; a code missing here is invalid.
 constexpr VmOpcodeInfo kOpcodes[] = {
@@ -101,11 +104,16 @@ constexpr VmOpcodeInfo kOpcodes[] = {
     ROW(79, "DEFPUSHRTN", K::kImm32, kNo, false, "resolve the name, rewrite as PUSHRTN, run again"),
     ROW(80, "DEFPUSHDESC", K::kImm32, kNo, false, "resolve the name, rewrite as PUSHDESC, run again"),
     ROW(81, "XCALL", K::kImm32, kNo, false, "call an extension-library function"),
+    TRAPPING(82, "XPUSHDESC", K::kImm32, 2, kInvalidInstruction,
+             "a descriptor of an extension-library function: cannot run"),
     ROW(83, "DRVCALL", K::kImm32, kNo, false, "call a driver function by reference"),
+    TRAPPING(84, "DRVPUSHDESC", K::kImm32, 2, kInvalidInstruction,
+             "a descriptor of a driver function: cannot run"),
 };
 
 #undef ROW
 #undef RESERVED
+#undef TRAPPING
 
 constexpr bool table_sorted() {
   for (size_t i = 1; i < std::size(kOpcodes); ++i)

@@ -83,7 +83,9 @@ enum class VmOpcode : uint8_t {
   DEFPUSHRTN = 79,
   DEFPUSHDESC = 80,
   XCALL = 81,
+  XPUSHDESC = 82,  // linked, never run: raises its error
   DRVCALL = 83,
+  DRVPUSHDESC = 84,  // linked, never run: raises its error
 };
 
 // What an operand holds.

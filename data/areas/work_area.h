@@ -12,7 +12,7 @@
 #include "data/dbf/dbf_format.h"
 
 struct AreaMethods;
-struct WeldDriver;
+class WeldDriver;
 struct IndexOrder;
 
 inline constexpr int kWorkAreas = 250;

@@ -255,8 +255,8 @@ TEST_F(DbTypes, DefiningRowsUpToTwenty) {
 TEST_F(DbTypes, SelectingARow) {
   EXPECT_EQ(Fails([&] { Set("nosuch"); }), "ERROR R0004: invalid parameter type: nosuch");
   EXPECT_EQ(dbtypes().current, kBuiltinEngine);
-  // The driver is loaded at once; the loader is not built yet.
-  EXPECT_EQ(Fails([&] { Set("clipper"); }), "ERROR R0002: [internal]: drv_load");
+  // The driver is loaded at once; no library of that name lies here.
+  EXPECT_EQ(Fails([&] { Set("clipper"); }), "ERROR R0200: WELD driver not loaded: ZEPTBWELD-NTX : Not Found");
   EXPECT_EQ(dbtypes().current, 2);
   EXPECT_EQ(Query(nullptr), "CLIPPER");
   EXPECT_EQ(Query(v_.text("DRIVER")), "zeptbweld-ntx");

@@ -11,6 +11,10 @@ A case is a directory:
   query             (optional) QUERY_STRING
   post              (optional) the POST body
   config            (optional) lines added to zepserver.cfg
+  libraries         (optional) libraries the suite builds (extensions, drivers),
+                    laid beside zepserver: one a line, the library's file name
+                    and optionally the name its copy gets; the libraries are
+                    found in the directory ZEP_TEST_LIBRARIES names
   env               (optional) KEY=VALUE lines added to the environment
   expected          the exact response
   status            (optional) the exit status, default 0
@@ -74,6 +78,20 @@ def mask(data):
     return data
 
 
+def copy_libraries(case, cgi):
+    """The suite's libraries that the case names, beside zepserver."""
+    lines = (read(os.path.join(case, "libraries"), b"") or b"").decode().split("\n")
+    wanted = [line.split() for line in lines if line.strip()]
+    if not wanted:
+        return
+    built = os.environ.get("ZEP_TEST_LIBRARIES")
+    if not built:
+        sys.stderr.write("the case names libraries, but ZEP_TEST_LIBRARIES is not set\n")
+        sys.exit(1)
+    for words in wanted:
+        shutil.copy(os.path.join(built, words[0]), os.path.join(cgi, words[-1]))
+
+
 def build_site(root, case, zepserver, zeporb):
     cgi = os.path.join(root, "cgi-bin")
     zep = os.path.join(root, "zep")
@@ -82,6 +100,7 @@ def build_site(root, case, zepserver, zeporb):
               os.path.join(zep, "log"), os.path.join(zep, "data"), www):
         os.makedirs(d, exist_ok=True)
     shutil.copy(zepserver, os.path.join(cgi, "zepserver"))
+    copy_libraries(case, cgi)
     os.symlink(zeporb, os.path.join(zep, "bin", "zeporb"))
     config = b"ZEPDir=" + zep.encode() + b"\r\nLog=On\r\n" + read(os.path.join(case, "config"), b"")
     with open(os.path.join(cgi, "zepserver.cfg"), "wb") as f:

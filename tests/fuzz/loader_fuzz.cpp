@@ -47,7 +47,7 @@ void open_run() {
   fuzzvm::open_vm();
   vm_set_runmode(kRunMode);
   vm_set_procname(nullptr);
-  vm_set_link_hooks({ldr_find, ldr_callidx, lnk_resolve, nullptr, nullptr});
+  vm_set_link_hooks({ldr_find, ldr_callidx, lnk_resolve, nullptr, nullptr, nullptr});
   vm_setcondition(0);
   run_settings().start();
   if (ldr_init(0) != 0) std::abort();

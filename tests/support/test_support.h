@@ -34,6 +34,20 @@ class TempDir {
   std::string path_;
 };
 
+// The current directory is `path` while the object lives.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path) : was_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~InDirectory() { std::filesystem::current_path(was_); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path was_;
+};
+
 inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -27,7 +27,7 @@ class ModuleLoader : public vmtest::VmTest {
   void SetUp() override {
     VmTest::SetUp();
     vm_set_runmode(kRunMode);
-    vm_set_link_hooks({ldr_find, ldr_callidx, lnk_resolve, nullptr, nullptr});
+    vm_set_link_hooks({ldr_find, ldr_callidx, lnk_resolve, nullptr, nullptr, nullptr});
     run_settings().start();
     ASSERT_EQ(ldr_init(0), 0);
   }

@@ -34,7 +34,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_RESTORE", "CMD_RESTORE_", "READEXIT", "CMD_REINDEX", "RECSIZE", "CMD_RUN", "CMD_SAVES",
     "CMD_SAVES_", "CMD_SAVE", "SCROLL", "_SELECT_", "CMD_STCOR", "_STORE", "CMD_COPYSTRUX",
     "CMD_CREATEF", "CMD_CREATEX", "CMD_STSCO", "TERMLOG", "KTERMNAME", "TERMWRITE", "TONE",
-    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE", "USED", "LOADOEDLL", "FREEOEDLL",
+    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE", "USED",
 };
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
@@ -49,7 +49,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 147u);
+  EXPECT_EQ(found.size(), 145u);
 }
 
 }  // namespace

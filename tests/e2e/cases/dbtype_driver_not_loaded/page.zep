@@ -1,0 +1,5 @@
+<%
+DEFINE DBTYPE X DRIVER nosuch
+SET DBTYPE TO X
+? "never"
+%>

@@ -1,0 +1,5 @@
+<%
+DEFINE DBTYPE Y DRIVER extension_probe
+SET DBTYPE TO Y
+? "never"
+%>

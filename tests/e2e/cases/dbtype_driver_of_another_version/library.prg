@@ -1,0 +1,11 @@
+<%
+PROCEDURE USEREXIT
+?? "[exit]"
+RETURN
+
+FUNCTION USERERROR
+PARAMETERS code, text, operand, source, line, proc
+?? "[offered " + text + ": " + operand + "]"
+SET DBTYPE TO OLD
+RETURN .T.
+%>

@@ -1,0 +1,5 @@
+<%
+DEFINE DBTYPE REFUSING DRIVER driver_refusing_host
+SET DBTYPE TO REFUSING
+? "never"
+%>

@@ -1,0 +1,6 @@
+<%
+DEFINE DBTYPE PROBE DRIVER driver_probe
+SET DBTYPE TO PROBE
+? DRVFAIL(600)
+? "never"
+%>

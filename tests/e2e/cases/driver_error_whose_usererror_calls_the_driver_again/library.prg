@@ -1,0 +1,13 @@
+<%
+PROCEDURE USEREXIT
+?? "[exit]"
+RETURN
+%>
+<%
+FUNCTION USERERROR
+PARAMETERS code, text, operand, source, line, proc
+?? "[offered " + text + "]"
+? DRVHELLO()
+? DRVECHO(7)
+RETURN .T.
+%>

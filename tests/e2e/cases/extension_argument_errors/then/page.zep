@@ -1,0 +1,5 @@
+<%
+LOADOEDLL("extension_probe")
+? XREAD(0, 4, 0, 12)
+? "never"
+%>

@@ -1,0 +1,10 @@
+<%
+n := LOADOEDLL("extension_probe")
+? CALLHELLO()
+FREEOEDLL(n)
+? CALLHELLO()
+? "never"
+
+FUNCTION CALLHELLO
+RETURN XHELLO()
+%>

@@ -1,0 +1,12 @@
+<%
+PROCEDURE USEREXIT
+?? "[exit]"
+RETURN
+%>
+<%
+FUNCTION USERERROR
+PARAMETERS code, text, operand, source, line, proc
+?? "[offered " + text + ": " + operand + "]"
+? XHELLO()
+RETURN .T.
+%>

@@ -1,0 +1,5 @@
+<%
+LOADOEDLL("extension_probe")
+? XFAIL("bad <value> & more")
+? "never"
+%>

@@ -1,0 +1,6 @@
+<%
+LOADOEDLL("extension_probe")
+? XHELLO()
+QUIT
+? "never"
+%>

@@ -1,0 +1,6 @@
+<%
+LOADOEDLL("extension_probe")
+? "before"
+x := XTWO()
+? "never"
+%>

@@ -1,0 +1,7 @@
+<%
+LOADOEDLL("extension_probe")
+FOR k := 0 TO 79
+  p := XPOINTER(k)
+NEXT
+? "never"
+%>

@@ -1,0 +1,3 @@
+<%
+? LOADOEDLL("nosuch"), LOADOEDLL("driver_probe"), LOADOEDLL("")
+%>

@@ -1,0 +1,5 @@
+<%
+PROCEDURE USEREXIT
+?? "[exit]"
+RETURN
+%>

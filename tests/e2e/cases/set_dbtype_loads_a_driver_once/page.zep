@@ -1,0 +1,5 @@
+<%
+? "before"
+? DRVHELLO()
+? "never"
+%>
