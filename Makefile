@@ -48,7 +48,7 @@ clean:
 
 # The benchmarks, on demand only (never part of test): their own packages, an
 # optimised build of the two programs, the C program that only prints, then
-# the four benchmarks. GCC 12 warns falsely about a string copy at -O3
+# the benchmarks. GCC 12 warns falsely about a string copy at -O3
 # (-Wrestrict), so the release build stays at -O2.
 BENCH_BUILD ?= build-release
 
@@ -59,10 +59,10 @@ bench-setup:
 
 bench-build: setup
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
-	@cmake --build $(BENCH_BUILD) --target zeporb zepserver -j $(JOBS)
+	@cmake --build $(BENCH_BUILD) --target zeporb zepserver dbf_bench -j $(JOBS)
 	@mkdir -p $(BENCH_BUILD)/bench
 	@cc -O2 -Wall -Wextra -Werror -o $(BENCH_BUILD)/bench/fixed_response bench/fixed_response.c
 
 bench: bench-setup bench-build
 	@echo "$$(nproc) cores, load average $$(cut -d' ' -f1-3 /proc/loadavg)"
-	@for b in request_cost stale_page interpreter large_inputs; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done
+	@for b in request_cost stale_page interpreter large_inputs dbf_engine; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done

@@ -27,6 +27,7 @@ constexpr std::array<int, kFileSlots> empty_slots() {
 std::array<int, kFileSlots> slots = empty_slots();
 int highWater = 0;
 uint32_t lastError = 0;
+uint64_t readCount = 0;
 
 // The slot of a handle, or -1 for the no-file handle (the caller does
 // nothing); any other handle outside the table raises error 2.
@@ -46,12 +47,19 @@ int descriptor_of(int handle) {
   return fd;
 }
 
-// A slot for a new file, or -1 when every slot is in use.
-int take_slot() {
-  if (highWater < kFileSlots) return highWater++;
+// The slot a new file would take, or -1 when every slot is in use: new
+// ones while fewer than 500 were ever taken, then the lowest free one.
+int next_slot() {
+  if (highWater < kFileSlots) return highWater;
   for (int s = 0; s < kFileSlots; ++s)
     if (slots[s] == -1) return s;
   return -1;
+}
+
+int take_slot() {
+  int slot = next_slot();
+  if (slot >= 0 && slot == highWater) ++highWater;
+  return slot;
 }
 
 // Enters an open descriptor into the table. A full table closes it (and
@@ -124,9 +132,14 @@ int fh_slot() {
   return slot;
 }
 
+bool fh_slot_free() { return next_slot() >= 0; }
+
+uint64_t fh_read_count() { return readCount; }
+
 uint32_t fh_read(int handle, uint32_t count, void* buffer) {
   int fd = descriptor_of(handle);
   if (fd < 0) return 0;
+  ++readCount;
   int64_t n = os::read_file(fd, buffer, count, &lastError);
   return n < 0 ? 0 : uint32_t(n);
 }
@@ -143,6 +156,13 @@ int64_t fh_seek(int handle, int origin, int64_t distance) {
   if (fd < 0) return handle == kNoFile ? 0 : -1;
   os::Whence whence = origin == 1 ? os::Whence::kCurrent : origin == 2 ? os::Whence::kEnd : os::Whence::kStart;
   return os::seek_file(fd, distance, whence, &lastError);
+}
+
+uint32_t fh_truncate(int handle, int64_t size) {
+  int fd = descriptor_of(handle);
+  if (fd < 0) return lastError;
+  os::set_file_size(fd, size, &lastError);
+  return lastError;
 }
 
 bool fh_commit(int handle) {

@@ -38,12 +38,21 @@ int fh_open_plain(const char* name, const char* mode);
 // lowest free one; none free raises run-time error 80.
 int fh_slot();
 
+// True while a slot is free, so an open will not raise error 80.
+bool fh_slot_free();
+
 // Bytes transferred; 0 on failure.
 uint32_t fh_read(int handle, uint32_t count, void* buffer);
+// How many reads were made so far, for tests and benchmarks that count
+// what a caller reads.
+uint64_t fh_read_count();
 uint32_t fh_write(int handle, uint32_t count, const void* buffer);
 // Origin 1 from the current position, 2 from the end, anything else from the
 // start. The new position, or -1 on failure (0 for the no-file handle).
 int64_t fh_seek(int handle, int origin, int64_t distance);
+// Cuts or extends the file to `size` bytes, through the open handle (its
+// share mode and locks stay): 0 or the system's error code.
+uint32_t fh_truncate(int handle, int64_t size);
 // Writes what the system holds of the file to the disk (fsync): true on
 // success; true and nothing done for the no-file handle.
 bool fh_commit(int handle);

@@ -3,6 +3,7 @@
 // the value definitions can push it later, in their own order.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "compiler/cmd_statement.h"
 #include "compiler/core/build_area.h"
@@ -173,6 +174,67 @@ bool bare_word(CmdStatement& st, int slot, uint8_t forms) {
   return true;
 }
 
+// A read of the token stream with the lexer taking raw text to the line end.
+template <class Read>
+auto read_raw_line(Read read) {
+  lex_rawtext_on();
+  lex_rawblank_on();
+  auto result = read();
+  lex_rawtext_off();
+  lex_rawblank_off();
+  return result;
+}
+
+// The next token, line ends included, read as raw text to the line end.
+void raw_next() {
+  read_raw_line([] {
+    tok_rawnext();
+    return 0;
+  });
+}
+
+// The text of a raw-text token, without the delimiters the lexer added.
+std::string raw_text(const CurrentToken& t) { return std::string(t.text + 1, std::strlen(t.text) - 2); }
+
+// A command line: the raw text that slot_next_raw read, byte for byte. A
+// line whose last character other than a blank or tab is ";" goes on with
+// the next line, without the ";" and without the next line's leading
+// blanks. "(" instead begins a character expression.
+bool command_line(CmdStatement& st, int slot) {
+  const CurrentToken& t = tok_current();
+  if (t.cls == '(') return inline_value(st, slot, 'C', false);
+  if (t.cls != kTokString) return fail_syntax();
+  std::string text = raw_text(t);
+  for (;;) {
+    size_t last = text.find_last_not_of(" \t");
+    if (last == std::string::npos || text[last] != ';') break;
+    tok_rawnext();
+    if (tok_current().cls != kTokLineEnd) {
+      tok_unget();
+      break;
+    }
+    text.erase(last);
+    tok_linecount(LineCount::kNext);
+    // Raw text never begins with "(" or ";": they are tokens of their own.
+    raw_next();
+    while (tok_current().cls == '(' || tok_current().cls == ';') {
+      text += char(tok_current().cls);
+      raw_next();
+    }
+    if (tok_current().cls == kTokString) {
+      text += raw_text(tok_current());
+    } else {
+      // An empty line: its end is the statement's, read again and counted
+      // then (tok_unget takes back a line end's count).
+      if (tok_current().cls == kTokLineEnd) tok_linecount(LineCount::kNext);
+      tok_unget();
+    }
+  }
+  if (!constant(st, slot, kTagText, text.data(), uint32_t(text.size()))) return false;
+  tok_next();
+  return true;
+}
+
 // A name-or-expression: a string, a parenthesised expression or a call is an
 // expression of any type; any other word is taken as text.
 bool name_or_expression(CmdStatement& st, int slot, uint8_t forms) {
@@ -244,11 +306,18 @@ bool slot_declare_names(CmdStatement& st, char kind) {
   return true;
 }
 
+bool slot_forms_on() {
+  const CompileContext* ctx = compile_context();
+  return ctx != nullptr && ctx->extended_names;
+}
+
+bool slot_next_raw() { return read_raw_line(tok_next); }
+
 bool slot_compile(CmdStatement& st, int slot) {
   const SlotDesc& d = st.record->slots[size_t(slot)];
   st.slots[size_t(slot)] = SlotValue{};
-  const CompileContext* ctx = compile_context();
-  uint8_t forms = ctx != nullptr && ctx->extended_names ? d.forms : 0;
+  uint8_t forms = slot_forms_on() ? d.forms : 0;
+  if (d.command_line && forms != 0) return command_line(st, slot);
   if ((forms & kFormArea) != 0) return area(st, slot);
   if (forms != 0) return name_or_expression(st, slot, forms);
   bool immediate = st.record->immediate;

@@ -53,6 +53,12 @@ bool cmd_at_end();
 // Compiles the value of a slot at the current token (cmd_slots.cpp); false
 // when it failed, reported.
 bool slot_compile(CmdStatement& st, int slot);
+// True while the name forms of the slots apply (the trailing-underscore
+// switch is on).
+bool slot_forms_on();
+// Reads the next token as a command line begins: raw text to the line end,
+// unless it is "(", ";" or the line end. True when the statement has ended.
+bool slot_next_raw();
 
 // The names of the reference slots given so far become LOCAL ('@') or
 // STATIC ('#') names of the procedure; false when the table is full (1005

@@ -24,9 +24,13 @@
 // ","), word+ (a "," belongs to the word), line (the rest of the line), area
 // (a number 0 to 255 or a name-or-expression), var (variable reference),
 // varname (plain variable), field (field or variable reference), array
-// (array reference), block (code block). The name forms of word, word+, line
-// and area apply only while the trailing-underscore switch is on; otherwise
-// they are character (area: any) expressions.
+// (array reference), block (code block), command (a command line at the
+// start of the template: everything after the blanks that follow the
+// command word, byte for byte up to the line end, is one text; a line that
+// ends in ";" goes on with the next; "(" begins a character expression
+// instead). The name forms of word, word+, line, command and area apply
+// only while the trailing-underscore switch is on; otherwise they are
+// character (area: any) expressions.
 // Defaults: 0 1 N (the immediate words 0, 1, -1), S (the empty text), n
 // (NIL), E (required: 2011 "incomplete command" when pushed while absent).
 // Without "=D" a block takes N and every other kind S.
@@ -109,6 +113,7 @@ struct SlotDesc {
   uint8_t forms = 0;
   char fallback = 'S';  // the default: 0 1 N S n E
   std::string label;
+  bool command_line = false;  // the kind "command"
 };
 
 // A condition of the value definitions: true when any of the items was
@@ -157,6 +162,9 @@ struct TplRecord {
   std::vector<DefStep> steps;
   // '@' or '#' when the steps hold LOCALS or STATICS, else 0.
   char declares = 0;
+  // The template begins with a command line: its first token is read as
+  // the rest of the line.
+  bool command_line = false;
   // What the template can begin with: clause indexes, a value, a comma,
   // switch letters, ":=".
   std::vector<bool> first_clauses;

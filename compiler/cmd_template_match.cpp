@@ -251,7 +251,10 @@ int tpl_variant(CmdStatement& st, int first, int count) {
   const std::vector<TplRecord>& records = tpl_records();
   st.select(&records[size_t(first)]);
   if (count == 1) {
-    tok_next();
+    if (st.record->command_line && slot_forms_on())
+      slot_next_raw();
+    else
+      tok_next();
     return first;
   }
   if (tok_next()) return first;

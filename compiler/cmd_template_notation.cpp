@@ -116,11 +116,13 @@ struct KindName {
   const char* name;
   uint8_t kind;
   uint8_t forms;
+  bool command_line = false;
 };
 constexpr KindName kKinds[] = {
     {"value", kSlotAny, 0},          {"text", kSlotText, 0},
     {"number", kSlotNumber, 0},      {"word", kSlotText, kFormWord},
     {"word+", kSlotText, kFormWordComma}, {"line", kSlotText, kFormLine},
+    {"command", kSlotText, kFormLine, true},
     {"area", kSlotAnyImmediate, kFormArea}, {"var", kSlotVar, 0},
     {"varname", kSlotVarName, 0},    {"field", kSlotField, 0},
     {"array", kSlotArray, 0},        {"block", kSlotBlock, 0},
@@ -247,7 +249,7 @@ class SyntaxReader {
     int number = 0;
     if (found == slot_labels_->end()) {
       number = int(r_->slots.size());
-      r_->slots.push_back(SlotDesc{kind, k->forms, fallback, name});
+      r_->slots.push_back(SlotDesc{kind, k->forms, fallback, name, k->command_line});
       (*slot_labels_)[name] = number;
     } else {
       number = found->second;
@@ -600,6 +602,10 @@ bool tpl_parse(const CommandRow& row, TplRecord* record, std::string* error) {
   record->clause_table.push_back({nullptr, 0});
   record->first_clauses.assign(record->clauses.size(), false);
   first_of(record, record->top);
+  if (!record->top.empty()) {
+    const TplItem& head = record->items[size_t(record->top[0])];
+    record->command_line = head.type == ItemType::kSlot && record->slots[size_t(head.operand)].command_line;
+  }
 
   Tokens values = split_values(row.values, error);
   if (!error->empty()) return false;

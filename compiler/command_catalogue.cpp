@@ -169,7 +169,7 @@ constexpr CommandRow kRows[] = {
 
     {"RETURN", "[value:v]", "IF v v CALL KVN_RETURN END RET", kArg},
 
-    {"RUN", "line:command=E", "command CALL CMD_RUN", kArg},
+    {"RUN", "command:command=E", "command CALL CMD_RUN", kArg},
 
     {"SAVE", "[TO word:file=E] [ALL [( LIKE word:pattern | EXCEPT word:pattern )]]",
      "CF file LIKE ? \"L\" : EXCEPT ? \"E\" : \"A\" pattern CALL CMD_SAVE", kArg},
@@ -177,7 +177,8 @@ constexpr CommandRow kRows[] = {
     {"SEEK", "value:key=E [IN area:area]", "key area CALL CMD_SEEK", kArg},
 
     {"SELECT", "area:area=E", "area CALL CMD_SELECT", kArg},
-    {"SELECT", "WINDOW var:window=E", "window CALL CMD_SELWIN", kArg},
+    // A page has no windows: SELECT WINDOW compiles to nothing.
+    {"SELECT", "WINDOW var:window=E", "", kArg},
 
     {"SET", "ALTERNATE ( ON | OFF | word:v | TO [word:file] [ADDITIVE] )",
      "IF TO file ADDITIVE ? #1 : #0 CALL CMD_STALT ELSE ON ? .T. : OFF ? .F. : v #0 "

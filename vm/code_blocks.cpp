@@ -159,6 +159,8 @@ void cob_run(int32_t block) {
   vm_runcode(s.object);
 }
 
+VmWord kxexepsd(const VmWord*) { rt_error_text(kErrNotExecutable, "KXEXEPSD"); }
+
 bool cob_test(int32_t block) {
   cob_run(block);
   StackItem* top = rpn_top();

@@ -46,3 +46,6 @@ int cob_inuse();
 VmWord kxstcodeb(const VmWord* words);  // (tag-19 constant, code object)
 VmWord eval_block(const VmWord* words);  // (CallFlags, block, arguments...)
 VmWord wipeblock(const VmWord* words);   // (CallFlags, block)
+// (code object): would run code at an address the program passes; always
+// run-time error 121, and nothing runs.
+[[noreturn]] VmWord kxexepsd(const VmWord* words);

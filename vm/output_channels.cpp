@@ -275,6 +275,18 @@ VmWord setprc(const VmWord* words) {
   return 0;
 }
 
+// EJECT [n]: a form feed (n of them) to the printer channel, opened as for
+// any printer output. Like the moves of chan_goto it is a control byte and
+// bypasses TRANSLATE. The row and column are 0 afterwards, also for n of 0.
+VmWord cmd_ejec(const VmWord* words) {
+  int64_t count = arg_int(words, 1, 1);
+  prn_open();
+  for (int64_t i = 0; i < count; ++i) chan_putc(kPrinterChannel, 12);
+  out.row = 0;
+  out.column = 0;
+  return 0;
+}
+
 VmWord prinstatus(const VmWord*) {
   stk_pushlog(1);
   return 0;

@@ -68,3 +68,5 @@ VmWord cmd_tran(const VmWord* words);
 VmWord cmd_stalt(const VmWord* words);
 VmWord cmd_stprn(const VmWord* words);
 VmWord cmd_stdev(const VmWord* words);
+// (CallFlags, count or NIL): EJECT.
+VmWord cmd_ejec(const VmWord* words);

@@ -110,6 +110,7 @@ constexpr Attached kAttached[] = {
     {"CMD_STALT", cmd_stalt},
     {"CMD_STPRN", cmd_stprn},
     {"CMD_STDEV", cmd_stdev},
+    {"CMD_EJEC", cmd_ejec},
     {"ASSGNL_KXRPN", assgnl_kxrpn},
     {"ASSGNR_KXRPN", assgnr_kxrpn},
     {"STNDX_KXRPN", stndx_kxrpn},
@@ -168,6 +169,7 @@ constexpr Attached kAttached[] = {
     {"EVALCOMP", evalcomp},
     {"EVALEXEC", evalexec},
     {"EVALUATE", evaluate},
+    {"KXEXEPSD", kxexepsd},
 };
 
 constexpr bool all_attached_named() {

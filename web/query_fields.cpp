@@ -1,9 +1,9 @@
 // QueryFields: parsing and decoding the form fields.
 #include "web/query_fields.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -21,68 +21,92 @@ constexpr size_t kTextBlock = 65536;
 }  // namespace
 
 int QueryFields::SetQuery(const char* query, int length, const char* method) {
-  if (!method) method = "";
+  size_t n = query && length > 0 ? size_t(length) : 0;
+  MemoryBlock copy(n + 1);
+  if (n > 0) std::memcpy(copy.Data(), query, n);
+  return SetQuery(std::move(copy), int(n), method);
+}
+
+int QueryFields::SetQuery(MemoryBlock query, int length, const char* method) {
   size_t n = 0;
-  if (query && length > 0) {
-    const void* nul = std::memchr(query, 0, size_t(length));
-    n = nul ? size_t(static_cast<const char*>(nul) - query) : size_t(length);
+  if (query.Data() && length > 0) {
+    const void* nul = std::memchr(query.Data(), 0, size_t(length));
+    n = nul ? size_t(static_cast<const char*>(nul) - query.Data()) : size_t(length);
   }
-  buffer_.clear();
-  buffer_.reserve(std::strlen(method) + n + 2);
-  buffer_.append(method);
-  buffer_.push_back(0);
-  methodSize_ = buffer_.size();
-  buffer_.append(query ? query : "", n);
-  buffer_.push_back(0);
-  String known(method);
+  // Fields kept from an earlier query still point into its text.
+  if (count_ > 0 && buffer_.Data()) queries_.push_back(std::move(buffer_));
+  buffer_ = query.Data() ? std::move(query) : MemoryBlock(1);
+  buffer_.Data()[n] = 0;
+  queryLength_ = n;
+  String known(method ? method : "");
   known.ToUpper();
   return std::strcmp(known.Text(), "POST") == 0 || std::strcmp(known.Text(), "GET") == 0;
 }
 
 int QueryFields::Parse() {
-  if (buffer_.empty()) return 1;
-  const char* cursor = buffer_.data() + methodSize_;
-  const char* end = buffer_.data() + buffer_.size() - 1;
+  if (!buffer_.Data()) return 1;
+  char* cursor = buffer_.Data();
+  char* end = cursor + queryLength_;
+  if (cursor == end) return 1;
+  // Room at once for a field per pair, as the doubling would give it.
+  size_t pairs = size_t(std::count(static_cast<const char*>(cursor), static_cast<const char*>(end), '&')) +
+                 (end[-1] == '&' ? 0 : 1);
+  size_t capacity = capacity_ == 0 ? size_t(kFirstSlots) : size_t(capacity_);
+  while (capacity < size_t(count_) + pairs && capacity <= size_t(INT_MAX) / 2) capacity *= 2;
   while (cursor < end) {
-    const char* amp = static_cast<const char*>(std::memchr(cursor, '&', size_t(end - cursor)));
-    const char* pairEnd = amp ? amp : end;
-    const char* equals = static_cast<const char*>(std::memchr(cursor, '=', size_t(pairEnd - cursor)));
+    char* pairEnd = cursor;
+    char* equals = nullptr;
+    for (; pairEnd < end && *pairEnd != '&'; ++pairEnd)
+      if (*pairEnd == '=' && !equals) equals = pairEnd;
     if (!equals) return 0;
-    AddField(cursor, size_t(equals - cursor), equals + 1, size_t(pairEnd - equals - 1));
-    cursor = amp ? amp + 1 : end;
+    if (count_ == capacity_) Grow(int(capacity));
+    AddField(cursor, equals, pairEnd);
+    cursor = pairEnd < end ? pairEnd + 1 : end;
   }
   return 1;
 }
 
-void QueryFields::AddField(const char* name, size_t nameLength, const char* value, size_t valueLength) {
+void QueryFields::AddField(char* name, char* equals, char* pairEnd) {
   QueryField& field = NewSlot();
   // Browsers send UTF-8; the fields hold code page 860. Names are
   // upper-cased in ASCII only and never percent-decoded.
-  std::string text;
-  utf8_to_cp860(name, nameLength, text);
-  char* upper = Keep(text.data(), text.size());
-  for (size_t i = 0; i < text.size(); ++i)
-    if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = char(upper[i] - 32);
+  size_t nameLength = size_t(equals - name);
+  char* upper = InCodePage(name, nameLength);
+  for (char* c = upper; *c; ++c)
+    if (*c >= 'a' && *c <= 'z') *c = char(*c - 32);
   field.name = upper;
-  std::string decoded(value, valueLength);
-  decoded.resize(url_form_decode(decoded.data(), valueLength));
-  text.clear();
-  utf8_to_cp860(decoded.data(), decoded.size(), text);
-  field.value = Keep(text.data(), text.size());
+  char* value = equals + 1;
+  field.value = InCodePage(value, url_form_decode(value, size_t(pairEnd - value)));
+}
+
+char* QueryFields::InCodePage(char* text, size_t n) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  size_t i = 0;
+  while (i < n && bytes[i] < 0x80) ++i;
+  if (i < n) {
+    converted_.clear();
+    utf8_to_cp860(text, n, converted_);
+    if (converted_.size() > n) return Keep(converted_.data(), converted_.size());
+    n = converted_.size();
+    std::memcpy(text, converted_.data(), n);
+  }
+  text[n] = 0;
+  return text;
+}
+
+void QueryFields::Grow(int capacity) {
+  if (capacity <= capacity_) return;
+  MemoryBlock grown(size_t(capacity) * sizeof(QueryField));
+  if (count_ > 0) std::memcpy(grown.Data(), fields_.Data(), size_t(count_) * sizeof(QueryField));
+  fields_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 // The array doubles when it is full, so a body of many fields is stored in
 // time linear in its size.
 QueryField& QueryFields::NewSlot() {
-  if (count_ == capacity_) {
-    int grownCapacity = capacity_ == 0 ? kFirstSlots : capacity_ * 2;
-    void* grown = std::realloc(fields_.get(), size_t(grownCapacity) * sizeof(QueryField));
-    if (!grown) throw std::bad_alloc();
-    fields_.release();
-    fields_.reset(static_cast<QueryField*>(grown));
-    capacity_ = grownCapacity;
-  }
-  QueryField& field = fields_.get()[count_++];
+  if (count_ == capacity_) Grow(capacity_ == 0 ? kFirstSlots : capacity_ * 2);
+  QueryField& field = reinterpret_cast<QueryField*>(fields_.Data())[count_++];
   field = QueryField{"", ""};
   return field;
 }

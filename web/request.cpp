@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <utility>
 
+#include "base/memory_block.h"
 #include "base/os_env.h"
 #include "base/path.h"
 #include "vm/timeout.h"
@@ -52,12 +53,12 @@ int64_t post_length(const char* text) {
 
 // Reads exactly n bytes of standard input into `body`; 0 with the error text
 // when the input ends or fails first.
-int read_post_body(int64_t n, std::unique_ptr<char[]>& body, String& errorText) {
-  body.reset(new char[size_t(n) + 1]);
+int read_post_body(int64_t n, MemoryBlock& body, String& errorText) {
+  body = MemoryBlock(size_t(n) + 1);
   int64_t got = 0;
   errno = 0;
   while (got < n) {
-    int64_t r = os::read_stdin(body.get() + got, n - got);
+    int64_t r = os::read_stdin(body.Data() + got, n - got);
     if (r > 0) bodyRead += r;
     if (r <= 0) {
       char text[128];
@@ -68,7 +69,7 @@ int read_post_body(int64_t n, std::unique_ptr<char[]>& body, String& errorText) 
     }
     got += r;
   }
-  body[size_t(n)] = 0;
+  body.Data()[size_t(n)] = 0;
   return 1;
 }
 
@@ -103,7 +104,7 @@ void cgi_discard_unread_body() {
 
 int cgi_read_request(String& errorText) {
   const char* method = env_text("REQUEST_METHOD");
-  std::unique_ptr<char[]> body;
+  MemoryBlock body;
   const char* query = env_text("QUERY_STRING");
   int64_t length = int64_t(std::strlen(query));
   if (std::strcmp(method, "POST") == 0) {
@@ -113,9 +114,10 @@ int cgi_read_request(String& errorText) {
       return 0;
     }
     if (!read_post_body(length, body, errorText)) return 0;
-    query = body.get();
   }
-  if (!fields.SetQuery(query, int(length), method) || !fields.Parse()) {
+  int known = body.Data() ? fields.SetQuery(std::move(body), int(length), method)
+                          : fields.SetQuery(query, int(length), method);
+  if (!known || !fields.Parse()) {
     errorText = "Invalid Query String";
     return 0;
   }

@@ -8,11 +8,14 @@
 // Names are upper case. Two names occur twice (CMD_DOX, KVN_GETAREAX); a
 // lookup finds the first row. The line-information getter is registered with
 // one trailing blank, so its name without the blank is no routine.
+//
+// Rows are only ever appended: a row never moves, so the row numbers that
+// compiled code and the runtime share stay what they were.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
-inline constexpr int kRoutineCount = 413;
+inline constexpr int kRoutineCount = 414;
 
 // In row order.
 inline constexpr const char* kRoutineNames[kRoutineCount] = {
@@ -73,7 +76,7 @@ inline constexpr const char* kRoutineNames[kRoutineCount] = {
     "EXPANDHTML", "TRANSLATEHTML", "LOADOEDLL", "FREEOEDLL", "CMD_STDBTYPE", "DBTYPE",
     "CMD_STORBLIB", "ZEPFIELDCOUNT", "ZEPFIELDNAME", "ZEPFIELDVALUE", "ZEPCONFIGVAR",
     "ZEPENCODE", "ZEPDECODE", "DTOT", "CTOT", "TTOC", "DATETIME", "HOUR", "MINUTE", "SEC",
-    "TORPN_TMPARR",
+    "TORPN_TMPARR", "CMD_EJEC",
 };
 
 // The row of exactly this name (case and blanks count), or -1. The compiler's

@@ -31,7 +31,10 @@ void areas_init() {
 
 bool areas_initialised() { return table.initialised; }
 
-void areas_reset() { table = AreaTable{}; }
+void areas_reset() {
+  table = AreaTable{};
+  dbf_reset();
+}
 
 WorkArea* area_at(uint8_t index) { return index < kWorkAreas ? table.areaTable[index] : nullptr; }
 
@@ -45,6 +48,12 @@ uint8_t area_first_free() {
     }
   }
   rt_error(kErrNoFreeArea);
+}
+
+WorkArea* area_table(uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) rt_error(kErrNoTable);
+  return a;
 }
 
 uint8_t alias_find(const char* text, size_t length) {

@@ -31,8 +31,13 @@ bool areas_initialised();
 // memory belongs to the run's arena, which the run gives back whole.
 void areas_reset();
 
+// "no database table in use"
+inline constexpr int kErrNoTable = 42;
+
 // The table open in an area, or null (also for an index of 250 and above).
 WorkArea* area_at(uint8_t index);
+// The same where a table must be open: none raises run-time error 42.
+WorkArea* area_table(uint8_t index);
 // The table of the current area, or null.
 WorkArea* area_current();
 

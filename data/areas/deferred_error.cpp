@@ -15,6 +15,8 @@ struct Deferred {
 };
 
 Deferred deferred;
+Deferred held;
+bool holding = false;
 
 }  // namespace
 
@@ -34,8 +36,27 @@ bool error_defer_item(int code, const uint8_t* operand) {
 
 void error_raise_deferred() {
   if (deferred.code == 0) return;
+  if (holding) {
+    if (held.code == 0) held = deferred;
+    deferred.code = 0;
+    return;
+  }
   int code = deferred.code;
   deferred.code = 0;
   if (deferred.byItem) rt_error(code, deferred.item);
   rt_error_text(code, deferred.text.c_str());
+}
+
+void error_hold() { holding = true; }
+
+void error_release() {
+  holding = false;
+  if (held.code == 0) return;
+  deferred = held;
+  held.code = 0;
+  if (rt_state() != 0) {
+    deferred.code = 0;
+    return;
+  }
+  error_raise_deferred();
 }

@@ -13,3 +13,9 @@ bool error_defer(int code, std::string_view operand);
 bool error_defer_item(int code, const uint8_t* operand);
 // Raises the recorded error, when there is one.
 void error_raise_deferred();
+
+// Between these two, a raise keeps the first error instead, so work over
+// many objects goes on past one that failed; the release raises it, unless
+// the run is already ending on an error of its own, which stands.
+void error_hold();
+void error_release();

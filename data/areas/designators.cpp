@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kErrInvalidAlias = 10;
-constexpr int kErrNoTable = 42;
 constexpr size_t kGetAreaTextMax = 19;
 
 // A designator as loaded: its kind and value, copied out of the register.

@@ -6,6 +6,7 @@
 
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
+#include "data/areas/deferred_error.h"
 #include "data/areas/designators.h"
 #include "vm/reference_access.h"
 #include "vm/set_settings.h"
@@ -54,9 +55,12 @@ char fld_type(const char* name, uint8_t area) {
 }
 
 void areas_close_all() {
+  // One area that cannot be written back keeps no other from closing.
+  error_hold();
   for (int i = 0; i < kWorkAreas; ++i)
     if (WorkArea* a = area_at(uint8_t(i))) a->methods->Close(uint8_t(i));
   areas().currentArea = 0;
+  error_release();
 }
 
 void areas_install_hooks() { field_set_hooks({fld_fetch, memvars_first, area_of, areas_close_all, fld_type}); }

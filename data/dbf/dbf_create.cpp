@@ -16,7 +16,6 @@
 #include "data/areas/designators.h"
 #include "data/dbf/dbf_table.h"
 #include "vm/array_values.h"
-#include "vm/date_time_text.h"
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/stored_value.h"
@@ -27,8 +26,6 @@ namespace {
 
 constexpr int kErrNotArray = 15;
 constexpr int kErrArrayElement = 17;
-constexpr int kErrFieldType = 28;
-constexpr int kErrNoTable = 42;
 constexpr int kErrCreateTable = 72;
 constexpr int kErrCreateMemo = 76;
 constexpr int kErrFieldExists = 77;
@@ -89,14 +86,6 @@ bool has_memo(const TableDefinition& d) {
   return false;
 }
 
-void stamp_today(DbfHeader& h) {
-  uint8_t today[3];
-  date_today_ymd(today);
-  h.year = today[0];
-  h.month = today[1];
-  h.day = today[2];
-}
-
 // The reference's descriptor: the item itself, or the reference a stack
 // item holds; null for anything else.
 const uint8_t* reference_of(const uint8_t* item) {
@@ -118,7 +107,7 @@ bool write_all(int handle, const std::vector<uint8_t>& bytes) {
 void dbf_header_init(TableDefinition& d) {
   std::memset(&d.header, 0, sizeof d.header);
   d.header.version = kDbfVersion;
-  stamp_today(d.header);
+  dbf_stamp_today(d.header);
   d.header.headerLength = uint16_t(kDbfHeaderSize + 1);
   d.header.recordLength = 1;
   d.fields.clear();

@@ -4,6 +4,8 @@
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/dbf/dbf_table.h"
+#include "data/dbf/memo_file.h"
+#include "data/dbf/read_ahead.h"
 #include "vm/set_settings.h"
 
 namespace {
@@ -58,12 +60,26 @@ constexpr AreaMethods make_dbf_methods() {
   m.Init = dbf_init;
   m.Open = dbf_open;
   m.CreateFromArrays = dbf_create_arrays;
+  m.Flush = dbf_flush;
   m.Close = dbf_close;
+  m.Zap = dbf_zap;
   m.GoPhantom = dbf_gophantom;
   m.CurrentOrder = current_order;
   m.SetOrderNumber = set_order_number;
   m.FieldGet = dbf_fieldget;
+  m.FieldPut = dbf_fieldput;
+  m.GoTop = dbf_gotop;
+  m.GoBottom = dbf_gobottom;
   m.GotoRec = dbf_gotorec;
+  m.SkipNext = dbf_skipnext;
+  m.SkipPrev = dbf_skipprev;
+  m.AppendBlank = dbf_append_blank;
+  m.Delete = dbf_delete;
+  m.Recall = dbf_recall;
+  m.Deleted = dbf_deleted;
+  m.SkipFiltered = dbf_skipfiltered;
+  m.Seek = dbf_seek;
+  m.Replace = dbf_replace;
   m.Eof = eof_flag;
   m.Bof = bof_flag;
   m.Found = found_flag;
@@ -83,3 +99,8 @@ constexpr AreaMethods kDbfMethods = make_dbf_methods();
 }  // namespace
 
 const AreaMethods& dbf_methods() { return kDbfMethods; }
+
+void dbf_reset() {
+  readahead_reset();
+  memo_forget();
+}

@@ -18,15 +18,16 @@
 #include "data/areas/area_table.h"
 #include "data/areas/deferred_error.h"
 #include "data/dbf/dbf_table.h"
+#include "data/dbf/memo_file.h"
 #include "vm/run_error.h"
 #include "vm/set_settings.h"
 
 namespace {
 
 constexpr int kErrCannotOpen = 11;
-constexpr int kErrInvalidDbf = 12;
 constexpr int kErrMemoOpen = 74;
 constexpr int kErrInvalidHeader = 75;
+constexpr int kErrTooManyFiles = 80;
 
 // Field widths the record layout depends on.
 constexpr uint8_t kDateLength = 8;
@@ -65,12 +66,8 @@ bool read_descriptors(const std::vector<uint8_t>& header, const DbfHeader& h, st
   return record == h.recordLength;
 }
 
-// Empties the slot and gives back what the area holds, for an open that
-// fails after the area was made.
-void discard(uint8_t index) {
-  WorkArea* a = area_at(index);
-  if (a == nullptr) return;
-  areas().areaTable[index] = nullptr;
+// Gives back what an area that never entered its slot holds.
+void discard(WorkArea* a) {
   fh_close(a->handle);
   fh_close(a->memoHandle);
   a->~WorkArea();
@@ -172,7 +169,6 @@ int open_table(const AreaMethods* methods, uint8_t index, std::string_view name,
     fh_close(handle);
     return failed(kErrNoMemory, "");
   }
-  areas().areaTable[index] = a;
   start_state(a);
   a->area = index;
   a->engine = kEngineDbf;
@@ -186,19 +182,30 @@ int open_table(const AreaMethods* methods, uint8_t index, std::string_view name,
   a->fieldCount = int32_t(descs.size());
   for (size_t i = 0; i < descs.size(); ++i) desc_to_field(descs[i], a->fields[i]);
   fh_file_id(handle, &a->fileId);
+  // The area enters its slot only when it is whole: an open that fails
+  // leaves no area, and every file it opened is closed again.
   if (dbf_version_has_memo(h.version)) {
     std::string memo = memo_file_name(placed);
+    if (!fh_slot_free()) {
+      discard(a);
+      return failed(kErrTooManyFiles, "");
+    }
     a->memoHandle = fh_open_plain(memo.c_str(), readOnly ? "rs" : "rsw");
     if (a->memoHandle <= 0) {
       a->memoHandle = kNoFile;
-      discard(index);
+      discard(a);
       return failed(kErrMemoOpen, memo);
+    }
+    if (!memo_header_valid(a->memoHandle)) {
+      discard(a);
+      return failed(kErrMemoCorrupt, alias);
     }
   }
   if (!window_fill(a, 1)) {
-    discard(index);
+    discard(a);
     return failed(kErrInvalidDbf, alias);
   }
+  areas().areaTable[index] = a;
   return 1;
 }
 
@@ -211,10 +218,3 @@ int dbf_open(const char*, const AreaMethods* methods, uint8_t index, const char*
   return opened;
 }
 
-void dbf_close(uint8_t index) {
-  WorkArea* a = area_at(index);
-  if (a == nullptr) return;
-  // The slot is empty before anything can fail, so no other area's work
-  // waits on this one.
-  discard(index);
-}

@@ -1,21 +1,53 @@
 // The DBF engine's inner operations, shared by its units: the slots it fills and the steps behind them.
+//
+// Slots take the area index; the steps behind them take the WorkArea. A
+// step whose name ends in "_quiet" reports a failure by its result instead
+// of raising, for Close, which must finish its other work first.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/areas/area_table.h"
 #include "data/areas/work_area.h"
 #include "data/dbf/dbf_format.h"
 #include "vm/call_convention.h"
+#include "vm/set_settings.h"
 
 struct AreaMethods;
+
+// Run-time errors of the engine.
+inline constexpr int kErrInvalidDbf = 12;
+inline constexpr int kErrFieldUnavailable = 18;
+inline constexpr int kErrFieldNotFound = 27;
+inline constexpr int kErrFieldType = 28;
+inline constexpr int kErrTruncated = 30;
+inline constexpr int kErrRecordTooBig = 31;
+inline constexpr int kErrNoIndex = 63;
+inline constexpr int kErrMemoCorrupt = 78;
+
+// Records longer than this are never changed.
+inline constexpr uint32_t kRecordChangeMax = 20480;
+// The deletion mark written into records; any other byte but a blank reads
+// as deleted too.
+inline constexpr char kDeletedMark = '*';
+
+// Reads in shared use go to the file every time, as other processes write.
+inline bool dbf_shared(const WorkArea* a) { return a->shareMode == 'S' && set_settings().network != 0; }
+// No controlling order: the area moves by record number.
+inline bool natural_order(const WorkArea* a) {
+  return a->controllingOrder == 0 || a->orders[a->controllingOrder - 1] == nullptr;
+}
 
 // Slot 1: opens the table as a new area (Open).
 int dbf_open(const char* driverFile, const AreaMethods* methods, uint8_t area, const char* name,
              uint32_t nameLength, const char* alias, const char* sql, uint32_t sqlLength, uint8_t readOnly,
              uint8_t shareMode);
-// Slot 4: closes the files and frees the area; nothing for an empty slot.
+// Slots 3, 4 and 6: the flush, the close (nothing for an empty slot) and
+// ZAP in place.
+void dbf_flush(uint8_t area);
 void dbf_close(uint8_t area);
+void dbf_zap(uint8_t area);
 
 // A descriptor as a field entry and back: the name upper-cased, bytes 12-15
 // written as zero.
@@ -24,21 +56,57 @@ void field_to_desc(const AreaField& field, DbfFieldDesc& desc);
 
 // Points each field at its bytes in the current record.
 void fields_bind(WorkArea* area);
+// Makes `bytes` the current record: a loaded memo is given back first, then
+// the fields are bound to it.
+void record_at(WorkArea* area, char* bytes);
 // Reads the window from record n (an empty table stands at the phantom
 // record with BOF set): false on a short read.
 bool window_fill(WorkArea* area, int64_t n);
 // The same, a short read raising run-time error 12 with the alias.
 void window_read(WorkArea* area, int64_t n);
+// Writes a changed window back (the table then counts as changed): false
+// on a short write. window_write raises error 20 for it.
+bool window_write_quiet(WorkArea* area);
+void window_write(WorkArea* area);
 // Shared areas: the file's header, adopted when the file counts more
 // records than the area knows.
 void dbf_refresh_header(WorkArea* area);
+// The header copy at offset 0, and the end-of-file mark behind the last
+// record: false on a short write.
+bool dbf_write_header_quiet(WorkArea* area);
+bool dbf_write_end_mark_quiet(WorkArea* area);
+// Today's date into the header copy.
+void dbf_stamp_today(DbfHeader& header);
 
-// Slots 7 and 15.
+// The phantom record of the area, without its relations: EOF set, the
+// record number one past the count, the blank record current.
+void phantom_bare(WorkArea* area);
+// Record n of a table in natural order made current, the window refilled
+// around it when n lies outside; n must be a record of the table.
+void dbf_goto_record(WorkArea* area, int64_t n);
+
+// Slots 7, 13-17, 22 and 26: the moves.
 void dbf_gophantom(uint8_t area);
+void dbf_gotop(uint8_t area);
+void dbf_gobottom(uint8_t area);
 void dbf_gotorec(int64_t record, uint8_t area);
+int dbf_skipnext(uint8_t area);
+int dbf_skipprev(uint8_t area);
+int dbf_skipfiltered(uint8_t area, int direction);
+void dbf_seek(uint8_t area, const char* key, uint32_t keyLength);
+
 // Slot 11: the field's value in the value register; 0 when the area holds
 // no table or has no field of that name.
 int dbf_fieldget(uint8_t area, const char* field);
+// Slots 12, 18-21 and 27: the changes.
+void dbf_fieldput(uint8_t area, const char* field, const uint8_t* value);
+int dbf_append_blank(uint8_t area);
+void dbf_delete(uint8_t area);
+void dbf_recall(uint8_t area);
+int dbf_deleted(uint8_t area);
+void dbf_replace(uint8_t area, void (*assign)(void* context), void* context);
+// The field of that exact name (upper case), or null.
+AreaField* dbf_field(WorkArea* area, const char* name);
 
 // A table definition being built for CREATE and COPY STRUCTURE: the header
 // and the fields in order.

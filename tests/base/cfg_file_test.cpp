@@ -31,7 +31,7 @@ class CfgFileTest : public testing::Test {
   static Entries EntriesOf(const CfgFile& cfg) {
     Entries out;
     for (int i = 0; i < cfg.Count(); ++i)
-      out.push_back({cfg.Entry(i).key.Text(), cfg.Entry(i).value.Text()});
+      out.push_back({cfg.Entry(i).key, cfg.Entry(i).value});
     return out;
   }
 
@@ -136,7 +136,7 @@ TEST_F(CfgFileTest, ManyKeysKeepOrderAndCase) {
   EXPECT_STREQ(cfg.GetText("Key20000"), "v20000");
   EXPECT_STREQ(cfg.GetText("KEY39999"), "last");
   EXPECT_EQ(cfg.Find("KEY40000"), -1);
-  EXPECT_STREQ(cfg.Entry(kKeys - 1).key.Text(), "KEY39999");
+  EXPECT_STREQ(cfg.Entry(kKeys - 1).key, "KEY39999");
   // A new key set after the load comes last; loading again starts afresh.
   cfg.Set("extra", "1");
   EXPECT_EQ(cfg.Find("EXTRA"), kKeys);

@@ -97,7 +97,7 @@ TEST_F(Command, AVariantIsChosenByTheWordThatCanBeginIt) {
       {"DELETE FILE f", {"CMD_DELEFILE"}},
       {"SELECT customers", {"CMD_SELECT"}},
       {"SELECT 2", {"CMD_SELECT"}},
-      {"SELECT WINDOW w", {"CMD_SELWIN"}},
+      {"SELECT WINDOW w", {}},
       {"USE", {"CMD_USE"}},
       {"USE IN 2", {"CMD_USE"}},
       {"USE (cFile) INDEX i", {"CMD_USE", "CMD_INDUSE"}},
@@ -185,6 +185,60 @@ TEST_F(Command, BareWordsFollowTheTrailingUnderscoreSwitch) {
   EXPECT_EQ(joined(compile("SELECT 2").ops), "PUSHDA u16 2 | CALLEXT CMD_SELECT | DROP 4");
   EXPECT_EQ(calls(compile("SET DATE ansi")), Names{"CMD_STDAT"});
   EXPECT_EQ(calls(compile("PACK")), Names{"CMD_PACK"});
+}
+
+TEST_F(Command, RunTakesTheRestOfTheLineAsItStands) {
+  // Whatever a shell would take, byte for byte from after the blanks that
+  // follow the command word to the line end: no clause, switch, comment,
+  // macro or string of the language inside it.
+  struct Case {
+    const char* statement;
+    const char* literal;
+  };
+  const Case cases[] = {
+      {"RUN /bin/true", "/bin/true"},
+      {"RUN ls -l ./x", "ls -l ./x"},
+      {"RUN /bin/sh -c \"echo a > out.txt\"", "/bin/sh -c \"echo a > out.txt\""},
+      {"! touch made.txt", "touch made.txt"},
+      {"!ls", "ls"},
+      {"RUN \t 'a b'  \"c\" [d]", "'a b'  \"c\" [d]"},
+      {"RUN a, b; c && d || e & f // g 2>&1 *", "a, b; c && d || e & f // g 2>&1 *"},
+      {"RUN x IN 2 FOR y TO z /A", "x IN 2 FOR y TO z /A"},
+      {"RUN x(1) ", "x(1) "},
+      {"RUN cmd &var.", "cmd &var."},
+      // A line that ends in ";" goes on with the next, from its first
+      // character that is no blank; "(" and ";" may begin it.
+      {"RUN echo a ;\r\n    b", "echo a b"},
+      {"RUN echo a;\r\n(b) c ;  \r\n;\r\n d", "echo a(b) c d"},
+      {"RUN ;\r\n ls", "ls"},
+      {"RUN echo ;\r\n", "echo "},
+  };
+  for (const Case& c : cases) {
+    Compiled got = compile(c.statement);
+    EXPECT_EQ(got.result, kCommandCompiled) << c.statement;
+    EXPECT_TRUE(got.messages.empty()) << c.statement;
+    // The disassembly shows a '"' of a text as \".
+    std::string shown;
+    for (const char* p = c.literal; *p; ++p) shown += *p == '"' ? std::string("\\\"") : std::string(1, *p);
+    EXPECT_EQ(joined(got.ops), "PUSHDA text4 \"" + shown + "\" | CALLEXT CMD_RUN | DROP 4") << c.statement;
+  }
+  // "(" begins a character expression.
+  EXPECT_EQ(joined(compile("RUN (cCmd)").ops),
+            "LDV_KXRPN ref12 CCMD | TOSTK_KXRPN | CALLEXT CMD_RUN | DROP 4 | POPSTK_KXRPN 1");
+  EXPECT_EQ(joined(compile("RUN (\"ls \" + x)").ops),
+            "LDCX_KXRPN text5 \"ls \" | LDV_KXRPN ref12 X | ADD_KXRPN | TOSTK_KXRPN | "
+            "CALLEXT CMD_RUN | DROP 4 | POPSTK_KXRPN 1");
+  // No command line at all is incomplete.
+  for (const char* s : {"RUN", "!", "RUN   ", "RUN ;\r\n"}) {
+    Compiled c = compile(s);
+    EXPECT_EQ(c.result, kCommandFailed) << s;
+    EXPECT_EQ(c.messages, Numbers{2011}) << s;
+  }
+  // Under the extended-names pragma the command line is a character
+  // expression, as every bare word is.
+  ctx_.extended_names = false;
+  EXPECT_EQ(joined(compile("RUN \"ls\"").ops), "PUSHDA text5 \"ls\" | CALLEXT CMD_RUN | DROP 4");
+  EXPECT_EQ(compile("RUN /bin/true").messages, Numbers{1002});
 }
 
 TEST_F(Command, PageTextCompilesAsOutputWithTheHtmlFlag) {

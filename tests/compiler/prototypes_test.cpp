@@ -50,7 +50,7 @@ const Names kProtosWithoutRoutine = {
     "UPDATED", "VARREAD", "VIDEOMODE", "XLASTKEY",
 };
 // Command routines of console commands that have no routine either.
-const Names kCommandsWithoutRoutine = {"CMD_EJEC", "CMD_FIND", "CMD_SELWIN"};
+const Names kCommandsWithoutRoutine = {"CMD_FIND", "CMD_SELWIN"};
 
 TEST(PrototypeTable, RowsEndWithANullRow) {
   for (int i = 0; i < kProtoRows; ++i) {

@@ -11,7 +11,11 @@ namespace {
 TEST(RoutineNames, ListHoldsItsRowsInOrder) {
   EXPECT_STREQ(routine_name(0), "ASC2EBC");
   EXPECT_STREQ(routine_name(4), "ACOPY_");
-  EXPECT_STREQ(routine_name(kRoutineCount - 1), "TORPN_TMPARR");
+  // The 413 rows modules were first compiled against keep their numbers;
+  // the printer's eject is appended after them.
+  EXPECT_STREQ(routine_name(412), "TORPN_TMPARR");
+  EXPECT_STREQ(routine_name(kRoutineCount - 1), "CMD_EJEC");
+  EXPECT_EQ(kRoutineCount, 414);
   EXPECT_STREQ(routine_name(-1), "");
   EXPECT_STREQ(routine_name(kRoutineCount), "");
   std::map<std::string, int> counts;

@@ -1,6 +1,7 @@
 // The zeporb program on sources that compile into procedures: the modules
 // it writes and the module reader reads back, the order of the files of a
-// pattern, failed files and fatal messages with their listings and statuses.
+// pattern, failed files and fatal messages with their listings and statuses,
+// and the command lines a page's RUN statements hand their routine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "support/test_support.h"
 #include "tests/compiler/zeporb_run.h"
+#include "tests/tools/disassembler.h"
 #include "tests/tools/module_reader.h"
 
 namespace {
@@ -94,6 +96,44 @@ TEST(ZeporbCompile, PageTextCompilesIntoAModule) {
   auto r = run_zeporb(dir.path(), {"p.zep", "-o.", "run.out"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(file_exists(dir.file("p.orbsp")));
+}
+
+TEST(ZeporbCompile, RunCommandLinesReachTheirRoutineAsWritten) {
+  // Each RUN pushes its one argument and calls CMD_RUN: the line's text as it
+  // stands, or the value of "(" expression ")".
+  TempDir dir;
+  touch(dir.file("run.zep"),
+        "<% cCmd := \"touch computed.txt\"\n"
+        "RUN /bin/sh -c \"echo a > out.txt\"\n"
+        "! touch made.txt\n"
+        "RUN (cCmd)\n"
+        "RUN ls -l ./x 2>&1 | sort ;\n"
+        "    > list.txt\n"
+        "%>page<% RUN true %>\n");
+  auto r = run_zeporb(dir.path(), {"run.zep", "-o.", "run.out"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("run.out")), M + "\n\n");
+  testtools::ModuleImage module;
+  std::string error;
+  ASSERT_TRUE(testtools::read_module_file(dir.file("run.orbsp"), &module, &error)) << error;
+  ASSERT_EQ(module.procedures.size(), 1u);
+  testtools::DisasmOptions options;
+  options.extern_names = &module.externs;
+  options.positions = false;
+  options.data_offsets = false;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(testtools::disassemble(module.procedures[0].object, options, &lines, &error)) << error;
+  std::vector<std::string> arguments;
+  for (size_t i = 1; i < lines.size(); ++i)
+    if (lines[i] == "CALLEXT CMD_RUN") arguments.push_back(lines[i - 1]);
+  EXPECT_EQ(arguments, (std::vector<std::string>{
+                           "PUSHDA text4 \"/bin/sh -c \\\"echo a > out.txt\\\"\"",
+                           "PUSHDA text4 \"touch made.txt\"",
+                           "TOSTK_KXRPN",
+                           "PUSHDA text4 \"ls -l ./x 2>&1 | sort > list.txt\"",
+                           // The blank before "%>" belongs to the line.
+                           "PUSHDA text4 \"true \"",
+                       }));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A virtual machine with the work areas for one test: the SET record as a run starts it, the field hooks, a directory for the test's tables.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -56,6 +58,29 @@ inline std::string python(const std::string& script, const std::string& args) {
   return run_command("/usr/bin/python3 -B '" + std::string(ZEP_TEST_SOURCE_DIR) + "/" + script + "' " + args);
 }
 
+// What dbf_contents_report.py says of a table.
+inline std::string contents(const std::string& table) { return python("dbf_contents_report.py", "'" + table + "'"); }
+
+// A file-size limit for as long as it lives; writes past it fail instead
+// of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    struct rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, SIG_DFL);
+  }
+
+ private:
+  struct rlimit old_;
+};
+
 class DataTest : public vmtest::VmTest {
  protected:
   void SetUp() override {
@@ -110,6 +135,38 @@ class DataTest : public vmtest::VmTest {
       }
       default: return "<type " + std::to_string(r.type) + ">";
     }
+  }
+
+  // The bytes of a text, date or memo field as FieldGet loads them.
+  std::string Raw(uint8_t area, const char* name) {
+    if (dbf_methods().FieldGet(area, name) == 0) return "<none>";
+    return std::string(value_reg().data, size_t(value_reg().length));
+  }
+  // The current record's bytes, deletion byte first.
+  std::string Record(uint8_t area) {
+    const WorkArea* a = area_at(area);
+    return std::string(a->record, a->header.recordLength);
+  }
+
+  // REPLACE of one field: slot 27 with an assignment through slot 12.
+  void Put(uint8_t area, const char* field, const uint8_t* value) {
+    struct Assignment {
+      uint8_t area;
+      const char* field;
+      const uint8_t* value;
+    } assignment{area, field, value};
+    dbf_methods().Replace(
+        area,
+        [](void* context) {
+          auto* a = static_cast<Assignment*>(context);
+          dbf_methods().FieldPut(a->area, a->field, a->value);
+        },
+        &assignment);
+  }
+  // APPEND BLANK, then the fields.
+  void Append(uint8_t area, const std::vector<std::pair<const char*, const uint8_t*>>& fields) {
+    ASSERT_EQ(dbf_methods().AppendBlank(area), 0);
+    for (const auto& [field, value] : fields) Put(area, field, value);
   }
 
   // An array variable of texts or numbers, and the text item that names it.

@@ -1,6 +1,4 @@
 // Creating tables from arrays and from an open area's structure: what other tools read in them, and every refusal.
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,30 +10,11 @@
 namespace {
 
 using datatest::DataTest;
+using datatest::FileSizeLimit;
 using datatest::python;
 
 // What dbf_structure_report.py says of a table.
 std::string report(const std::string& table) { return python("dbf_structure_report.py", "'" + table + "'"); }
-
-// A file-size limit for as long as it lives; writes past it fail instead
-// of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    struct rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, SIG_DFL);
-  }
-
- private:
-  struct rlimit old_;
-};
 
 TEST_F(DataTest, TablesFromArraysAsOtherToolsReadThem) {
   Create(at("plain"), {{"name", "C", 20, 0},

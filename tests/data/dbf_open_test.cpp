@@ -73,8 +73,10 @@ TEST_F(OtherTools, TablesWrittenLikeOtherToolsReadRight) {
   EXPECT_GE(area_at(2)->memoHandle, kFirstFileHandle);
   EXPECT_STREQ(area_at(2)->alias, "X");
   ExpectRecords(2, "x", listing);
-  // Memo texts come with the memo files.
-  EXPECT_EQ(Fails([] { dbf_methods().FieldGet(2, "NOTE"); }), "ERROR R0002: [internal]: memo_read");
+  // A blank block number is the empty memo.
+  ASSERT_EQ(dbf_methods().FieldGet(2, "NOTE"), 1);
+  EXPECT_EQ(value_reg().type, kTagText);
+  EXPECT_EQ(value_reg().length, 0);
 }
 
 TEST_F(OtherTools, TablesOfThePythonDbfLibraryReadRight) {

@@ -289,8 +289,7 @@ TEST_F(DataTest, SlotsStillOnStopGaps) {
       if (area_slot_is_stopgap(m, i)) slots.push_back(i);
     return slots;
   };
-  EXPECT_EQ(stopgaps(dbf_methods()), (std::vector<int>{3,  5,  6,  9,  12, 13, 14, 16, 17, 18, 19, 20, 21,
-                                                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+  EXPECT_EQ(stopgaps(dbf_methods()), (std::vector<int>{5,  9,  23, 24, 25, 28, 29, 30, 31, 32, 33, 34,
                                                        35, 36, 37, 38, 39, 51, 52, 53}));
   std::vector<int> adapter(kAreaSlots - 1);
   for (int i = 1; i < kAreaSlots; ++i) adapter[i - 1] = i;

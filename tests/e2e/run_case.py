@@ -6,6 +6,9 @@ response compared byte for byte with the case's expected response.
 A case is a directory:
   *.zep, *.prg      pages and programs, copied into the document root
   library.prg       (optional) compiled into zepserver.orb beside zepserver
+  library.orb       (optional) a library module used as it stands, one that an
+                    earlier build of zeporb wrote (its source beside it is
+                    library.source, never compiled)
   request           (optional) the page to request, default: the only .zep
   method            (optional) GET (default) or POST
   query             (optional) QUERY_STRING
@@ -132,6 +135,9 @@ def build_site(root, case, zepserver, zeporb, more_config=b""):
             sys.stderr.write("library did not compile:\n" + read(listing, b"").decode("latin-1"))
             sys.exit(1)
         shutil.copy(module, os.path.join(cgi, "zepserver.orb"))
+    prebuilt = os.path.join(case, "library.orb")
+    if os.path.exists(prebuilt):
+        shutil.copy(prebuilt, os.path.join(cgi, "zepserver.orb"))
     return cgi, zep, www
 
 

@@ -1,4 +1,4 @@
-// The code-block registry: its 350 slots, slots freed and taken again, stale block values, KXSTCODEB registering once, and the test of a condition block.
+// The code-block registry: its 350 slots, slots freed and taken again, stale block values, KXSTCODEB registering once, the test of a condition block, and KXEXEPSD refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -55,6 +55,16 @@ TEST_F(CodeBlocks, ThreeHundredFiftySlotsAndNoMore) {
   uint8_t constant[5] = {kTagBlock, 0xFF, 0xFF, 0xFF, 0xFF};
   VmWord words[2] = {item_word(constant), item_word(object)};
   EXPECT_EQ(Ends([&] { kxstcodeb(words); }).substr(0, 11), "ERROR R0097");
+}
+
+TEST_F(CodeBlocks, CodeAtAnAddressAProgramPassesNeverRuns) {
+  // A sound code object is refused as well, and nothing of it runs.
+  const uint8_t* object = Object("'ran'");
+  int height = rpn_height();
+  VmWord words[2] = {item_word(object), 0};
+  EXPECT_EQ(Ends([&] { kxexepsd(words); }), "ERROR R0121: not an executable expression: KXEXEPSD");
+  EXPECT_EQ(rpn_height(), height);
+  EXPECT_EQ(cob_inuse(), 0);
 }
 
 TEST_F(CodeBlocks, AFreedSlotIsTakenAgainAndItsOldValueNoLongerRuns) {

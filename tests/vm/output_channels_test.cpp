@@ -1,4 +1,4 @@
-// ? and ?? into the page with their HTML clauses, the ALTERNATE copy, the printer channel with TRANSLATE and LPRINT, and the console layer's logged calls.
+// ? and ?? into the page with their HTML clauses, the ALTERNATE copy, the printer channel with TRANSLATE, LPRINT and EJECT, and the console layer's logged calls.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -238,6 +238,54 @@ TEST_F(Output, LprintWritesItsItemsAndANewLine) {
   call(cmd_lpri, {4 | 1u << 8, 0, item_word(v_.text("e")), item_word(v_.text("")), kAbsent});
   EXPECT_EQ(prn_row(), 1);
   EXPECT_EQ(page(), "");
+}
+
+TEST_F(Output, EjectFeedsAPageAndTheNextOutputStartsAtTheTopLeft) {
+  // ? "a", EJECT, ? "b" with PRINT ON: the printer holds "a", a form feed
+  // and "b"; the line breaks of ? go to the page only.
+  set_printer("eject");
+  run_settings().set_flag(RunFlag::kPrint, 1);
+  print({v_.text("a")});
+  EXPECT_EQ(prn_column(), 1);
+  call(cmd_ejec, {1, item_word(v_.nil())});
+  EXPECT_EQ(prn_row(), 0);
+  EXPECT_EQ(prn_column(), 0);
+  print({v_.text("b")});
+  EXPECT_EQ(printer_file(), "a\fb");
+  EXPECT_EQ(page(), "a<br>\nb<br>\n");
+  // A count gives that many form feeds, immediate or a number; none for 0,
+  // and each time the row and column are 0 afterwards. TRANSLATE leaves the
+  // form feed alone.
+  call(cmd_tran, {item_word(v_.byte(12)), item_word(v_.text("x"))});
+  call(setprc, {2 | 1u << 8 | 1u << 9, 5, 7});
+  call(cmd_ejec, {1 | 1u << 8, 3});
+  EXPECT_EQ(prn_row(), 0);
+  EXPECT_EQ(prn_column(), 0);
+  call(setprc, {2 | 1u << 8 | 1u << 9, 5, 7});
+  call(cmd_ejec, {1, item_word(v_.byte(0))});
+  EXPECT_EQ(prn_row(), 0);
+  EXPECT_EQ(prn_column(), 0);
+  call(cmd_ejec, {1, item_word(v_.number(2))});
+  EXPECT_EQ(printer_file(), "a\fb\f\f\f\f\f");
+  EXPECT_EQ(Ends([&] {
+              VmWord words[10] = {1, item_word(v_.text("2"))};
+              cmd_ejec(words);
+            }),
+            "ERROR R0004: invalid parameter type: 2");
+}
+
+TEST_F(Output, EjectOpensThePrinterAsPrinterOutputDoes) {
+  // Without SET PRINT ON and before any printer output, the printer file is
+  // created; one that cannot be is error 51.
+  set_printer("first");
+  call(cmd_ejec, {1, item_word(v_.nil())});
+  EXPECT_EQ(printer_file(), "\f");
+  set_printer(dir_.file("no/such/dir/out"));
+  EXPECT_EQ(Ends([&] {
+              VmWord words[10] = {1, item_word(v_.nil())};
+              cmd_ejec(words);
+            }),
+            "ERROR R0051: can not access the printer device");
 }
 
 TEST_F(Output, APrinterFileOpenedAgainInTheRunAppendsAndANewRunStartsItAfresh) {

@@ -28,7 +28,8 @@ TEST_F(RoutineTable, LookupIsByExactName) {
   EXPECT_EQ(rtn_find("POP_KXRPN "), nullptr);
   EXPECT_EQ(rtn_find(""), nullptr);
   EXPECT_EQ(rtn_findrow("ASC2EBC"), 0);
-  EXPECT_EQ(rtn_findrow("TORPN_TMPARR"), kRoutineCount - 1);
+  EXPECT_EQ(rtn_findrow("TORPN_TMPARR"), 412);
+  EXPECT_EQ(rtn_findrow("CMD_EJEC"), kRoutineCount - 1);
   // Both rows of a name given twice have one handler; the lookup finds the first.
   for (const char* name : {"CMD_DOX", "KVN_GETAREAX"}) {
     std::vector<int> rows;

@@ -35,6 +35,9 @@ TEST(QueryFields, MethodsAndParseResults) {
       {"GET", "a=1&", 1, 1, "A=1;"},
       {"GET", "=5", 1, 1, "=5;"},
       {"GET", "aBc=q+r", 1, 1, "ABC=q r;"},
+      // Texts whose code page form is longer or shorter than the query's.
+      {"GET", "\xE2\x82\xACx=%E2%82%AC&y=\xC3\xA7&\xC3\xA7z=%C3%A7", 1, 1,
+       "&#8364;X=&#8364;;Y=\x87;\x87Z=\x87;"},
   };
   for (const Case& c : cases) {
     QueryFields f;
@@ -54,6 +57,15 @@ TEST(QueryFields, QueryEndsAtItsLengthOrItsFirstNul) {
   g.SetQuery("a=1&b=2", 3, "GET");
   EXPECT_EQ(g.Parse(), 1);
   EXPECT_EQ(dump(g), "A=1;");
+}
+
+TEST(QueryFields, FieldsOfAnEarlierQueryStay) {
+  QueryFields f;
+  f.SetQuery("a=1&b=%E2%82%AC", 15, "GET");
+  ASSERT_EQ(f.Parse(), 1);
+  f.SetQuery("c=3", 3, "POST");
+  ASSERT_EQ(f.Parse(), 1);
+  EXPECT_EQ(dump(f), "A=1;B=&#8364;;C=3;");
 }
 
 TEST(QueryFields, TheArrayStartsAtFiveAndDoubles) {

@@ -19,7 +19,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "_ALIAS", "_DBF", "INDEXALIAS",
     "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM", "BOF", "ASCIICOR", "DECODCOR", "CMD_CLEAR",
     "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT", "CMD_CREATE", "DBFILTER", "DBRELATION",
-    "DBRSELECT", "INDEXFOR", "INDEXKEY", "CMD_DELETE", "_DELETED", "EOF", "KXEXEPSD", "FIELDCONT",
+    "DBRSELECT", "INDEXFOR", "INDEXKEY", "CMD_DELETE", "_DELETED", "EOF", "FIELDCONT",
     "FCOUNT", "_FIELD", "FIELDNAME", "MEMOLINE", "MLCOUNT", "MLPOS", "FOUND", "SETCOLOR", "GETE",
     "_GETENV", "HARDCR", "HEADER", "INDEXORD", "ISCOLOR", "ISCOLOUR", "ISFUNC", "CMD_JOIN",
     "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE", "LASTREC", "RECCOUNT", "LUPDATE",
@@ -47,7 +47,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 111u);
+  EXPECT_EQ(found.size(), 110u);
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+// The DBF engine beside sqlite3 on the same rows: a scan in natural order through SkipNext (with the read-ahead buffer and record by record) and appends through AppendBlank and Replace, each against the same work stepped through the sqlite3 C library.
+//
+// usage: dbf_bench DIR   (DIR holds rows.dbf, empty.dbf and rows.db from
+// dbf_rows.py; the appends write appended.dbf and appended.db there)
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/arena.h"
+#include "data/areas/area_methods.h"
+#include "data/areas/area_table.h"
+#include "data/areas/dbtype_table.h"
+#include "data/areas/field_hooks.h"
+#include "data/dbf/dbf_engine.h"
+#include "vm/arg_stack.h"
+#include "vm/host_context.h"
+#include "vm/routine_table.h"
+#include "vm/run_error.h"
+#include "vm/set_settings.h"
+#include "vm/value.h"
+#include "vm/value_register.h"
+#include "vm/value_stack.h"
+#include "vm/variable_store.h"
+
+namespace {
+
+constexpr int kBestOf = 3;
+
+// The run's page goes to standard error: only an error block shows there.
+int page_write(const char* bytes, int64_t n) { return std::fwrite(bytes, 1, size_t(n), stderr) == size_t(n); }
+void host_none() {}
+const QueryField* host_fields() { return nullptr; }
+int host_count() { return 0; }
+const char* host_text() { return ""; }
+int host_page(const char*) { return 1; }
+const HostTable kHost = {host_none, host_none, page_write, host_fields, host_count, host_text, host_text, host_none,
+                         host_page};
+
+void start_run() {
+  arena_open(4000);
+  host_init(&kHost, 4000, "");
+  var_init(kVariables);
+  rpn_open();
+  vstk_open();
+  if (rtn_hashinit() != 0) std::exit(2);
+  rt_install();
+  SetSettings& s = set_settings();
+  set_settings_reset(s);
+  session_defaults(s);
+  national_defaults(s);
+  set_settings_install_search();
+  areas_reset();
+  dbtypes_reset();
+  areas_install_hooks();
+  areas_init();
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void open_table(const std::string& name, uint8_t share) {
+  const AreaMethods& m = dbf_methods();
+  if (m.Open("", &m, 0, name.c_str(), uint32_t(name.size()), "", "", 0, 0, share) != 1) {
+    std::fprintf(stderr, "cannot open %s\n", name.c_str());
+    std::exit(1);
+  }
+}
+
+// One scan of every record, each ID and NAME read: the seconds, and the
+// sum of the IDs and the name lengths as the check that all were read.
+double scan_dbf(const std::string& table, uint8_t share, double* check) {
+  const AreaMethods& m = dbf_methods();
+  open_table(table, share);
+  auto start = std::chrono::steady_clock::now();
+  double sum = 0;
+  m.GoTop(0);
+  do {
+    m.FieldGet(0, "ID");
+    sum += value_reg().number;
+    m.FieldGet(0, "NAME");
+    sum += value_reg().length;
+  } while (m.SkipNext(0) == 0);
+  double took = seconds_since(start);
+  m.Close(0);
+  *check = sum;
+  return took;
+}
+
+sqlite3* open_db(const std::string& name) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(name.c_str(), &db) != SQLITE_OK) {
+    std::fprintf(stderr, "cannot open %s\n", name.c_str());
+    std::exit(1);
+  }
+  return db;
+}
+
+void exec(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+double scan_sqlite(const std::string& name, double* check) {
+  sqlite3* db = open_db(name);
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT id, name FROM rows", -1, &select, nullptr);
+  auto start = std::chrono::steady_clock::now();
+  double sum = 0;
+  while (sqlite3_step(select) == SQLITE_ROW) {
+    sum += double(sqlite3_column_int64(select, 0));
+    sqlite3_column_text(select, 1);
+    sum += sqlite3_column_bytes(select, 1);
+  }
+  double took = seconds_since(start);
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  *check = sum;
+  return took;
+}
+
+// The ID and NAME of one row as the ValueItems REPLACE assigns.
+struct Row {
+  uint8_t id[9];
+  uint8_t name[22];
+};
+
+void assign_row(void* context) {
+  const Row* row = static_cast<const Row*>(context);
+  const AreaMethods& m = dbf_methods();
+  m.FieldPut(0, "ID", row->id);
+  m.FieldPut(0, "NAME", row->name);
+}
+
+void make_row(Row& row, int64_t id) {
+  double number = double(id);
+  row.id[0] = kTagDouble;
+  std::memcpy(row.id + 1, &number, 8);
+  // "name " and the ID in 15 digits, then the closing zero.
+  row.name[0] = kTagText;
+  std::memcpy(row.name + 1, "name ", 5);
+  for (int i = 20; i > 5; --i, id /= 10) row.name[i] = uint8_t('0' + id % 10);
+  row.name[21] = 0;
+}
+
+double append_dbf(const std::string& dir, int64_t rows) {
+  std::string table = dir + "/appended.dbf";
+  std::string command = "cp '" + dir + "/empty.dbf' '" + table + "'";
+  if (std::system(command.c_str()) != 0) std::exit(1);
+  const AreaMethods& m = dbf_methods();
+  open_table(table, 1);
+  Row row;
+  auto start = std::chrono::steady_clock::now();
+  for (int64_t id = 1; id <= rows; ++id) {
+    make_row(row, id);
+    m.AppendBlank(0);
+    m.Replace(0, assign_row, &row);
+  }
+  m.Close(0);
+  double took = seconds_since(start);
+  // The table holds every row, the last one last.
+  open_table(table, 1);
+  m.GoBottom(0);
+  m.FieldGet(0, "ID");
+  if (m.RecCount(0) != rows || value_reg().number != double(rows)) {
+    std::fprintf(stderr, "the appended table lacks rows\n");
+    std::exit(1);
+  }
+  m.Close(0);
+  return took;
+}
+
+double append_sqlite(const std::string& dir, int64_t rows) {
+  std::string name = dir + "/appended.db";
+  std::remove(name.c_str());
+  sqlite3* db = open_db(name);
+  exec(db, "CREATE TABLE rows (id INTEGER, name TEXT)");
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO rows VALUES (?, ?)", -1, &insert, nullptr);
+  Row row;
+  auto start = std::chrono::steady_clock::now();
+  exec(db, "BEGIN");
+  for (int64_t id = 1; id <= rows; ++id) {
+    make_row(row, id);
+    sqlite3_bind_int64(insert, 1, id);
+    sqlite3_bind_text(insert, 2, reinterpret_cast<const char*>(row.name + 1), 20, SQLITE_STATIC);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  exec(db, "COMMIT");
+  double took = seconds_since(start);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return took;
+}
+
+template <typename Run>
+double best(Run run) {
+  double least = run();
+  for (int i = 1; i < kBestOf; ++i) {
+    double t = run();
+    if (t < least) least = t;
+  }
+  return least;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dbf_bench DIR\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  start_run();
+  double ahead = 0, single = 0, lite = 0;
+  double ahead_time = best([&] { return scan_dbf(dir + "/rows.dbf", 1, &ahead); });
+  // A shared area never reads ahead: each record comes from the file.
+  set_settings().network = 1;
+  double single_time = best([&] { return scan_dbf(dir + "/rows.dbf", 2, &single); });
+  set_settings().network = 0;
+  double lite_time = best([&] { return scan_sqlite(dir + "/rows.db", &lite); });
+  if (ahead != lite || single != lite) {
+    std::fprintf(stderr, "the scans disagree: %.0f %.0f %.0f\n", ahead, single, lite);
+    return 1;
+  }
+  int64_t rows = std::atoll(std::getenv("BENCH_DBF_ROWS") ? std::getenv("BENCH_DBF_ROWS") : "1000000");
+  double append_time = append_dbf(dir, rows);
+  double insert_time = append_sqlite(dir, rows);
+  std::printf("scan of %lld records, best of %d: read-ahead %.3f s, record by record %.3f s, sqlite3 %.3f s\n",
+              static_cast<long long>(rows), kBestOf, ahead_time, single_time, lite_time);
+  std::printf("  ratio to sqlite3: read-ahead %.2f, record by record %.2f\n", ahead_time / lite_time,
+              single_time / lite_time);
+  std::printf("append of %lld records: AppendBlank with Replace %.3f s, sqlite3 INSERTs in one transaction %.3f s\n",
+              static_cast<long long>(rows), append_time, insert_time);
+  std::printf("  ratio to sqlite3: %.2f\n", append_time / insert_time);
+  return 0;
+}

@@ -1,0 +1,33 @@
+// The moves of the commands: each slot call with what must follow it.
+#include "data/areas/area_moves.h"
+
+#include "data/areas/area_methods.h"
+#include "data/areas/area_table.h"
+#include "data/areas/relations.h"
+#include "vm/run_error.h"
+#include "vm/value_register.h"
+
+int skip_next_visible(uint8_t area) {
+  WorkArea* a = area_table(area);
+  if (a->methods->SkipNext(area) != 0) return 1;
+  return a->methods->SkipFiltered(area, 1);
+}
+
+void area_goto(uint8_t area, int64_t record) {
+  WorkArea* a = area_table(area);
+  a->methods->GotoRec(record, area);
+  int order = a->methods->CurrentOrder(a);
+  if (order != 0) a->methods->SyncOrder(area, order - 1);
+  rel_sync(area);
+}
+
+int64_t area_reccount(uint8_t area) { return area_table(area)->methods->RecCount(area); }
+
+void area_gotop(uint8_t area) { area_table(area)->methods->GoTop(area); }
+
+void area_gobottom(uint8_t area) { area_table(area)->methods->GoBottom(area); }
+
+void seek_key(uint8_t area) {
+  const ValueRegister& r = value_reg();
+  area_table(area)->methods->Seek(area, r.data, r.length < 0 ? 0 : uint32_t(r.length));
+}

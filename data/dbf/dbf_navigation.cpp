@@ -1,0 +1,164 @@
+// Moving through a DBF table: the top, the bottom, a record number, one record on or back, past the records SET DELETED or a filter hides, and the seek.
+//
+// In natural order the sequence is the record numbers. A step inside the
+// window moves the record pointer by one record; a step out of it refills
+// the window, so a scan in natural order reads the file a share of the
+// read-ahead buffer at a time. The record after the last is the phantom
+// record (EOF, all fields blank); below the first there is nothing to read
+// either, and a move there also goes to the phantom record. Related areas
+// follow every move through the filtered step (rel_sync).
+#include "data/areas/area_table.h"
+#include "data/areas/relations.h"
+#include "data/dbf/dbf_table.h"
+#include "data/dbf/read_ahead.h"
+#include "vm/code_blocks.h"
+#include "vm/run_error.h"
+
+namespace {
+
+// Whether the current record shows under SET DELETED and the filter; the
+// filter's block runs with the area current.
+bool visible(WorkArea* a) {
+  if (set_settings().IsOn(kSetDeleted) && a->record[0] != ' ') return false;
+  if (a->filter == kNoBlock) return true;
+  AreaTable& t = areas();
+  uint8_t saved = t.currentArea;
+  t.currentArea = a->area;
+  bool shows = cob_test(a->filter);
+  t.currentArea = saved;
+  return shows;
+}
+
+// The last record known: a shared area asks the file, where another
+// process may have appended.
+void refresh_at_end(WorkArea* a) {
+  if (dbf_shared(a) && a->recordNumber >= int64_t(a->header.recordCount)) dbf_refresh_header(a);
+}
+
+}  // namespace
+
+void dbf_gophantom(uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return;
+  phantom_bare(a);
+  rel_phantom(index);
+}
+
+void dbf_gotorec(int64_t n, uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return;
+  if (n > int64_t(a->header.recordCount) && dbf_shared(a)) dbf_refresh_header(a);
+  // Below the first record lies nothing to read: the phantom record, as
+  // past the last.
+  if (n < 1 || n > int64_t(a->header.recordCount)) {
+    dbf_gophantom(index);
+    return;
+  }
+  a->bof = 0;
+  a->eof = 0;
+  if (!natural_order(a)) {
+    // An order decides the sequence: the window holds record n alone.
+    window_write(a);
+    window_read(a, n);
+    return;
+  }
+  dbf_goto_record(a, n);
+}
+
+void dbf_gotop(uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return;
+  dbf_gotorec(1, index);
+  if (dbf_skipfiltered(index, 1) != 0) dbf_gophantom(index);
+  // An empty table is at its beginning and its end at once.
+  if (a->header.recordCount == 0) a->bof = 1;
+}
+
+void dbf_gobottom(uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return;
+  dbf_gotorec(int64_t(a->header.recordCount), index);
+  if (dbf_skipfiltered(index, -1) != 0) dbf_gophantom(index);
+  if (a->header.recordCount == 0) a->bof = 1;
+}
+
+int dbf_skipnext(uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return 1;
+  a->bof = 0;
+  refresh_at_end(a);
+  readahead_join(a);
+  uint32_t length = a->header.recordLength;
+  int64_t n = a->recordNumber;
+  if (n >= a->windowFirst && n < a->windowLast && !a->eof) {
+    a->recordNumber = n + 1;
+    record_at(a, a->record + length);
+    return 0;
+  }
+  if (n >= int64_t(a->header.recordCount)) {
+    dbf_gophantom(index);
+    return 1;
+  }
+  window_write(a);
+  window_read(a, n + 1);
+  return 0;
+}
+
+int dbf_skipprev(uint8_t index) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return 1;
+  if (dbf_shared(a) && a->lockKind != 'F') dbf_refresh_header(a);
+  if (a->eof) {
+    dbf_gobottom(index);
+    return a->bof;
+  }
+  readahead_join(a);
+  uint32_t length = a->header.recordLength;
+  int64_t n = a->recordNumber;
+  if (n > a->windowFirst && n <= a->windowLast) {
+    a->recordNumber = n - 1;
+    record_at(a, a->record - length);
+    return 0;
+  }
+  if (n <= 1) {
+    a->bof = 1;
+    return 1;
+  }
+  window_write(a);
+  int64_t start = n - a->windowCapacity;
+  window_read(a, start < 1 ? 1 : start);
+  a->recordNumber = n - 1;
+  record_at(a, a->windowStart + (n - 1 - a->windowFirst) * length);
+  return 0;
+}
+
+int dbf_skipfiltered(uint8_t index, int direction) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return 1;
+  if (!set_settings().IsOn(kSetDeleted) && a->filter == kNoBlock) {
+    rel_sync(index);
+    return 0;
+  }
+  if (a->header.recordCount == 0) return 1;
+  for (;;) {
+    rel_sync(index);
+    // The phantom record is no record to show.
+    if (a->eof) return 1;
+    if (visible(a)) return 0;
+    if (direction >= 0) {
+      if (dbf_skipnext(index) != 0) return 1;
+    } else if (dbf_skipprev(index) != 0) {
+      // Nothing shows before: the first record that shows, BOF set.
+      dbf_skipfiltered(index, 1);
+      a->bof = 1;
+      return 1;
+    }
+  }
+}
+
+void dbf_seek(uint8_t index, const char*, uint32_t) {
+  WorkArea* a = area_at(index);
+  if (a == nullptr) rt_error(kErrNoTable);
+  // Only a controlling order can be searched by key.
+  if (natural_order(a)) area_error(kErrNoIndex, index);
+}

@@ -1,0 +1,6 @@
+Before
+<%
+c := "KXEXEPSD(1)"
+? &c
+? "not reached"
+%>

@@ -1,0 +1,6 @@
+<%
+? "before"
+SELECT WINDOW w
+SELECT WINDOW (nosuch)
+? "after"
+%>
