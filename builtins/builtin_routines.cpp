@@ -1,6 +1,8 @@
 // The table of the built-in library's routines, by name.
 #include "builtins/builtin_routines.h"
 
+#include "builtins/array_functions.h"
+#include "builtins/array_listings.h"
 #include "builtins/binary_conversions.h"
 #include "builtins/case_functions.h"
 #include "builtins/date_functions.h"
@@ -168,6 +170,34 @@ constexpr RoutineTableEntry kBuiltinRoutines[] = {
     {"RD", fn_rd},
     {"CURDIR", fn_curdir},
     {"DISKSPACE", fn_diskspace},
+    // Arrays.
+    {"ACOPY_", fn_acopy_},
+    {"ACOPY", fn_acopy},
+    {"MCOPY", fn_mcopy},
+    {"AFILL", fn_afill},
+    {"AINIT", fn_ainit},
+    {"MINIT", fn_minit},
+    {"ADEL", fn_adel},
+    {"MDEL", fn_mdel},
+    {"AINS", fn_ains},
+    {"MINS", fn_mins},
+    {"AREDIM", fn_aredim},
+    {"ALEN", fn_alen},
+    {"ADIM", fn_adim},
+    {"ARRAYLEN", fn_arraylen},
+    {"ARRAYCONT", fn_arraycont},
+    {"ARRAYSTORE", fn_arraystore},
+    {"AXCHG", fn_axchg},
+    {"ASCAN", fn_ascan},
+    {"ASORT", fn_asort},
+    {"MSORT", fn_asort},
+    {"ADECLARE", fn_adeclare},
+    {"ADIR_", fn_adir_},
+    {"ADIR", fn_adir},
+    {"MDIR", fn_mdir},
+    {"AFIELDS_", fn_afields_},
+    {"AFIELDS", fn_afields},
+    {"MFIELDS", fn_mfields},
     // Commands served by the library module.
     {"CMD_TYPE", cmd_type},
     {"CMD_DIR", cmd_dir},

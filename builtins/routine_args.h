@@ -43,6 +43,10 @@ class RoutineArgs {
   // Argument i as a ValueItem, or null when it was not passed or is an
   // immediate.
   const uint8_t* item(uint32_t i) const;
+  // Argument i as a ValueItem of any type: an immediate integer is written
+  // into `room` (kImmediateRoom bytes) as a number item; null when not passed.
+  static constexpr uint32_t kImmediateRoom = 9;
+  const uint8_t* value(uint32_t i, uint8_t* room) const;
   // A text (NIL and not passed: empty); any other type, an immediate
   // included, is run-time error 4.
   TextArg text(uint32_t i) const;

@@ -11,6 +11,7 @@
 namespace {
 
 FieldHooks fieldHooks = {};
+FieldListQuery fieldList = nullptr;
 ValueRegister& reg = valueRegister;
 
 char nullText[] = ".NULL.";
@@ -41,6 +42,8 @@ void reg_numbers(double d) {
 
 void field_set_hooks(const FieldHooks& hooks) { fieldHooks = hooks; }
 const FieldHooks& field_hooks() { return fieldHooks; }
+void field_set_list(FieldListQuery query) { fieldList = query; }
+FieldListQuery field_list() { return fieldList; }
 
 int ref_resolve(const uint8_t* reference) {
   uint8_t tag = vi_tag(reference);

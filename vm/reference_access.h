@@ -6,6 +6,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct StoredValue;
 
@@ -26,6 +28,24 @@ struct FieldHooks {
 
 void field_set_hooks(const FieldHooks& hooks);
 const FieldHooks& field_hooks();
+
+// The field list of a work area, as AFIELDS and MFIELDS show it.
+struct FieldDesc {
+  std::string name;
+  char type;  // the type letter
+  uint32_t length;
+  uint32_t decimals;
+};
+struct FieldListing {
+  std::string alias;
+  std::vector<FieldDesc> fields;
+};
+// The fields of the current work area (designator null) or of the one the
+// designator argument names; false when no table is open there. Until the
+// data layer installs it, no table is open anywhere.
+using FieldListQuery = bool (*)(const uint8_t* designator, FieldListing* out);
+void field_set_list(FieldListQuery query);
+FieldListQuery field_list();
 
 // Results of ref_fetch.
 inline constexpr int kFetchNone = 0;

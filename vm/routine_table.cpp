@@ -23,6 +23,7 @@
 #include "vm/extension_registry.h"
 #include "vm/line_info.h"
 #include "vm/macro_routines.h"
+#include "vm/memory_files.h"
 #include "vm/module_loading.h"
 #include "vm/output_channels.h"
 #include "vm/pointer_calls.h"
@@ -34,6 +35,7 @@
 #include "vm/release_commands.h"
 #include "vm/run_error.h"
 #include "vm/run_state.h"
+#include "vm/screen_regions.h"
 #include "vm/stack_ops.h"
 #include "vm/text_expansion.h"
 #include "vm/value.h"
@@ -126,6 +128,13 @@ constexpr Attached kAttached[] = {
     {"CMD_STATIC", cmd_static},
     {"CMD_STORE", cmd_store},
     {"CMD_RELEASE", cmd_release},
+    {"CMD_SAVE", cmd_save},
+    {"CMD_RESTORE", cmd_restore},
+    {"CMD_RESTORE_", cmd_restore_},
+    {"CMD_SAVES", cmd_saves},
+    {"CMD_SAVES_", cmd_saves_},
+    {"CMD_RESTS", cmd_rests},
+    {"CMD_RESTS_", cmd_rests_},
     {"CMD_CLEMEM", cmd_clemem},
     {"_PRIVATE", fn_private},
     {"_PUBLIC", fn_public},
