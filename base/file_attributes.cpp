@@ -37,28 +37,28 @@ std::string attribute_letters(const os::DirEntry& entry) {
   return letters;
 }
 
-uint32_t attribute_change(uint32_t permissions, std::string_view spec) {
+uint32_t attribute_change(uint32_t permissions, std::string_view change) {
   char op = 0;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    char c = spec[i];
+  for (size_t i = 0; i < change.size(); ++i) {
+    char c = change[i];
     if (c == '+' || c == '-' || c == '=') {
       op = c;
       if (op == '=') permissions = 0;
       continue;
     }
     if (op == 0 || (c != 'R' && c != 'W' && c != 'X')) continue;
-    char cls = i + 1 < spec.size() && is_class(spec[i + 1]) ? spec[++i] : 0;
+    char cls = i + 1 < change.size() && is_class(change[i + 1]) ? change[++i] : 0;
     uint32_t bits = permission_bits(c, cls);
     permissions = op == '-' ? permissions & ~bits : permissions | bits;
   }
   return permissions;
 }
 
-bool file_attributes(std::string_view name, std::string_view spec, std::string& letters) {
+bool file_attributes(std::string_view name, std::string_view change, std::string& letters) {
   letters.clear();
   os::DirEntry entry;
   if (!os::file_status(name, entry, nullptr)) return false;
-  if (!spec.empty() && !os::set_permissions(name, attribute_change(entry.permissions, spec), nullptr))
+  if (!change.empty() && !os::set_permissions(name, attribute_change(entry.permissions, change), nullptr))
     return false;
   letters = attribute_letters(entry);
   return true;

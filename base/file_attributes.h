@@ -15,15 +15,15 @@
 // The letters of an entry, in the order R H S V D A.
 std::string attribute_letters(const os::DirEntry& entry);
 
-// A change spec applied to permission bits: a sequence of an operator ('+'
+// A change applied to permission bits: a sequence of an operator ('+'
 // adds, '-' removes, '=' clears every bit first and then adds) and
 // permission letters R, W, X, each optionally followed by a class letter U,
 // G or O (none: all three classes). Characters before the first operator,
-// and letters that mean nothing in their place, are ignored. The spec is
+// and letters that mean nothing in their place, are ignored. The change text is
 // taken as given (upper case, no blanks).
-uint32_t attribute_change(uint32_t permissions, std::string_view spec);
+uint32_t attribute_change(uint32_t permissions, std::string_view change);
 
-// ATTRIB: the letters of the named file into `letters`, then, when `spec`
+// ATTRIB: the letters of the named file into `letters`, then, when `change`
 // is not empty, its permission bits changed by it. False (letters empty)
 // when the file cannot be examined or the change is refused.
-bool file_attributes(std::string_view name, std::string_view spec, std::string& letters);
+bool file_attributes(std::string_view name, std::string_view change, std::string& letters);

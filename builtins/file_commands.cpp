@@ -105,9 +105,9 @@ VmWord cmd_rename(const VmWord* words) {
 VmWord fn_attrib(const VmWord* words) {
   RoutineArgs args = RoutineArgs::with_flags(words);
   TextArg name = args.text(1);
-  TextArg spec = args.text(2);
+  TextArg change = args.text(2);
   std::string letters;
-  file_attributes(name.view(), upper_without_blanks(spec.view()), letters);
+  file_attributes(name.view(), upper_without_blanks(change.view()), letters);
   stk_pushstrn(letters.data(), uint32_t(letters.size()));
   return 0;
 }

@@ -33,6 +33,6 @@ VmWord cmd_erase(const VmWord* words);
 // file systems. No error.
 VmWord cmd_rename(const VmWord* words);
 // ATTRIB(cFile [, cSpec]): the file's attribute letters (R H S V D A), then
-// its permissions changed by the spec (blanks removed, upper-cased); an
+// its permissions changed by cSpec (blanks removed, upper-cased); an
 // empty text when the file cannot be examined or the change is refused.
 VmWord fn_attrib(const VmWord* words);

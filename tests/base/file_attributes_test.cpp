@@ -1,4 +1,4 @@
-// Attribute letters from a file's status and permission changes by a change spec.
+// Attribute letters from a file's status and permission changes by a change text.
 #include "base/file_attributes.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ uint32_t mode_of(const std::string& path) {
 TEST(FileAttributes, ChangeSpecs) {
   struct Case {
     uint32_t from;
-    const char* spec;
+    const char* change;
     uint32_t to;
   } const cases[] = {
       {0644, "+W", 0666},        {0644, "-W", 0444},       {0644, "-WU", 0444},   {0600, "+RG", 0640},
@@ -27,7 +27,7 @@ TEST(FileAttributes, ChangeSpecs) {
       {0644, "XYZ+XU", 0744},    {0644, "", 0644},         {0644, "RW", 0644},    {0644, "+Q", 0644},
       {04755, "=RUWUXU", 0700}, {0, "=RWXU", 0766},    {0644, "+WG-WU", 0464},   {0644, "+WGO", 0664},  {0644, "=", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(attribute_change(c.from, c.spec), c.to) << c.spec;
+  for (const Case& c : cases) EXPECT_EQ(attribute_change(c.from, c.change), c.to) << c.change;
 }
 
 TEST(FileAttributes, LettersFromTheStatus) {
