@@ -203,11 +203,11 @@ constexpr RoutineTableEntry kBuiltinRoutines[] = {
     {"CMD_DIR", cmd_dir},
 };
 
-static_assert(rtn_all_named(kBuiltinRoutines), "a built-in handler names no routine");
+constexpr auto kBuiltinRows = rtn_rows(kBuiltinRoutines);
 
 }  // namespace
 
 void builtins_attach() {
-  rtn_attach(kBuiltinRoutines);
+  rtn_attach(kBuiltinRoutines, kBuiltinRows);
   picture_writer_install();
 }
