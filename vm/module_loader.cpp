@@ -1,6 +1,7 @@
 // The module loader: module files checked and registered, the loaded-routine table and its name pool, code read at the first call.
 #include "vm/module_loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -79,8 +80,10 @@ struct Loader {
   uint32_t poolSize = 0;
   uint32_t poolUsed = 0;
   int hash = -1;
-  // The table capacity the hash index was made for: a table that shrinks
-  // keeps its index, one that grows past it has it made again.
+  // The entries the hash index was made for (with a quarter more slots); it
+  // is made when the first module is loaded, for what that module registers
+  // and the prepared room, and made again, twice as large at least, only
+  // when the entries would pass it.
   uint32_t hashCapacity = 0;
   uint32_t stamp = 0;
   ModuleFile* modules = nullptr;
@@ -134,11 +137,12 @@ int64_t pool_add(std::string_view text) {
   return at;
 }
 
-// Rebuilds the hash index over the table: false when it cannot be made.
-bool rebuild_hash() {
+// Rebuilds the hash index over the table for `entries` entries: false when
+// it cannot be made.
+bool rebuild_hash(uint32_t entries) {
   if (ldr.hash >= 0) hidx_free(ldr.hash);
   ldr.hash = -1;
-  uint32_t n = ldr.capacity < kMinimumGrowth ? kMinimumGrowth : ldr.capacity;
+  uint32_t n = entries < kMinimumGrowth ? kMinimumGrowth : entries;
   ldr.hash = hidx_create(n + n / 4, hash_compare, hash_key);
   if (ldr.hash < 0) return false;
   ldr.hashCapacity = n;
@@ -148,9 +152,8 @@ bool rebuild_hash() {
 }
 
 // The table at `wanted` entries, never fewer than count + 50: false when the
-// new table cannot be had (the old one stays); error 97 when a table that
-// outgrew its index cannot have it rebuilt. The index numbers entries by
-// their place, which the copy keeps.
+// new table cannot be had (the old one stays). The index numbers entries by
+// their place, which the copy keeps, so it stays as it is.
 bool resize_table(uint32_t wanted) {
   uint32_t least = ldr.count + kPreparedEntries;
   if (wanted < least) wanted = least;
@@ -160,7 +163,6 @@ bool resize_table(uint32_t wanted) {
   release(ldr.table);
   ldr.table = table;
   ldr.capacity = wanted;
-  if (ldr.hash >= 0 && wanted > ldr.hashCapacity && !rebuild_hash()) rt_error(kErrNoMemory);
   return true;
 }
 
@@ -400,10 +402,18 @@ int ldr_load_open(int handle, const char* path, int* code, String* message, Dupl
     uint32_t grow = t.namePoolSize + kPoolSlack;
     resize_pool(ldr.poolSize + (grow < kMinimumGrowth ? kMinimumGrowth : grow));
   }
-  if (ldr.hash < 0 && !rebuild_hash()) {
-    release(entries);
-    *code = kLdrNoMemory;
-    return 1;
+  // The table never holds more than its capacity, nor the index.
+  uint64_t needed = std::min(uint64_t(ldr.count) + t.procCount, uint64_t(ldr.capacity));
+  if (ldr.hash < 0 || needed > ldr.hashCapacity) {
+    uint64_t wanted = std::max(needed + kPreparedEntries, 2 * uint64_t(ldr.hashCapacity));
+    wanted = std::min(wanted, uint64_t(ldr.capacity));
+    bool first = ldr.hash < 0;
+    if (!rebuild_hash(uint32_t(wanted))) {
+      if (!first) rt_error(kErrNoMemory);
+      release(entries);
+      *code = kLdrNoMemory;
+      return 1;
+    }
   }
 
   for (uint32_t i = 0; i < t.procCount; ++i) {
@@ -451,7 +461,7 @@ void ldr_prepare() {
   if (!ldr.ready) return;
   resize_table(ldr.count + kPreparedEntries);
   resize_pool(ldr.poolUsed + kPreparedPool);
-  if (ldr.hash < 0 && !rebuild_hash()) rt_error(kErrNoMemory);
+  if (ldr.hash < 0 && !rebuild_hash(ldr.count + kPreparedEntries)) rt_error(kErrNoMemory);
 }
 
 int32_t ldr_find(const char* name) {

@@ -316,10 +316,20 @@ TEST_F(ModuleLoader, ManyRoutinesAndThePreparedTable) {
   ASSERT_TRUE(call("P299"));
   ASSERT_TRUE(call("P0"));
   EXPECT_EQ(page(), "299 0 ");
-  // Modules loaded during the run still fit.
+  // Modules loaded during the run still fit, also when they outgrow the
+  // prepared table and its index.
   std::string more = write("more.orb", {testmod::printing_proc("EXTRA", "x")});
   ASSERT_EQ(load(more), kLdrDone);
   ASSERT_TRUE(call("EXTRA"));
+  std::vector<Proc> many;
+  for (int i = 0; i < 400; ++i) many.push_back(testmod::printing_proc("Q" + std::to_string(i), "q "));
+  ASSERT_EQ(load(write("many.orb", std::move(many))), kLdrDone);
+  EXPECT_EQ(ldr_count(), 701);
+  for (int i = 0; i < 400; ++i) EXPECT_GE(ldr_find(("Q" + std::to_string(i)).c_str()), 0) << i;
+  for (int i = 0; i < 300; ++i) EXPECT_GE(ldr_find(("P" + std::to_string(i)).c_str()), 0) << i;
+  ASSERT_TRUE(call("Q399"));
+  ASSERT_TRUE(call("P1"));
+  EXPECT_EQ(page(), "299 0 xq 1 ");
 }
 
 TEST_F(ModuleLoader, SetOrblibLoadsAModuleFoundUnderSetDefault) {
