@@ -37,6 +37,13 @@ A case is a directory:
                     run left in the data directory where bytes cannot be compared
                     (a DBF header carries the day it was written): read the tables
                     with python3-dbfread, as table_files.py helps to
+  alongside.py      (optional) run with /usr/bin/python3 in the data directory (its
+                    working directory and argv[1]) while the requests run, as
+                    another process using the same files would: it must write a
+                    line to its standard output once it is ready (holding its
+                    locks, say), and the requests start only then (one that is
+                    not ready within 60 seconds is killed); after them it is
+                    ended (SIGTERM), before oracle.py runs
   together/         (optional) requests started at the same moment, in place of
                     the one request: each directory in it is one request, with its
                     own request, method, query, post and env (each defaulting to
@@ -182,6 +189,40 @@ def case_script(case, name, data):
     if run.returncode == 0:
         return None
     return run.stdout.decode("latin-1") or "exit status %d" % run.returncode
+
+
+class Alongside:
+    """The case's alongside.py, running from its first line of output to the
+    end of the with-block; nothing when the case has none."""
+
+    def __init__(self, case, data):
+        self.script = os.path.abspath(os.path.join(case, "alongside.py"))
+        self.case, self.data, self.process = case, data, None
+
+    def __enter__(self):
+        if not os.path.exists(self.script):
+            return self
+        env = dict(os.environ, PYTHONPATH=HERE, PYTHONDONTWRITEBYTECODE="1")
+        self.process = subprocess.Popen([PYTHON, self.script, self.data, os.path.abspath(self.case)], cwd=self.data,
+                                        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+        ready = threading.Timer(REQUEST_SECONDS, self.process.kill)
+        ready.start()
+        line = self.process.stdout.readline()
+        ready.cancel()
+        if not line:
+            self.process.wait()
+            raise RuntimeError("alongside.py ended before it was ready")
+        return self
+
+    def __exit__(self, *exc):
+        if self.process is None:
+            return
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
 
 def prepare_data(case, data):
@@ -349,7 +390,7 @@ def together(case):
 
 def run_together(jobs, case, root, cgi, www, zep, web, more_env, source):
     """Starts every request of `jobs` at once and compares each response with
-    its step's; then the case's files and oracle. The failures."""
+    its step's. The failures."""
     start = threading.Barrier(len(jobs))
     runs = [None] * len(jobs)
 
@@ -373,7 +414,7 @@ def run_together(jobs, case, root, cgi, www, zep, web, more_env, source):
             failures.append(label + "%s: %s" % (type(run).__name__, run))
         else:
             failures += [label + f for f in check_response(step, run, root, zep, None, web, source)]
-    return failures + check_data(case, root, zep)
+    return failures
 
 
 def report(failures, passed="passed"):
@@ -409,11 +450,13 @@ def run_on(case, zepserver, zeporb, server, source):
             extra = dict(line.split("=", 1) for line in env_lines if "=" in line)
             with web_servers.serving(server, root, extra) as web:
                 jobs = together(case)
-                if jobs:
-                    failures = run_together(jobs, case, root, cgi, www, zep, web, more_env, source)
-                else:
-                    failures = check(case, request(case, case, root, cgi, www, web, more_env), root, zep, 0, web,
-                                     source)
+                with Alongside(case, os.path.join(zep, "data")):
+                    if jobs:
+                        failures = run_together(jobs, case, root, cgi, www, zep, web, more_env, source)
+                    else:
+                        run = request(case, case, root, cgi, www, web, more_env)
+                        failures = check_response(case, run, root, zep, 0, web, source)
+                failures += check_data(case, root, zep)
                 then = os.path.join(case, "then")
                 if os.path.isdir(then):
                     log_start = len(log_texts(root, zep))
