@@ -21,6 +21,22 @@ namespace {
 // The header copy counts years from 1900.
 constexpr int kHeaderYearBase = 1900;
 
+// A logical or a number read from the area of the first argument, or the
+// function's result for no table.
+template <typename Read>
+VmWord push_flag(const VmWord* words, bool none, Read read) {
+  WorkArea* a = query_area(words, 1);
+  stk_pushlog(a != nullptr ? read(a) : none);
+  return 0;
+}
+
+template <typename Read>
+VmWord push_number(const VmWord* words, double none, Read read) {
+  WorkArea* a = query_area(words, 1);
+  stk_pushnum(a != nullptr ? read(a) : none);
+  return 0;
+}
+
 }  // namespace
 
 VmWord fn_alias(const VmWord* words) {
@@ -42,51 +58,36 @@ VmWord fn_dbf(const VmWord* words) {
 }
 
 VmWord fn_bof(const VmWord* words) {
-  WorkArea* a = query_area(words, 1);
-  stk_pushlog(a == nullptr || a->methods->Bof(a) != 0);
-  return 0;
+  return push_flag(words, true, [](WorkArea* a) { return a->methods->Bof(a) != 0; });
 }
 
 VmWord fn_eof(const VmWord* words) {
-  WorkArea* a = query_area(words, 1);
-  stk_pushlog(a == nullptr || a->methods->Eof(a) != 0);
-  return 0;
+  return push_flag(words, true, [](WorkArea* a) { return a->methods->Eof(a) != 0; });
 }
 
 VmWord fn_found(const VmWord* words) {
-  WorkArea* a = query_area(words, 1);
-  stk_pushlog(a != nullptr && a->methods->Found(a) != 0);
-  return 0;
+  return push_flag(words, false, [](WorkArea* a) { return a->methods->Found(a) != 0; });
 }
 
 VmWord fn_deleted(const VmWord* words) {
-  WorkArea* a = query_area(words, 1);
-  stk_pushlog(a != nullptr && a->methods->Bof(a) == 0 && a->methods->Deleted(a->area) != 0);
-  return 0;
+  return push_flag(words, false,
+                   [](WorkArea* a) { return a->methods->Bof(a) == 0 && a->methods->Deleted(a->area) != 0; });
 }
 
 VmWord fn_recno(const VmWord* words) {
-  WorkArea* a = query_area(words, 1);
-  stk_pushnum(a != nullptr ? double(a->methods->RecNo(a)) : 0);
-  return 0;
+  return push_number(words, 0, [](WorkArea* a) { return double(a->methods->RecNo(a)); });
 }
 
 VmWord fn_reccount(const VmWord* words) {
-  WorkArea* a = query_area(words, 1);
-  stk_pushnum(a != nullptr ? double(a->methods->RecCount(a->area)) : -1);
-  return 0;
+  return push_number(words, -1, [](WorkArea* a) { return double(a->methods->RecCount(a->area)); });
 }
 
 VmWord fn_recsize(const VmWord* words) {
-  WorkArea* a = query_area(words, 1);
-  stk_pushnum(a != nullptr ? double(a->methods->RecSize(a)) : 0);
-  return 0;
+  return push_number(words, 0, [](WorkArea* a) { return double(a->methods->RecSize(a)); });
 }
 
 VmWord fn_header(const VmWord* words) {
-  WorkArea* a = query_area(words, 1);
-  stk_pushnum(a != nullptr ? double(a->header.headerLength) : 0);
-  return 0;
+  return push_number(words, 0, [](WorkArea* a) { return double(a->header.headerLength); });
 }
 
 VmWord fn_lupdate(const VmWord* words) {

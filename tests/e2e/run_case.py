@@ -215,14 +215,8 @@ class Alongside:
         return self
 
     def __exit__(self, *exc):
-        if self.process is None:
-            return
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        if self.process is not None:
+            web_servers.end_process(self.process)
 
 
 def prepare_data(case, data):
