@@ -62,9 +62,14 @@ function(zep_program_runtime target)
   endif()
   if(ARG_STATIC)
     target_link_options(${target} PRIVATE -static-pie)
+    set(static --static)
   else()
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    set(static)
   endif()
+  add_test(NAME program_libraries.${target}
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/program_libraries.py
+                   $<TARGET_FILE:${target}> ${static})
 endfunction()
 
 # zep_loadable_library(<target> ENTRY <symbol> SOURCES <files>... [OUTPUT_DIRECTORY <dir>]
