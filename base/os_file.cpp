@@ -101,10 +101,16 @@ bool close_file(int fd, uint32_t* err) {
   return true;
 }
 
-int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err) {
+namespace {
+
+// Reads until n bytes, the end of the file or an error: at the file position,
+// or at `offset` without moving it when offset is not negative.
+int64_t read_fully(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err) {
   int64_t done = 0;
   while (done < n) {
-    ssize_t r = ::read(fd, static_cast<char*>(buf) + done, size_t(n - done));
+    char* to = static_cast<char*>(buf) + done;
+    size_t count = size_t(n - done);
+    ssize_t r = offset < 0 ? ::read(fd, to, count) : ::pread(fd, to, count, off_t(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
       fail_errno(err);
@@ -115,6 +121,18 @@ int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err) {
   }
   ok(err);
   return done;
+}
+
+}  // namespace
+
+int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err) { return read_fully(fd, buf, n, -1, err); }
+
+int64_t read_file_at(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err) {
+  if (offset < 0) {
+    fail(err, kInvalidParameter);
+    return -1;
+  }
+  return read_fully(fd, buf, n, offset, err);
 }
 
 int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) {
@@ -131,22 +149,6 @@ int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) {
       return done;
     }
     done += w;
-  }
-  ok(err);
-  return done;
-}
-
-int64_t read_file_at(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err) {
-  int64_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd, static_cast<char*>(buf) + done, size_t(n - done), off_t(offset + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      fail_errno(err);
-      return done ? done : -1;
-    }
-    if (r == 0) break;
-    done += r;
   }
   ok(err);
   return done;
