@@ -163,10 +163,11 @@ def response_body(response):
 
 
 def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_lines=(), wrapper=(),
-                preexec_fn=None):
+                preexec_fn=None, pass_fds=()):
     """Serves `page` of the site once under a CGI environment; the finished process.
     `wrapper` is a command that runs zepserver (faketime, say), `preexec_fn` a
-    function run in the child before zepserver starts (limits, signals)."""
+    function run in the child before zepserver starts (limits, signals),
+    `pass_fds` descriptors zepserver inherits as a web server may hand them."""
     env = {
         "PATH": "/usr/bin:/bin",
         "REQUEST_METHOD": method,
@@ -183,7 +184,7 @@ def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_line
             env[k] = v
     return subprocess.run(list(wrapper) + [os.path.join(cgi, "zepserver")], input=body, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60,
-                          preexec_fn=preexec_fn)
+                          preexec_fn=preexec_fn, pass_fds=pass_fds)
 
 
 def case_text(step, case, name, default):
