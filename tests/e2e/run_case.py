@@ -258,6 +258,16 @@ def check(step, run, root, zep, log_start, web, source=None):
     return failures
 
 
+def gone(what, seconds=3.0):
+    """Waits until what() is empty; its last value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        left = what()
+        if not left or time.monotonic() > deadline:
+            return left
+        time.sleep(0.05)
+
+
 def report(failures, passed="passed"):
     """Ends a check script: its failures, or the line that it passed."""
     if failures:

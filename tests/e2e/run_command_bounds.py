@@ -41,16 +41,6 @@ def group_members(group):
     return run.stdout.decode().split()
 
 
-def gone(what, seconds=3.0):
-    """Waits until what() is empty; its last value."""
-    deadline = time.monotonic() + seconds
-    while True:
-        left = what()
-        if not left or time.monotonic() > deadline:
-            return left
-        time.sleep(0.05)
-
-
 def check_descriptors(site, failures):
     root, cgi, www, data = site
     fd = os.open("/dev/null", os.O_RDONLY)
@@ -86,7 +76,7 @@ def check_slow(site, failures, label, low, high, want_error):
     if run.returncode != 0:
         failures.append("%s: exit status %d" % (label, run.returncode))
     group = int(open(os.path.join(data, "group.txt")).read())
-    left = gone(lambda: group_members(group))
+    left = run_case.gone(lambda: group_members(group))
     if left:
         failures.append("%s: left in its process group: %s" % (label, " ".join(left)))
     if os.path.exists(os.path.join(data, "late")):
