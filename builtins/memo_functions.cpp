@@ -15,10 +15,6 @@ namespace {
 
 constexpr int64_t kDefaultWidth = 79;
 constexpr int64_t kDefaultTab = 4;
-constexpr char kCr = 13;
-constexpr char kLf = 10;
-constexpr char kSoftCr = char(0x8D);
-constexpr char kEndOfText = 0x1A;
 // The pieces MEMOREAD reads a file in.
 constexpr uint32_t kReadPiece = 16384;
 
@@ -49,8 +45,8 @@ char replacement(const RoutineArgs& args, uint32_t i, char absent) {
   return t.length() > 0 ? t.chars()[0] : absent;
 }
 
-bool soft_end(std::string_view s, size_t i) { return s[i] == kSoftCr && i + 1 < s.size() && s[i + 1] == kLf; }
-bool hard_end(std::string_view s, size_t i) { return s[i] == kCr && i + 1 < s.size() && s[i + 1] == kLf; }
+bool soft_end(std::string_view s, size_t i) { return s[i] == kMemoSoftCr && i + 1 < s.size() && s[i + 1] == kMemoLf; }
+bool hard_end(std::string_view s, size_t i) { return s[i] == kMemoCr && i + 1 < s.size() && s[i + 1] == kMemoLf; }
 
 // A file name the file layer can take as it is: no NUL byte in it.
 bool usable_name(const TextArg& name) { return name.length() > 0 && name_fits(name.view(), name.length()); }
@@ -63,6 +59,8 @@ VmWord fn_mlcount(const VmWord* words) {
   int64_t width = args.whole(2, kDefaultWidth);
   WrapRules rules = wrap_rules(width, args.whole(3, kDefaultTab), args.logical(4, true));
   bool restart = args.logical(5, true);
+  // An empty text has no lines; with the restart flag its count of 0 is
+  // still what later counts without the flag give.
   uint32_t count = 0;
   if (text.length() > 0 || restart) count = wrap_cursor().Count(text.view(), rules, restart);
   stk_pushnum(count);
@@ -103,7 +101,7 @@ VmWord fn_hardcr(const VmWord* words) {
   TextArg text = RoutineArgs::fixed(words, 1).text(1);
   std::string_view s = text.view();
   char* out = stk_result(kTagText, uint32_t(s.size()));
-  for (size_t i = 0; i < s.size(); ++i) out[i] = soft_end(s, i) ? kCr : s[i];
+  for (size_t i = 0; i < s.size(); ++i) out[i] = soft_end(s, i) ? kMemoCr : s[i];
   return 0;
 }
 
@@ -117,7 +115,7 @@ VmWord fn_memotran(const VmWord* words) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     if (hard_end(s, i) || soft_end(s, i)) {
-      out += s[i] == kCr ? hard : soft;
+      out += s[i] == kMemoCr ? hard : soft;
       ++i;
     } else {
       out += s[i];
@@ -142,7 +140,7 @@ VmWord fn_memoread(const VmWord* words) {
     }
     fh_close(handle);
     contents.resize(got);
-    if (!contents.empty() && contents.back() == kEndOfText) contents.pop_back();
+    if (!contents.empty() && contents.back() == kMemoEnd) contents.pop_back();
   }
   stk_pushstrn(contents.data(), uint32_t(contents.size()));
   return 0;
@@ -157,7 +155,7 @@ VmWord fn_memowrit(const VmWord* words) {
   if (handle > 0) {
     std::string_view s = text.view();
     written = fh_write(handle, uint32_t(s.size()), s.data()) == s.size();
-    if (s.empty() || s.back() != kEndOfText) written = fh_write(handle, 1, &kEndOfText) == 1 && written;
+    if (s.empty() || s.back() != kMemoEnd) written = fh_write(handle, 1, &kMemoEnd) == 1 && written;
     // A file the system could not finish writing is not reported as written.
     written = fh_close(handle) == 0 && written;
   }

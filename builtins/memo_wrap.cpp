@@ -3,16 +3,13 @@
 
 namespace {
 
-constexpr char kCr = 13;
 constexpr char kTab = 9;
-constexpr char kSoftCr = char(0x8D);
-constexpr char kEndOfText = 0x1A;
 // A line end is CR or 0x8D and the LF after it.
 constexpr size_t kLineEndBytes = 2;
 
 constexpr uint32_t kMinWidth = 4;
 
-bool line_stop(char c) { return c == kCr || c == kSoftCr || c == kEndOfText; }
+bool line_stop(char c) { return c == kMemoCr || c == kMemoSoftCr || c == kMemoEnd; }
 bool break_char(char c) { return c == ' ' || c == '-'; }
 
 }  // namespace
@@ -37,8 +34,8 @@ size_t wrap_next(std::string_view t, size_t start, const WrapRules& r) {
     column += c == kTab ? r.tab : 1;
     if (r.wrap && break_char(c)) breakAt = i;
   }
-  if (i >= n || t[i] == kEndOfText) return std::string_view::npos;
-  if (t[i] == kCr || t[i] == kSoftCr) {
+  if (i >= n || t[i] == kMemoEnd) return std::string_view::npos;
+  if (t[i] == kMemoCr || t[i] == kMemoSoftCr) {
     // Only the line-end bytes the text holds: a lone CR at its end is all.
     i += n - i < kLineEndBytes ? n - i : kLineEndBytes;
     return i < n ? i : std::string_view::npos;

@@ -9,6 +9,12 @@
 #include <string>
 #include <string_view>
 
+// The bytes of line ends and of the end of a text.
+inline constexpr char kMemoCr = 13;
+inline constexpr char kMemoLf = 10;
+inline constexpr char kMemoSoftCr = char(0x8D);
+inline constexpr char kMemoEnd = 0x1A;
+
 struct WrapRules {
   uint32_t width;  // 4 to 255
   uint32_t tab;    // columns a TAB takes, below the width
