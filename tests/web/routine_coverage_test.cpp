@@ -16,23 +16,22 @@ namespace {
 // Every routine not built yet, once per name. A row that gets its handler
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
-    "_ALIAS", "_DBF", "INDEXALIAS",
-    "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM", "BOF",
-    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT", "CMD_CREATE", "DBFILTER", "DBRELATION",
-    "DBRSELECT", "INDEXFOR", "INDEXKEY", "CMD_DELETE", "_DELETED", "EOF", "FIELDCONT",
-    "FCOUNT", "_FIELD", "FIELDNAME", "FOUND",
-    "HEADER", "INDEXORD", "CMD_JOIN",
-    "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE", "LASTREC", "RECCOUNT", "LUPDATE",
-    "CMD_APPBLNK", "CMD_CLOSE", "CMD_ZAP", "CMD_COMMIT", "CMD_GOTO",
-    "CMD_REPL_X", "CMD_REPL_S", "CMD_SEEK", "CMD_SELECT", "CMD_STFLTR", "CMD_STREL", "CMD_SKIP",
-    "CMD_UNLOCK", "CMD_USE", "FLOCK", "RLOCK", "_SEEK", "KVN_REPLACE", "KVN_LOCK", "KVN_SYNCKNX",
+    "INDEXALIAS",
+    "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM",
+    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT",
+    "INDEXFOR", "INDEXKEY", "CMD_DELETE",
+    "INDEXORD", "CMD_JOIN",
+    "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE",
+    "CMD_ZAP",
+    "CMD_REPL_X", "CMD_SEEK",
+    "CMD_UNLOCK", "FLOCK", "RLOCK", "_SEEK", "KVN_LOCK",
     "LOCK", "CMD_INDEXON", "CMD_INDUSE", "CMD_STIND", "CMD_STORD",
-    "NETERR", "NETWORK", "CMD_PACK", "CMD_PACK_",
-    "CMD_RECALL", "RECNO", "_REPLACE",
-    "CMD_REINDEX", "RECSIZE",
-    "_SELECT_", "CMD_COPYSTRUX",
+    "CMD_PACK", "CMD_PACK_",
+    "CMD_RECALL",
+    "CMD_REINDEX",
+    "CMD_COPYSTRUX",
     "CMD_CREATEF", "CMD_CREATEX",
-    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE", "USED",
+    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE",
 };
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
@@ -47,7 +46,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 77u);
+  EXPECT_EQ(found.size(), 40u);
 }
 
 }  // namespace
