@@ -565,12 +565,14 @@ bool path_status(std::string_view name, PathStatus* out, std::string* onDisk) {
   std::string path = name_as_written(name);
   struct stat st;
   bool found = stat(path.c_str(), &st) == 0;
+  out->as_written = found;
   if (!found) {
     if (!resolve_name(name, path)) return false;
     found = stat(path.c_str(), &st) == 0;
   }
   if (found) {
     out->exists = true;
+    out->directory = S_ISDIR(st.st_mode);
     out->mtime_ns = int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec;
     out->id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
   }

@@ -112,6 +112,8 @@ bool name_id(std::string_view name, FileId* out);
 // time to the nanosecond and its identity.
 struct PathStatus {
   bool exists = false;
+  bool as_written = false;  // found under the name as given, no other case looked for
+  bool directory = false;
   int64_t mtime_ns = 0;
   FileId id;
 };

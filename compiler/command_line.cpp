@@ -96,6 +96,13 @@ std::string in_output_directory(std::string_view directory, std::string_view pat
 void file_add(std::string_view argument) {
   std::string pattern(argument);
   if (!path_hasext(pattern)) pattern += ".prg";
+  // A plain name that is a file as written is the file it names; only
+  // another needs its directory read.
+  os::PathStatus status;
+  if (!has_wildcard(pattern) && os::path_status(pattern, &status) && status.as_written && !status.directory) {
+    add_name(pattern);
+    return;
+  }
   std::string_view directory = directory_part(pattern);
   std::vector<os::DirEntry> found = os::list_directory(pattern);
   std::vector<std::string> matches;

@@ -53,6 +53,18 @@ bool flush_buffer() {
   return ok;
 }
 
+// Bytes through the write buffer; a piece larger than the buffer goes out
+// directly after what the buffer holds.
+bool put_bytes(const void* p, uint32_t n) {
+  if (n < g.buffer_size) {
+    if (n > g.buffer_size - g.fill && !flush_buffer()) return false;
+    std::memcpy(g.buffer + g.fill, p, n);
+    g.fill += n;
+    return true;
+  }
+  return flush_buffer() && write_all(p, n);
+}
+
 // The directory a temporary file for `path` goes into: the module's own.
 std::string directory_of(std::string_view path) {
   std::string native = os::native_name(path);
@@ -165,13 +177,7 @@ int ow_addproc(std::string_view path, const uint8_t* image) {
   le_put32(entry + 8, size);
   ++g.count;
 
-  if (size < g.buffer_size) {
-    if (size > g.buffer_size - g.fill && !flush_buffer()) return kOwWriteFailed;
-    std::memcpy(g.buffer + g.fill, image, size);
-    g.fill += size;
-  } else if (!flush_buffer() || !write_all(image, size)) {
-    return kOwWriteFailed;
-  }
+  if (!put_bytes(image, size)) return kOwWriteFailed;
   g.position += size;
   return kOwDone;
 }
@@ -179,14 +185,13 @@ int ow_addproc(std::string_view path, const uint8_t* image) {
 bool ow_finish(uint8_t kind, const uint32_t* extern_offsets, uint32_t extern_count,
                const uint8_t* extern_pool, uint32_t extern_pool_size) {
   if (g.handle < 0) return false;
-  if (!flush_buffer()) return true;
   ModuleHeader h;
   h.kind = kind;
   h.target = g.target;
   h.table_offset = g.position;
   h.proc_count = g.count;
   h.name_pool_size = g.names_used;
-  if (!write_all(g.table, kProcEntrySize * g.count) || !write_all(g.names, g.names_used)) return true;
+  if (!put_bytes(g.table, kProcEntrySize * g.count) || !put_bytes(g.names, g.names_used)) return true;
   g.position += kProcEntrySize * g.count + g.names_used;
 
   h.extern_offset = g.position;
@@ -195,17 +200,19 @@ bool ow_finish(uint8_t kind, const uint32_t* extern_offsets, uint32_t extern_cou
   for (uint32_t i = 0; i < extern_count;) {
     uint32_t n = 0;
     for (; n < sizeof words / 4 && i < extern_count; ++n, ++i) le_put32(words + 4 * n, extern_offsets[i]);
-    if (!write_all(words, 4 * n)) return true;
+    if (!put_bytes(words, 4 * n)) return true;
   }
   g.position += 4 * extern_count;
   h.extern_pool_offset = g.position;
   h.extern_pool_size = extern_pool_size;
-  if (!write_all(extern_pool, extern_pool_size)) return true;
+  if (!put_bytes(extern_pool, extern_pool_size)) return true;
   g.position += extern_pool_size;
 
+  // The tables went through the buffer with the code; the header, marked
+  // unfinished until now, is written over its place.
   uint8_t header[kModuleHeaderSize];
   module_header_bytes(header, h);
-  if (fh_seek(g.handle, 0, 0) != 0 || !write_all(header, kModuleHeaderSize)) return true;
+  if (!flush_buffer() || fh_seek(g.handle, 0, 0) != 0 || !write_all(header, kModuleHeaderSize)) return true;
   release_tables();
   int handle = g.handle;
   g.handle = -1;
