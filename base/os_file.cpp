@@ -318,6 +318,25 @@ bool replace_file(std::string_view from, std::string_view to, uint32_t* err) {
   return true;
 }
 
+bool replace_remade_file(std::string_view from, std::string_view to, uint32_t* err) {
+  std::string src, dst;
+  if (!resolve(from, src, err) || !resolve(to, dst, err)) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  if (::chmod(src.c_str(), 0666 & ~mask) < 0) return fail_errno(err, src);
+  struct stat old;
+  bool file_there = lstat(dst.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (file_there && renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_EXCHANGE) == 0) {
+    // The old file now has the new one's name; it goes, whoever holds it open.
+    ::unlink(src.c_str());
+    ok(err);
+    return true;
+  }
+  if (::rename(src.c_str(), dst.c_str()) < 0) return fail_errno(err, src);
+  ok(err);
+  return true;
+}
+
 bool path_exists(std::string_view name) {
   std::string path;
   struct stat st;
@@ -572,6 +591,7 @@ bool path_status(std::string_view name, PathStatus* out, std::string* onDisk) {
   }
   if (found) {
     out->exists = true;
+    out->size = st.st_size;
     out->directory = S_ISDIR(st.st_mode);
     out->mtime_ns = int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec;
     out->id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};

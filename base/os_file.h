@@ -63,6 +63,14 @@ bool rename_file(std::string_view from, std::string_view to, uint32_t* err);
 // file open keep reading it. The file gets the permissions of a newly
 // created file (0666 less the umask), as temporary files are made private.
 bool replace_file(std::string_view from, std::string_view to, uint32_t* err);
+// The same for a file that can be made again when it is lost (the page
+// cache's modules): the two files are exchanged in one step and the old one
+// is removed after. A rename that replaces a file makes ext4 start writing
+// the new one at once (its auto_da_alloc), and the next such rename of that
+// name waits for the write; the exchange leaves the data to the usual
+// writeback. Where the exchange is not supported, or `to` is no plain file,
+// it is replace_file.
+bool replace_remade_file(std::string_view from, std::string_view to, uint32_t* err);
 bool path_exists(std::string_view name);
 bool is_directory(std::string_view name);
 // Last modification in whole seconds since 1970; 0 when the name cannot be examined.
@@ -112,6 +120,7 @@ bool name_id(std::string_view name, FileId* out);
 // time to the nanosecond and its identity.
 struct PathStatus {
   bool exists = false;
+  int64_t size = 0;
   bool as_written = false;  // found under the name as given, no other case looked for
   bool directory = false;
   int64_t mtime_ns = 0;

@@ -120,7 +120,7 @@ int WebPageCache::CompileLocked() {
   place_listing(compiler.KeptListing(), files_.Listing());
   Path built = page_file_in(work.Text(), files_.Source().Text(), "orbsp");
   uint32_t err = 0;
-  if (compiled && built.Exists() && os::replace_file(built.Text(), files_.Module().Text(), &err)) return 1;
+  if (compiled && built.Exists() && os::replace_remade_file(built.Text(), files_.Module().Text(), &err)) return 1;
   // The module in place came from another version of the source: after a
   // rebuild, none but the module it built may be run.
   os::remove_file(files_.Module().Text(), nullptr);

@@ -56,8 +56,11 @@ int PageFiles::Locate(const Path& path) {
 }
 
 int PageFiles::IsCurrent() {
+  // An empty module is none: its data was lost (a crash before the file
+  // system wrote it) while its time was kept.
   os::PathStatus status;
-  bool current = os::path_status(module_.Text(), &status) && status.exists && status.mtime_ns == sourceTime_;
+  bool current = os::path_status(module_.Text(), &status) && status.exists && status.size > 0 &&
+                 status.mtime_ns == sourceTime_;
   moduleId_ = current ? status.id : os::FileId();
   return current ? 1 : 0;
 }

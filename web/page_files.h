@@ -33,9 +33,9 @@ class PageFiles {
   // has on disk becomes the source, its module path is made and its
   // modification time kept. 0 otherwise.
   int Locate(const Path& path);
-  // The module exists and carries exactly the source's modification time
-  // (nanoseconds since 1970); one look at the module, which also keeps its
-  // identity (ModuleId).
+  // The module exists, is not empty and carries exactly the source's
+  // modification time (nanoseconds since 1970); one look at the module,
+  // which also keeps its identity (ModuleId).
   int IsCurrent();
   // The module path of `source`: its path without the drive below the cache
   // directory, one separator between them, the extension ".orbsp".

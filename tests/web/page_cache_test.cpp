@@ -164,6 +164,13 @@ TEST(PageCache, RebuiltExactlyWhenTheTimesDiffer) {
     ASSERT_EQ(site.prepare("list.zep").result, 1) << s.what;
     EXPECT_EQ(site.runs(), runs) << s.what << ": current now";
   }
+  // An empty module with the source's time, as a crash can leave one whose
+  // data was never written, is rebuilt.
+  write_file(site.module("list.zep"), "");
+  touch_time(site.module("list.zep"), file_mtime(source));
+  ASSERT_EQ(site.prepare("list.zep").result, 1);
+  EXPECT_EQ(site.runs(), ++runs);
+  EXPECT_EQ(read_file(site.module("list.zep")), "module:" + std::to_string(file_mtime(source)) + ":end");
   // A compiler that does not give the module its source's time rebuilds every time.
   write_file(source, "page fake:own-time");
   touch_time(source, t + 7);
