@@ -5,6 +5,8 @@
 #include "data/areas/dbtype_table.h"
 #include "data/areas/field_hooks.h"
 #include "data/drivers/driver_load.h"
+#include "data/order_commands.h"
+#include "data/order_functions.h"
 #include "data/sort_command.h"
 #include "vm/routine_table.h"
 
@@ -18,6 +20,15 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"KVN_STFIELD", kvn_stfield},
     {"CMD_STDBTYPE", cmd_stdbtype},
     {"DBTYPE", dbtype},
+    {"CMD_INDUSE", cmd_induse},
+    {"CMD_STIND", cmd_stind},
+    {"CMD_STORD", cmd_stord},
+    {"CMD_SEEK", cmd_seek},
+    {"_SEEK", seek_fn},
+    {"INDEXKEY", indexkey_fn},
+    {"INDEXFOR", indexfor_fn},
+    {"INDEXALIAS", indexalias_fn},
+    {"INDEXORD", indexord_fn},
 };
 
 static_assert(rtn_all_named(kDataRoutines), "a data-access handler names no routine");

@@ -43,12 +43,14 @@ int64_t tmo_remaining_ms() {
   return left > 0 ? left : 0;
 }
 
+void tmo_timed_out() { rt_error_text(kErrInterrupted, kTimedOut); }
+
 void tmo_check() {
   if (busy) return;
   if (++counter < kCheckEvery) return;
   counter = 0;
   busy = true;
-  if (tmo_elapsed() > limitSeconds) rt_error_text(kErrInterrupted, kTimedOut);
+  if (tmo_elapsed() > limitSeconds) tmo_timed_out();
   busy = false;
 }
 

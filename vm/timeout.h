@@ -22,6 +22,9 @@ int64_t tmo_limit();
 int64_t tmo_elapsed();
 // Milliseconds left until the limit; 0 once it has passed.
 int64_t tmo_remaining_ms();
+// Run-time error 95 "Session Timed Out": the end of a wait that outlasted
+// the session.
+[[noreturn]] void tmo_timed_out();
 
 // The check of a line instruction: on every 1001st call, run-time error 95
 // "Session Timed Out" once more than the limit has passed. The check is

@@ -203,6 +203,8 @@ void pc_discard(IndexOrder& order) {
 
 void pc_reset_clock() { cache.clock = 0; }
 
+void pc_reset() { cache = PageCache{}; }
+
 const PageCache& pc_state() { return cache; }
 
 PageCacheStats& pc_stats() { return stats; }
