@@ -1,8 +1,6 @@
 // The order commands and SEEK(): opening and choosing orders, and seeking a key.
 #include "data/order_commands.h"
 
-#include <string>
-
 #include "data/areas/area_methods.h"
 #include "data/areas/area_moves.h"
 #include "data/areas/area_table.h"
@@ -26,15 +24,16 @@ void index_open_cmd(const VmWord* words) {
   WorkArea* a = area_table(index);
   const uint8_t* name = word_item(words[0]);
   if (prm_get(name, kMaskText) != 0) rt_error(kErrParamType, name);
+  // The name stays in the value register until the open has taken it.
   const ValueRegister& r = value_reg();
-  std::string file(r.data, r.length < 0 ? 0 : size_t(r.length));
-  if (file.empty()) {
+  uint32_t length = r.length < 0 ? 0 : uint32_t(r.length);
+  if (length == 0) {
     a->methods->CloseOrders(index);
     return;
   }
   uint8_t unique = words[2] != 0 ? 1 : 0;
-  int slot = a->methods->OpenIndex(index, file.data(), uint32_t(file.size()), word_item(words[3]),
-                                   word_item(words[4]), &unique);
+  int slot = a->methods->OpenIndex(index, r.data, length, word_item(words[3]), word_item(words[4]), &unique);
+  if (slot < 0) return;
   if (a->methods->CurrentOrder(a) == 0) {
     a->methods->SetOrderNumber(index, slot + 1);
     a->methods->GoTop(index);

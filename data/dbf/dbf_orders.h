@@ -36,6 +36,7 @@ inline constexpr int kErrIndexNotFound = 131;
 // An order of a DBF area: the engine's order and what the area keeps of it.
 // The hooks' context is the DbfOrder itself.
 struct DbfOrder : IndexOrder {
+  void* block = nullptr;  // the arena block it lies in
   WorkArea* owner = nullptr;
   bool entered = false;          // in its slot; until then an error closes its file first
   MacroObject keyCode, forCode;  // the compiled texts, alive while their blocks are
@@ -66,7 +67,8 @@ void idx_sync(WorkArea* area, DbfOrder& order);
 // Closes every order; the area is in natural order afterwards.
 void idx_close_all(WorkArea* area);
 // Raises run-time error `code` with the order name; an order not yet in its
-// slot closes its file first, so a failed open leaves nothing behind.
+// slot is given up first (its file closed, its blocks and memory freed), so
+// a failed open leaves nothing behind.
 [[noreturn]] void order_raise(DbfOrder& order, int code);
 
 // The order's key for the current record, sized to its key length; a value

@@ -82,14 +82,6 @@ void hook_sync(void* context, IndexOrder&) {
 const IndexHooks kDbfOrderHooks = {hook_raise,    hook_lock_wait, hook_record_number,
                                    hook_eval_for, hook_eval_key,  hook_sync};
 
-void order_raise(DbfOrder& order, int code) {
-  if (!order.entered && order.handle != kNoFile) {
-    fh_close(order.handle);
-    order.handle = kNoFile;
-  }
-  rt_error_text(code, order.orderName.c_str());
-}
-
 void idx_eval_key(WorkArea*, DbfOrder& order, IndexKey& key) {
   uint32_t keyLength = order.header.keyLength;
   // A field the block leaves as a reference is read in the order's area.

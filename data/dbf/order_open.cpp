@@ -1,4 +1,5 @@
 // Opening an area's orders from existing index files, the search for a file open elsewhere, and closing them.
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "base/file_name_rules.h"
 #include "base/file_table.h"
 #include "base/os_error.h"
+#include "data/areas/deferred_error.h"
 #include "data/areas/area_table.h"
 #include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
@@ -21,7 +23,16 @@ constexpr int kErrBlockRegistry = 90;
 // An order needs at least this much of the arena's largest free block.
 constexpr uint32_t kOrderParagraphs = 18;
 
-[[noreturn]] void order_error(int code, const std::string& name) { rt_error_text(code, name.c_str()); }
+// Everything of an order that never entered its slot, or left it.
+void release(DbfOrder* order) {
+  cob_free(order->keyBlock);
+  cob_free(order->forBlock);
+  if (order->keyCode.object != nullptr) mac_release(order->keyCode);
+  if (order->forCode.object != nullptr) mac_release(order->forCode);
+  void* block = order->block;
+  order->~DbfOrder();
+  arena_free(block);
+}
 
 // A text of the file compiled into a registered block; the object stays
 // with the order for as long as its block lives.
@@ -29,7 +40,7 @@ int32_t register_text(DbfOrder& order, const std::string& text, MacroObject& cod
   code = mac_compile(text.data(), uint32_t(text.size()));
   if (code.object == nullptr) {
     fh_close(order.handle);
-    order.handle = kNoFile;
+    release(&order);
     mac_error(kErrMacro);
   }
   int32_t block = cob_register(code.object);
@@ -43,16 +54,50 @@ int free_slot(const WorkArea* a) {
   return -1;
 }
 
-void release(DbfOrder* order) {
-  cob_free(order->keyBlock);
-  cob_free(order->forBlock);
-  if (order->keyCode.object != nullptr) mac_release(order->keyCode);
-  if (order->forCode.object != nullptr) mac_release(order->forCode);
-  order->~DbfOrder();
-  arena_free(order);
+// The order of the named file, its file open, for slot *slot; null with the
+// error deferred, every text of the name gone before it is raised.
+DbfOrder* new_order(WorkArea* a, std::string_view name, const uint8_t* key, int* slot) {
+  std::string file, base;
+  if (!fname_defext(name, "otx", file, &base)) return error_defer(kErrIndexNotFound, name), nullptr;
+  file = fpath_samedir(a->fileName.Text(), file);
+  if (idx_find_open(file) >= 0) return error_defer(kErrIndexInUse, base), nullptr;
+  *slot = free_slot(a);
+  if (*slot < 0) return error_defer(kErrTooManyOrders, base), nullptr;
+  if (arena_bigpara() < kOrderParagraphs) return error_defer(kErrNoMemory, ""), nullptr;
+
+  const char* mode = set_settings().network != 0 ? "rws" : "rw";
+  int handle = fh_open_plain(file.c_str(), mode);
+  // Building the missing file from its KEY clause is the index build's.
+  if (handle == 0 && key != nullptr) return error_defer(kErrInternal, "index build"), nullptr;
+  if (handle == 0) return error_defer(kErrIndexNotFound, base), nullptr;
+  if (handle < 0) return error_defer(kErrIndexUnavailable, base), nullptr;
+
+  void* block = nullptr;
+  void* memory = arena_alloc_aligned(sizeof(DbfOrder), &block);
+  if (memory == nullptr) {
+    fh_close(handle);
+    return error_defer(kErrNoMemory, ""), nullptr;
+  }
+  DbfOrder* order = new (memory) DbfOrder();
+  order->block = block;
+  order->fileName = std::move(file);
+  order->orderName = std::move(base);
+  order->handle = handle;
+  order->openMode = mode;
+  return order;
 }
 
 }  // namespace
+
+void order_raise(DbfOrder& order, int code) {
+  if (order.entered) rt_error_text(code, order.orderName.c_str());
+  // An order that fails while it is being opened leaves nothing behind.
+  char name[kDefaultExtNameMax + 1];
+  std::snprintf(name, sizeof name, "%s", order.orderName.c_str());
+  if (order.handle != kNoFile) fh_close(order.handle);
+  release(&order);
+  rt_error_text(code, name);
+}
 
 DbfOrder* dbf_order(WorkArea* a, int slot) {
   if (a == nullptr || slot < 0 || slot >= kOrdersPerArea) return nullptr;
@@ -76,40 +121,19 @@ int idx_find_open(std::string_view name) {
 }
 
 int idx_open(WorkArea* a, std::string_view name, const uint8_t* key, const uint8_t*, bool unique) {
-  std::string file, base;
-  if (!fname_defext(name, "otx", file, &base)) order_error(kErrIndexNotFound, std::string(name));
-  file = fpath_samedir(a->fileName.Text(), file);
-  if (idx_find_open(file) >= 0) order_error(kErrIndexInUse, base);
-  int slot = free_slot(a);
-  if (slot < 0) order_error(kErrTooManyOrders, base);
-  if (arena_bigpara() < kOrderParagraphs) rt_error(kErrNoMemory);
-
-  SetSettings& settings = set_settings();
-  int handle = fh_open_plain(file.c_str(), settings.network != 0 ? "rws" : "rw");
-  if (handle == 0) {
-    // Building the missing file from its KEY clause is the index build's.
-    if (key != nullptr) rt_error_text(kErrInternal, "index build");
-    order_error(kErrIndexNotFound, base);
+  int slot = -1;
+  DbfOrder* order = new_order(a, name, key, &slot);
+  if (order == nullptr) {
+    error_raise_deferred();
+    return -1;
   }
-  if (handle < 0) order_error(kErrIndexUnavailable, base);
-
-  void* memory = arena_alloc(sizeof(DbfOrder));
-  if (memory == nullptr) {
-    fh_close(handle);
-    rt_error(kErrNoMemory);
-  }
-  DbfOrder* order = new (memory) DbfOrder();
-  order->fileName = file;
-  order->orderName = base;
-  order->handle = handle;
-  order->openMode = settings.network != 0 ? "rws" : "rw";
   order->area = a->area;
   order->slot = uint8_t(slot);
   order->sharedLocking = dbf_shared(a);
   order->hooks = &kDbfOrderHooks;
   order->context = order;
   order->owner = a;
-  fh_file_id(handle, &order->fileId);
+  fh_file_id(order->handle, &order->fileId);
   idx_read_header(*order);
   order->keyBlock = register_text(*order, order->keyText, order->keyCode);
   if (!order->forText.empty()) order->forBlock = register_text(*order, order->forText, order->forCode);

@@ -19,17 +19,20 @@ constexpr int kErrNoOrder = 63;
 constexpr uint32_t kOrderTextMax = 250;
 
 // The order a text names: an order name (the first slot that has it), else
-// a number written with digits ("0" alone for the natural order).
-int order_by_text(const WorkArea* a, const char* chars, uint32_t length, const uint8_t* item) {
+// a number written with digits ("0" alone for the natural order); -1 for
+// any other text.
+int order_by_text(const WorkArea* a, const char* chars, uint32_t length) {
   if (length == 0) return 0;
-  std::string text(chars, length < kOrderTextMax ? length : kOrderTextMax);
-  mem_upper(text.data(), text.size());
+  char text[kOrderTextMax + 1];
+  uint32_t n = length < kOrderTextMax ? length : kOrderTextMax;
+  std::memcpy(text, chars, n);
+  text[n] = 0;
+  mem_upper(text, n);
   for (int i = 0; i < kOrdersPerArea; ++i)
     if (a->orders[i] != nullptr && a->orders[i]->orderName == text) return i + 1;
-  if (text[0] < '0' || text[0] > '9') rt_error(kErrParamType, item);
-  int n = std::atoi(text.c_str());
-  if (n == 0 && text != "0") rt_error(kErrParamType, item);
-  return n;
+  if (text[0] < '0' || text[0] > '9') return -1;
+  int order = std::atoi(text);
+  return order == 0 && std::strcmp(text, "0") != 0 ? -1 : order;
 }
 
 const char* order_text(uint8_t index, int slot, const std::string IndexOrder::*field) {
@@ -50,7 +53,10 @@ void dbf_set_order(uint8_t index, const uint8_t* item) {
     case kTagByte:
     case kTagWord:
     case kTagDouble: n = number_whole(r.number); break;
-    case kTagText: n = order_by_text(a, r.data, r.length < 0 ? 0 : uint32_t(r.length), item); break;
+    case kTagText:
+      n = order_by_text(a, r.data, r.length < 0 ? 0 : uint32_t(r.length));
+      if (n < 0) rt_error(kErrParamType, item);
+      break;
     default: rt_error(kErrParamType, item);
   }
   if (n == 0) {

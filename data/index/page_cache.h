@@ -28,6 +28,7 @@ struct PageBuffer {
 struct PageCache {
   int count = 0;  // 0 until first use
   PageBuffer* buffers = nullptr;
+  void* block = nullptr;  // the arena block the buffers lie in
   uint64_t clock = 0;
 };
 
