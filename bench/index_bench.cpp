@@ -5,72 +5,28 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/arena.h"
-#include "compiler/core/extern_table.h"
+#include "bench/table_bench.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
-#include "data/areas/dbtype_table.h"
-#include "data/areas/field_hooks.h"
 #include "data/dbf/dbf_engine.h"
-#include "vm/arg_stack.h"
-#include "vm/code_blocks.h"
-#include "vm/host_context.h"
-#include "vm/routine_table.h"
-#include "vm/run_error.h"
-#include "vm/run_wiring.h"
 #include "vm/set_settings.h"
 #include "vm/timeout.h"
-#include "vm/value.h"
 #include "vm/value_register.h"
-#include "vm/value_stack.h"
-#include "vm/variable_store.h"
 
 namespace {
 
-constexpr int kBestOf = 3;
+using tablebench::best;
+using tablebench::kBestOf;
+using tablebench::open_db;
+using tablebench::seconds_since;
+
 constexpr int kSeeks = 100000;
-
-int page_write(const char* bytes, int64_t n) { return std::fwrite(bytes, 1, size_t(n), stderr) == size_t(n); }
-void host_none() {}
-const QueryField* host_fields() { return nullptr; }
-int host_count() { return 0; }
-const char* host_text() { return ""; }
-int host_page(const char*) { return 1; }
-const HostTable kHost = {host_none, host_none, page_write, host_fields, host_count, host_text, host_text, host_none,
-                         host_page};
-
-void start_run() {
-  arena_open(4000);
-  host_init(&kHost, 4000, "");
-  var_init(kVariables);
-  rpn_open();
-  vstk_open();
-  if (rtn_hashinit() != 0) std::exit(2);
-  rt_install();
-  run_wire_services();
-  cob_open();
-  SetSettings& s = set_settings();
-  set_settings_reset(s);
-  session_defaults(s);
-  national_defaults(s);
-  set_settings_install_search();
-  areas_reset();
-  dbtypes_reset();
-  areas_install_hooks();
-  areas_init();
-  // A session long enough for every lock the shared seeks take.
-  tmo_start(3600);
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The name of row n, as dbf_rows.py writes it.
 std::string row_name(int64_t n) {
@@ -129,34 +85,6 @@ double seek_dbf(const std::string& dir, uint8_t share, const std::vector<int64_t
   return took;
 }
 
-// The whole order from its top, each ID and NAME read.
-double walk_dbf(const std::string& dir, double* check) {
-  const AreaMethods& m = dbf_methods();
-  open_ordered(dir, 1);
-  auto start = std::chrono::steady_clock::now();
-  double sum = 0;
-  m.GoTop(0);
-  do {
-    m.FieldGet(0, "ID");
-    sum += value_reg().number;
-    m.FieldGet(0, "NAME");
-    sum += value_reg().length;
-  } while (m.SkipNext(0) == 0);
-  double took = seconds_since(start);
-  m.Close(0);
-  *check = sum;
-  return took;
-}
-
-sqlite3* open_db(const std::string& name) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(name.c_str(), &db) != SQLITE_OK) {
-    std::fprintf(stderr, "cannot open %s\n", name.c_str());
-    std::exit(1);
-  }
-  return db;
-}
-
 double seek_sqlite(const std::string& dir, const std::vector<int64_t>& rows, double* check) {
   sqlite3* db = open_db(dir + "/rows.db");
   sqlite3_stmt* select = nullptr;
@@ -178,34 +106,6 @@ double seek_sqlite(const std::string& dir, const std::vector<int64_t>& rows, dou
   return took;
 }
 
-double scan_sqlite(const std::string& dir, double* check) {
-  sqlite3* db = open_db(dir + "/rows.db");
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id, name FROM rows ORDER BY name", -1, &select, nullptr);
-  auto start = std::chrono::steady_clock::now();
-  double sum = 0;
-  while (sqlite3_step(select) == SQLITE_ROW) {
-    sum += double(sqlite3_column_int64(select, 0));
-    sqlite3_column_text(select, 1);
-    sum += sqlite3_column_bytes(select, 1);
-  }
-  double took = seconds_since(start);
-  sqlite3_finalize(select);
-  sqlite3_close(db);
-  *check = sum;
-  return took;
-}
-
-template <typename Run>
-double best(Run run) {
-  double least = run();
-  for (int i = 1; i < kBestOf; ++i) {
-    double t = run();
-    if (t < least) least = t;
-  }
-  return least;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,7 +116,9 @@ int main(int argc, char** argv) {
   std::string dir = argv[1];
   int64_t rows = std::atoll(std::getenv("BENCH_DBF_ROWS") ? std::getenv("BENCH_DBF_ROWS") : "1000000");
   std::vector<int64_t> sought = sought_rows(rows);
-  start_run();
+  tablebench::start_run();
+  // A session long enough for every lock the shared seeks take.
+  tmo_start(3600);
   double exclusive = 0, shared = 0, lite = 0;
   double exclusive_time = best([&] { return seek_dbf(dir, 1, sought, &exclusive); });
   set_settings().network = 1;
@@ -228,8 +130,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   double walked = 0, scanned = 0;
-  double walk_time = best([&] { return walk_dbf(dir, &walked); });
-  double scan_time = best([&] { return scan_sqlite(dir, &scanned); });
+  double walk_time = best([&] {
+    open_ordered(dir, 1);
+    return tablebench::scan_area(&walked);
+  });
+  double scan_time = best(
+      [&] { return tablebench::scan_sqlite(dir + "/rows.db", "SELECT id, name FROM rows ORDER BY name", &scanned); });
   if (walked != scanned) {
     std::fprintf(stderr, "the walks disagree: %.0f %.0f\n", walked, scanned);
     return 1;

@@ -8,31 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "compiler/core/extern_table.h"
 #include "data/areas/area_moves.h"
 #include "data/areas/relations.h"
 #include "data/dbf/dbf_orders.h"
 #include "data/order_commands.h"
 #include "data/order_functions.h"
 #include "data_fixture.h"
-#include "vm/code_blocks.h"
-#include "vm/macro_compiler.h"
-#include "vm/run_wiring.h"
 #include "vm/timeout.h"
 #include "vm/value_stack.h"
 
 namespace {
 
-using datatest::DataTest;
+using datatest::ExpressionDataTest;
 using datatest::lines;
 using datatest::split;
 
-class Orders : public DataTest {
+class Orders : public ExpressionDataTest {
  protected:
   void SetUp() override {
-    DataTest::SetUp();
-    run_wire_services();
-    cob_open();
+    ExpressionDataTest::SetUp();
     std::string out = run_command("/usr/bin/python3 -B '" + std::string(ZEP_TEST_SOURCE_DIR) +
                                   "/order_tables.py' '" + ZEP_TEST_HELPER_DIR + "' '" + dir_.path() + "'");
     for (const std::string& line : lines(out)) {
@@ -43,14 +37,6 @@ class Orders : public DataTest {
     }
     ASSERT_EQ(walks_.size(), 8u) << out;
   }
-  void TearDown() override {
-    for (int i = 0; i < kWorkAreas; ++i)
-      if (area_at(uint8_t(i)) != nullptr) dbf_close(uint8_t(i));
-    for (const MacroObject& o : objects_) mac_release(o);
-    ext_init(nullptr, 0, nullptr, 0);
-    DataTest::TearDown();
-  }
-
   static std::vector<int64_t> Numbers(const std::string& text) {
     std::vector<int64_t> out;
     for (const std::string& n : split(text, ',')) out.push_back(std::stoll(n));
@@ -109,13 +95,6 @@ class Orders : public DataTest {
     return out;
   }
 
-  const uint8_t* Object(const char* text) {
-    MacroObject o = mac_compile(text, uint32_t(std::strlen(text)));
-    EXPECT_NE(o.object, nullptr) << text;
-    objects_.push_back(o);
-    return o.object;
-  }
-
   WorkArea* Current() { return area_current(); }
   int64_t Recno() { return Current()->recordNumber; }
   // FOUND, RECNO() and EOF() as one text: "T 2 F".
@@ -151,7 +130,6 @@ class Orders : public DataTest {
   std::map<std::string, std::vector<int64_t>> walks_;
   std::vector<std::pair<double, int64_t>> seeks_;
   std::vector<int64_t> relations_;
-  std::vector<MacroObject> objects_;
 };
 
 TEST_F(Orders, SetIndexMakesTheFirstOrderControllingAndGoesToItsTop) {

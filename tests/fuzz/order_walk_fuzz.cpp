@@ -7,28 +7,19 @@
 // run-time errors of a damaged index, never in a crash, an overrun or a
 // hang. Only files whose expressions are the table's own are run: a key
 // text is a program's code, and the fuzzer is not to write programs.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "compiler/core/extern_table.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_moves.h"
 #include "data/areas/area_table.h"
-#include "data/areas/dbtype_table.h"
-#include "data/areas/field_hooks.h"
 #include "data/dbf/dbf_engine.h"
 #include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
+#include "fuzz_areas.h"
 #include "fuzz_vm.h"
-#include "vm/code_blocks.h"
-#include "vm/run_wiring.h"
-#include "vm/set_settings.h"
 
 namespace {
 
@@ -39,20 +30,12 @@ constexpr size_t kBlock = 1024;
 using fuzzvm::check;
 
 const std::string& work_dir() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/zeporderfuzzXXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    return std::string(tmpl);
-  }();
+  static const std::string dir = fuzzareas::make_scratch_dir("/tmp/zeporderfuzzXXXXXX");
   return dir;
 }
 
-void write_bytes(const std::string& path, const void* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
-}
+using fuzzareas::close_run;
+using fuzzareas::write_bytes;
 
 // The fixed table: ID N(5) and NAME C(8).
 void write_table() {
@@ -98,26 +81,6 @@ bool known_expressions(const uint8_t* data, size_t size) {
   return (key == "NAME" || key == "ID" || key.empty()) && (condition.empty() || condition == "ID > 20");
 }
 
-void open_run() {
-  fuzzvm::open_vm();
-  run_wire_services();
-  cob_open();
-  set_settings_reset(set_settings());
-  set_settings().defaultDir = work_dir().c_str();
-  set_settings_install_search();
-  areas_reset();
-  dbtypes_reset();
-  areas_install_hooks();
-}
-
-void close_run() {
-  for (int i = 0; i < kWorkAreas; ++i)
-    if (area_at(uint8_t(i)) != nullptr) dbf_close(uint8_t(i));
-  areas_reset();
-  ext_init(nullptr, 0, nullptr, 0);
-  fuzzvm::close_vm();
-}
-
 // A damaged index, a key the table's records do not fit, an index that no
 // longer fits its table.
 bool index_error() { return fuzzvm::page_error_in({"R0036", "R0059", "R0084", "R0040", "R0047"}); }
@@ -135,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (!known_expressions(data, size)) return 0;
   write_bytes(work_dir() + "/I.OTX", data, size);
-  open_run();
+  fuzzareas::open_run(work_dir());
   if (setjmp(fuzzvm::end_of_run()) == 0) {
     areas_init();
     const AreaMethods& m = dbf_methods();
