@@ -1,7 +1,8 @@
 // The DBF engine beside sqlite3 on the same rows: a scan in natural order through SkipNext (with the read-ahead buffer and record by record) and appends through AppendBlank and Replace, each against the same work stepped through the sqlite3 C library.
 //
 // usage: dbf_bench DIR   (DIR holds rows.dbf, empty.dbf and rows.db from
-// dbf_rows.py; the appends write appended.dbf and appended.db there)
+// dbf_rows.py; the appends write appended.dbf and appended.db there;
+// BENCH_DBF_ROWS the rows, BENCH_DBF_APPENDS the appends, the rows by default)
 #include <sqlite3.h>
 
 #include <chrono>
@@ -141,14 +142,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   int64_t rows = std::atoll(std::getenv("BENCH_DBF_ROWS") ? std::getenv("BENCH_DBF_ROWS") : "1000000");
-  double append_time = append_dbf(dir, rows);
-  double insert_time = append_sqlite(dir, rows);
+  const char* appendCount = std::getenv("BENCH_DBF_APPENDS");
+  int64_t appends = appendCount != nullptr ? std::atoll(appendCount) : rows;
+  double append_time = append_dbf(dir, appends);
+  double insert_time = append_sqlite(dir, appends);
   std::printf("scan of %lld records, best of %d: read-ahead %.3f s, record by record %.3f s, sqlite3 %.3f s\n",
               static_cast<long long>(rows), kBestOf, ahead_time, single_time, lite_time);
   std::printf("  ratio to sqlite3: read-ahead %.2f, record by record %.2f\n", ahead_time / lite_time,
               single_time / lite_time);
   std::printf("append of %lld records: AppendBlank with Replace %.3f s, sqlite3 INSERTs in one transaction %.3f s\n",
-              static_cast<long long>(rows), append_time, insert_time);
+              static_cast<long long>(appends), append_time, insert_time);
   std::printf("  ratio to sqlite3: %.2f\n", append_time / insert_time);
   return 0;
 }

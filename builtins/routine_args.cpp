@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vm/argument_load.h"
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/value.h"
@@ -35,19 +36,7 @@ const uint8_t* RoutineArgs::item(uint32_t i) const {
 
 const uint8_t* RoutineArgs::value(uint32_t i, uint8_t* room) const {
   if (!immediate(i)) return item(i);
-  int32_t n = int32_t(word(i));
-  if (n >= 0 && n <= 0xFFFF) {
-    room[0] = kTagWord;
-    le_put16(room + 1, uint16_t(n));
-    return room;
-  }
-  double d = n;
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  room[0] = kTagDouble;
-  le_put32(room + 1, uint32_t(bits));
-  le_put32(room + 5, uint32_t(bits >> 32));
-  return room;
+  return imm_item(word(i), room);
 }
 
 TextArg::TextArg(const char* chars, uint32_t length, bool keepCopy)

@@ -4,9 +4,16 @@
 #include "data/areas/area_routines.h"
 #include "data/areas/dbtype_table.h"
 #include "data/areas/field_hooks.h"
+#include "data/commands/area_commands.h"
+#include "data/commands/area_queries.h"
+#include "data/commands/change_commands.h"
+#include "data/commands/create_command.h"
+#include "data/commands/filter_relation_commands.h"
+#include "data/commands/move_commands.h"
+#include "data/commands/order_commands.h"
+#include "data/commands/order_functions.h"
+#include "data/commands/structure_queries.h"
 #include "data/drivers/driver_load.h"
-#include "data/order_commands.h"
-#include "data/order_functions.h"
 #include "data/sort_command.h"
 #include "vm/routine_table.h"
 
@@ -20,6 +27,43 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"KVN_STFIELD", kvn_stfield},
     {"CMD_STDBTYPE", cmd_stdbtype},
     {"DBTYPE", dbtype},
+    {"CMD_USE", cmd_use},
+    {"CMD_SELECT", cmd_select},
+    {"CMD_CLOSE", cmd_close},
+    {"CMD_COMMIT", cmd_commit},
+    {"CMD_GOTO", cmd_goto},
+    {"CMD_SKIP", cmd_skip},
+    {"KVN_SYNCKNX", kvn_syncknx},
+    {"CMD_APPBLNK", cmd_appblnk},
+    {"CMD_REPL_S", cmd_repl_s},
+    {"KVN_REPLACE", kvn_replace},
+    {"_REPLACE", fn_replace},
+    {"CMD_STFLTR", cmd_stfltr},
+    {"CMD_STREL", cmd_strel},
+    {"CMD_CREATE", cmd_create},
+    {"_ALIAS", fn_alias},
+    {"_DBF", fn_dbf},
+    {"BOF", fn_bof},
+    {"EOF", fn_eof},
+    {"FOUND", fn_found},
+    {"_DELETED", fn_deleted},
+    {"RECNO", fn_recno},
+    {"RECCOUNT", fn_reccount},
+    {"LASTREC", fn_reccount},
+    {"RECSIZE", fn_recsize},
+    {"HEADER", fn_header},
+    {"LUPDATE", fn_lupdate},
+    {"_FIELD", fn_field},
+    {"FIELDNAME", fn_field},
+    {"FCOUNT", fn_fcount},
+    {"FIELDCONT", fn_fieldcont},
+    {"DBFILTER", fn_dbfilter},
+    {"DBRELATION", fn_dbrelation},
+    {"DBRSELECT", fn_dbrselect},
+    {"USED", fn_used},
+    {"_SELECT_", fn_select},
+    {"NETWORK", fn_network},
+    {"NETERR", fn_neterr},
     {"CMD_INDUSE", cmd_induse},
     {"CMD_STIND", cmd_stind},
     {"CMD_STORD", cmd_stord},

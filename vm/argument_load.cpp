@@ -52,6 +52,22 @@ int64_t arg_int(const VmWord* words, uint32_t i, int64_t absent) {
   return result;
 }
 
+const uint8_t* imm_item(VmWord immediate, uint8_t* room) {
+  int32_t n = int32_t(immediate);
+  if (n >= 0 && n <= 0xFFFF) {
+    room[0] = kTagWord;
+    le_put16(room + 1, uint16_t(n));
+  } else {
+    vi_putdouble(room, double(n));
+  }
+  return room;
+}
+
+const uint8_t* arg_item(const VmWord* words, uint32_t i, uint8_t* room) {
+  if (callflags_immediate(words[0], i - 1)) return imm_item(words[i], room);
+  return word_item(words[i]);
+}
+
 String arg_text(VmWord word) {
   const uint8_t* argument = word_item(word);
   if (argument == nullptr) return String();

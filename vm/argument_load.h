@@ -17,6 +17,16 @@ StackItem* arg_load(const uint8_t* argument);
 // loaded number (NIL or none: `absent`). Another type raises error 4.
 int64_t arg_int(const VmWord* words, uint32_t i, int64_t absent);
 
+// An immediate integer written into `room` (kImmediateItemSize bytes) as
+// the number item a constant of that value would be: 0-65535 as a 16-bit
+// number, anything else as a double. Returns room.
+inline constexpr uint32_t kImmediateItemSize = 9;
+const uint8_t* imm_item(VmWord immediate, uint8_t* room);
+// Argument i (1-based, after the CallFlags word in words[0]) as a ValueItem:
+// an immediate the CallFlags word marks becomes a number item in `room`;
+// null for an absent argument.
+const uint8_t* arg_item(const VmWord* words, uint32_t i, uint8_t* room);
+
 // The text of a text argument; none gives the empty text, another type
 // raises error 4 with the argument.
 String arg_text(VmWord word);

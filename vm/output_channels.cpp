@@ -150,12 +150,12 @@ String channel_file(const String& name, const char* ext) {
   return String(fpath_default(ext != nullptr ? std::string_view(file) : std::string_view(name.Text())).c_str());
 }
 
+}  // namespace
+
 void alt_close() {
   if (out.altHandle != kNoFile) fh_close(out.altHandle);
   out.altHandle = kNoFile;
 }
-
-}  // namespace
 
 void out_channels_reset() { out = Channels(); }
 

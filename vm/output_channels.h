@@ -54,6 +54,9 @@ int prn_column();
 void dev_close();
 // The ALTERNATE file.
 void alt_write(const char* bytes, uint32_t n);
+// Closes the ALTERNATE file (SET ALTERNATE TO with no name, CLOSE ALTERNATE);
+// the name stays as SET ALTERNATE TO gave it.
+void alt_close();
 void alt_goto(bool newline, int column);
 void chan_flush(int channel);
 bool chan_open(int channel);

@@ -2,6 +2,7 @@
 #include "vm/stack_ops.h"
 
 #include <cstring>
+#include <vector>
 
 #include "vm/interpreter.h"
 #include "vm/run_error.h"
@@ -94,13 +95,35 @@ VmWord tostk_op() {
   return item_word(item);
 }
 
+namespace {
+
+// A reference whose descriptor lies in the temporary-constant area (an
+// element with computed subscripts, a field bound to its area at run time)
+// hands the called routine a copy of its own: the block goes back with the
+// item, and the next argument of the same call, which may take that block,
+// never changes what this one names. The copies last until the ring comes
+// round again, long past the call (a procedure binds its parameters as it
+// starts).
+constexpr int kHandedCopies = 256;
+std::vector<uint8_t> handedCopies[kHandedCopies];
+int handedNext = 0;
+
+const uint8_t* handed_copy(const uint8_t* descriptor) {
+  std::vector<uint8_t>& copy = handedCopies[handedNext];
+  handedNext = (handedNext + 1) % kHandedCopies;
+  copy.assign(descriptor, descriptor + descriptor_size(descriptor));
+  return copy.data();
+}
+
+}  // namespace
+
 VmWord tostka_op() {
   StackItem* item = rpn_popitem();
   if (item->kind != kItemReference) {
     item_free(item);
     rpn_error(kRpnNotVariable);
   }
-  const uint8_t* descriptor = item->ref.descriptor;
+  const uint8_t* descriptor = item->ref.temporary ? handed_copy(item->ref.descriptor) : item->ref.descriptor;
   item_free(item);
   return item_word(descriptor);
 }

@@ -15,8 +15,12 @@ int skip_next_visible(uint8_t area) {
 }
 
 void area_goto(uint8_t area, int64_t record) {
+  area_table(area)->methods->GotoRec(record, area);
+  area_sync(area);
+}
+
+void area_sync(uint8_t area) {
   WorkArea* a = area_table(area);
-  a->methods->GotoRec(record, area);
   int order = a->methods->CurrentOrder(a);
   if (order != 0) a->methods->SyncOrder(area, order - 1);
   rel_sync(area);

@@ -11,6 +11,9 @@
 int skip_next_visible(uint8_t area);
 // Record n, the order and the relations brought to it.
 void area_goto(uint8_t area, int64_t record);
+// The controlling order and the related areas brought to the current
+// record (KVN_SYNCKNX).
+void area_sync(uint8_t area);
 // The record count (shared tables ask the file).
 int64_t area_reccount(uint8_t area);
 // The first and the last record that shows.

@@ -63,4 +63,27 @@ void areas_close_all() {
   error_release();
 }
 
-void areas_install_hooks() { field_set_hooks({fld_fetch, memvars_first, area_of, areas_close_all, fld_type}); }
+namespace {
+
+// AFIELDS and MFIELDS: the fields of the current area, or of the one the
+// designator names.
+bool field_listing(const uint8_t* designator, FieldListing* out) {
+  if (!areas_initialised()) return false;
+  uint8_t index = designator == nullptr ? areas().currentArea : area_lookup(designator);
+  const WorkArea* a = area_at(index);
+  if (a == nullptr) return false;
+  out->alias = a->alias;
+  out->fields.clear();
+  for (int32_t i = 0; i < a->fieldCount; ++i) {
+    const AreaField& f = a->fields[i];
+    out->fields.push_back({f.name, f.type, f.length, f.decimals});
+  }
+  return true;
+}
+
+}  // namespace
+
+void areas_install_hooks() {
+  field_set_hooks({fld_fetch, memvars_first, area_of, areas_close_all, fld_type});
+  field_set_list(field_listing);
+}

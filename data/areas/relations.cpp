@@ -48,6 +48,10 @@ void rel_sync(uint8_t area) {
     t.currentArea = area;
     s.flags[kSetPrecedence] = 1;
     cob_run(a->relationKeys[i]);
+    // A key the block left as a field or variable is read while the parent
+    // is current, where its name belongs.
+    StackItem* key = rpn_top();
+    if (key->kind == kItemReference) rpn_resolve(key, kResolveHandle);
     t.currentArea = savedArea;
     s.flags[kSetPrecedence] = savedPrecedence;
     rel_sync_child(child);

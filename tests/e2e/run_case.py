@@ -24,13 +24,42 @@ A case is a directory:
   log               (optional) the texts the log must hold, one a line, in order
   files/            (optional) files the run must leave in the data directory
                     (ROOT/zep/data), each with exactly the content given here
+  input/            (optional) files copied into the data directory before the
+                    first request, byte for byte, subdirectories too
+  prepare.py        (optional) run with /usr/bin/python3 before the first request,
+                    once input/ is copied: it writes the case's input files (tables
+                    through python3-dbf, say) into the data directory, which is its
+                    working directory and argv[1]; argv[2] is the case directory.
+                    It must exit 0
+  oracle.py         (optional) run the same way after the request (after all of
+                    them, for together/): the case passes only when it exits 0, and
+                    what it printed is shown when it does not. It judges what the
+                    run left in the data directory where bytes cannot be compared
+                    (a DBF header carries the day it was written): read the tables
+                    with python3-dbfread, as table_files.py helps to
+  alongside.py      (optional) run with /usr/bin/python3 in the data directory (its
+                    working directory and argv[1]) while the requests run, as
+                    another process using the same files would: it must write a
+                    line to its standard output once it is ready (holding its
+                    locks, say), and the requests start only then (one that is
+                    not ready within 60 seconds is killed); after them it is
+                    ended (SIGTERM), before oracle.py runs
+  together/         (optional) requests started at the same moment, in place of
+                    the one request: each directory in it is one request, with its
+                    own request, method, query, post and env (each defaulting to
+                    the case's), expected and status; a file `copies` in it starts
+                    that request so many times, "{copy}" in its query and post
+                    becoming 1, 2, ... in each copy. Every response is compared
+                    with its own expected response; the log is not compared, since
+                    the requests' lines interleave. files/ and oracle.py are the
+                    case's, checked once every request has ended
   then/             (optional) a second request against the same site, made after
                     the first: its pages replace or add pages in the document root,
                     each given a modification time ten seconds after the one it
                     replaces (or after the first request) so the change is seen at
                     once; request, method, query, post and env default to the
-                    case's; expected, status and log are its own, the log holding
-                    the lines that this request adds
+                    case's; expected, status, log, files/ and oracle.py are its
+                    own, the log holding the lines that this request adds
   site              (optional) a site directory, relative to the repository,
                     served in place of the case's own pages: its library.prg
                     and the pages in its www/
@@ -63,6 +92,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import odbc_case
@@ -72,6 +102,10 @@ MASKS = [
     (re.compile(rb"interrupted \[[^\]]*\]"), b"interrupted [DATE, TIME]"),
 ]
 LOG_LINE = re.compile(rb"^\[\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\.\d{3}\] : (.*)$")
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"
+# A request that has not ended by then has failed.
+REQUEST_SECONDS = 60
 
 
 def read(path, default=None):
@@ -138,7 +172,61 @@ def build_site(root, case, zepserver, zeporb, more_config=b""):
     prebuilt = os.path.join(case, "library.orb")
     if os.path.exists(prebuilt):
         shutil.copy(prebuilt, os.path.join(cgi, "zepserver.orb"))
+    prepare_data(case, os.path.join(zep, "data"))
     return cgi, zep, www
+
+
+def case_script(case, name, data):
+    """Runs the case's script `name` in the data directory, if it has one:
+    None when it has none or it exited 0, else what it printed."""
+    script = os.path.abspath(os.path.join(case, name))
+    if not os.path.exists(script):
+        return None
+    env = dict(os.environ, PYTHONPATH=HERE, PYTHONDONTWRITEBYTECODE="1")
+    run = subprocess.run([PYTHON, script, data, os.path.abspath(case)], cwd=data, env=env,
+                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         timeout=REQUEST_SECONDS)
+    if run.returncode == 0:
+        return None
+    return run.stdout.decode("latin-1") or "exit status %d" % run.returncode
+
+
+class Alongside:
+    """The case's alongside.py, running from its first line of output to the
+    end of the with-block; nothing when the case has none."""
+
+    def __init__(self, case, data):
+        self.script = os.path.abspath(os.path.join(case, "alongside.py"))
+        self.case, self.data, self.process = case, data, None
+
+    def __enter__(self):
+        if not os.path.exists(self.script):
+            return self
+        env = dict(os.environ, PYTHONPATH=HERE, PYTHONDONTWRITEBYTECODE="1")
+        self.process = subprocess.Popen([PYTHON, self.script, self.data, os.path.abspath(self.case)], cwd=self.data,
+                                        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+        ready = threading.Timer(REQUEST_SECONDS, self.process.kill)
+        ready.start()
+        line = self.process.stdout.readline()
+        ready.cancel()
+        if not line:
+            self.process.wait()
+            raise RuntimeError("alongside.py ended before it was ready")
+        return self
+
+    def __exit__(self, *exc):
+        if self.process is not None:
+            web_servers.end_process(self.process)
+
+
+def prepare_data(case, data):
+    """The case's input files in the data directory, before any request."""
+    inputs = os.path.join(case, "input")
+    if os.path.isdir(inputs):
+        shutil.copytree(inputs, data, dirs_exist_ok=True)
+    failed = case_script(case, "prepare.py", data)
+    if failed is not None:
+        raise RuntimeError("prepare.py failed:\n" + failed)
 
 
 def build_site_of(root, files, zepserver, zeporb):
@@ -182,7 +270,7 @@ def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_line
             k, v = line.split("=", 1)
             env[k] = v
     return subprocess.run(list(wrapper) + [os.path.join(cgi, "zepserver")], input=body, env=env,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=60,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=REQUEST_SECONDS,
                           preexec_fn=preexec_fn)
 
 
@@ -194,7 +282,9 @@ def case_text(step, case, name, default):
     return value
 
 
-def request(step, case, root, cgi, www, web, more_env=()):
+def request(step, case, root, cgi, www, web, more_env=(), copy=None):
+    """Serves the step's request; `copy`, for a copy of a request started
+    together with others, replaces "{copy}" in its query and post."""
     page = (case_text(step, case, "request", b"") or b"").decode().strip()
     if not page:
         pages = [n for n in os.listdir(case) if n.lower().endswith(".zep")]
@@ -202,6 +292,9 @@ def request(step, case, root, cgi, www, web, more_env=()):
     method = (case_text(step, case, "method", b"GET") or b"GET").decode().strip()
     body = case_text(step, case, "post", b"")
     query = (case_text(step, case, "query", b"") or b"").decode().strip()
+    if copy is not None:
+        body = body.replace(b"{copy}", str(copy).encode())
+        query = query.replace("{copy}", str(copy))
     env_lines = (case_text(step, case, "env", b"") or b"").decode().splitlines() + list(more_env)
     if web:
         return web.run(page, method, query, body)
@@ -225,12 +318,19 @@ def expectation(step, name, source):
 
 
 def check(step, run, root, zep, log_start, web, source=None):
-    """The differences of one request's outcome from what its step expects."""
+    """The differences of one request's outcome from what its step expects:
+    its response and log, then the files it left."""
+    return check_response(step, run, root, zep, log_start, web, source) + check_data(step, root, zep)
+
+
+def check_response(step, run, root, zep, log_start, web, source=None):
+    """The differences of one response (and, unless log_start is None, the
+    log lines of its request) from what its step expects."""
     actual = run.stdout.replace(root.encode(), b"ROOT")
     failures = []
     want_status = int((read(os.path.join(step, "status"), b"0") or b"0").decode().strip() or 0)
     expected = expectation(step, "expected", source)
-    want_log = expectation(step, "log", source)
+    want_log = expectation(step, "log", source) if log_start is not None else None
     if web:
         want_status, expected, want_log = web.expectations(step, actual, expected, want_log)
     if run.returncode != want_status:
@@ -246,14 +346,68 @@ def check(step, run, root, zep, log_start, web, source=None):
         if texts != wanted:
             failures.append("log lines differ")
             sys.stderr.write("--- expected log\n%r\n--- actual log\n%r\n" % (wanted, texts))
+    if run.stderr:
+        sys.stderr.write("--- standard error\n" + run.stderr.decode("latin-1"))
+    return failures
+
+
+def check_data(step, root, zep):
+    """The differences of the data directory from the step's files/, and
+    the verdict of its oracle.py."""
+    failures = []
     files = os.path.join(step, "files")
     for name in sorted(os.listdir(files)) if os.path.isdir(files) else []:
         left = read(os.path.join(zep, "data", name))
         if left is None or left.replace(root.encode(), b"ROOT") != read(os.path.join(files, name)):
             failures.append("file %s differs" % name)
             sys.stderr.write("--- file %s\n%r\n" % (name, left))
-    if run.stderr:
-        sys.stderr.write("--- standard error\n" + run.stderr.decode("latin-1"))
+    verdict = case_script(step, "oracle.py", os.path.join(zep, "data"))
+    if verdict is not None:
+        failures.append("oracle.py failed")
+        sys.stderr.write("--- oracle.py\n" + verdict)
+    return failures
+
+
+def together(case):
+    """The requests a case starts at the same moment: (step, copy) pairs."""
+    steps = os.path.join(case, "together")
+    if not os.path.isdir(steps):
+        return []
+    jobs = []
+    for name in sorted(os.listdir(steps)):
+        step = os.path.join(steps, name)
+        if os.path.isdir(step):
+            copies = int((read(os.path.join(step, "copies"), b"1") or b"1").decode().strip() or 1)
+            jobs += [(step, n) for n in range(1, copies + 1)]
+    return jobs
+
+
+def run_together(jobs, case, root, cgi, www, zep, web, more_env, source):
+    """Starts every request of `jobs` at once and compares each response with
+    its step's. The failures."""
+    start = threading.Barrier(len(jobs))
+    runs = [None] * len(jobs)
+
+    def serve(i):
+        step, copy = jobs[i]
+        try:
+            start.wait()
+            runs[i] = request(step, case, root, cgi, www, web, more_env, copy)
+        except Exception as e:  # a request that failed to run is that request's failure
+            runs[i] = e
+
+    threads = [threading.Thread(target=serve, args=(i,)) for i in range(len(jobs))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    failures = []
+    for (step, copy), run in zip(jobs, runs):
+        label = "%s copy %d: " % (os.path.basename(step), copy)
+        if isinstance(run, Exception):
+            failures.append(label + "%s: %s" % (type(run).__name__, run))
+        else:
+            failures += [label + f for f in check_response(step, run, root, zep, None, web, source)]
     return failures
 
 
@@ -289,8 +443,14 @@ def run_on(case, zepserver, zeporb, server, source):
             env_lines = (read(os.path.join(case, "env"), b"") or b"").decode().splitlines() + more_env
             extra = dict(line.split("=", 1) for line in env_lines if "=" in line)
             with web_servers.serving(server, root, extra) as web:
-                failures = check(case, request(case, case, root, cgi, www, web, more_env), root, zep, 0, web,
-                                 source)
+                jobs = together(case)
+                with Alongside(case, os.path.join(zep, "data")):
+                    if jobs:
+                        failures = run_together(jobs, case, root, cgi, www, zep, web, more_env, source)
+                    else:
+                        run = request(case, case, root, cgi, www, web, more_env)
+                        failures = check_response(case, run, root, zep, 0, web, source)
+                failures += check_data(case, root, zep)
                 then = os.path.join(case, "then")
                 if os.path.isdir(then):
                     log_start = len(log_texts(root, zep))

@@ -56,6 +56,19 @@ def serving(server, root, env):
         yield web
 
 
+def end_process(process):
+    """Ends a process the test started: SIGTERM, and SIGKILL when it has not
+    gone within ten seconds."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def program(name):
     """A server program, also where /usr/sbin is not on the PATH."""
     return shutil.which(name) or shutil.which(name, path="/usr/sbin:/usr/local/sbin") or name
@@ -237,13 +250,8 @@ class WebServer:
         return False
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        if self.process:
+            end_process(self.process)
         self.process = None
 
     def error_log(self, started=True):

@@ -16,23 +16,22 @@ namespace {
 // Every routine not built yet, once per name. A row that gets its handler
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
-    "_ALIAS", "_DBF",
-    "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM", "BOF", "ASCIICOR", "DECODCOR", "CMD_CLEAR",
-    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT", "CMD_CREATE", "DBFILTER", "DBRELATION",
-    "DBRSELECT", "CMD_DELETE", "_DELETED", "EOF", "FIELDCONT",
-    "FCOUNT", "_FIELD", "FIELDNAME", "MEMOLINE", "MLCOUNT", "MLPOS", "FOUND", "SETCOLOR", "GETE",
-    "_GETENV", "HARDCR", "HEADER", "ISCOLOR", "ISCOLOUR", "ISFUNC", "CMD_JOIN",
-    "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE", "LASTREC", "RECCOUNT", "LUPDATE",
-    "_MEMORY", "_MEMORY_", "CMD_APPBLNK", "CMD_CLOSE", "CMD_ZAP", "CMD_COMMIT", "CMD_GOTO",
-    "CMD_REPL_X", "CMD_REPL_S", "CMD_SELECT", "CMD_STFLTR", "CMD_STREL", "CMD_SKIP",
-    "CMD_UNLOCK", "CMD_USE", "FLOCK", "RLOCK", "KVN_REPLACE", "KVN_LOCK", "KVN_SYNCKNX",
+    "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM", "ASCIICOR", "DECODCOR", "CMD_CLEAR",
+    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT",
+    "CMD_DELETE",
+    "MEMOLINE", "MLCOUNT", "MLPOS", "SETCOLOR", "GETE",
+    "_GETENV", "HARDCR", "ISCOLOR", "ISCOLOUR", "ISFUNC", "CMD_JOIN",
+    "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE",
+    "_MEMORY", "_MEMORY_", "CMD_ZAP",
+    "CMD_REPL_X",
+    "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
     "LOCK", "CMD_INDEXON", "MEMOREAD", "MEMOTRAN",
-    "MEMOWRIT", "NETERR", "NETNAME", "NETWORK", "OS", "CMD_PACK", "CMD_PACK_", "PROGNAME",
-    "PROCLINE", "PROCNAME", "CMD_RECALL", "RECNO", "_REPLACE",
-    "READEXIT", "CMD_REINDEX", "RECSIZE", "CMD_RUN",
-    "SCROLL", "_SELECT_", "CMD_STCOR", "_STORE", "CMD_COPYSTRUX",
+    "MEMOWRIT", "NETNAME", "OS", "CMD_PACK", "CMD_PACK_", "PROGNAME",
+    "PROCLINE", "PROCNAME", "CMD_RECALL",
+    "READEXIT", "CMD_REINDEX", "CMD_RUN",
+    "SCROLL", "CMD_STCOR", "_STORE", "CMD_COPYSTRUX",
     "CMD_CREATEF", "CMD_CREATEX", "CMD_STSCO", "TERMLOG", "KTERMNAME", "TERMWRITE", "TONE",
-    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE", "USED",
+    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE",
 };
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
@@ -47,7 +46,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 101u);
+  EXPECT_EQ(found.size(), 64u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The order commands and SEEK(): opening and choosing orders, and seeking a key.
-#include "data/order_commands.h"
+#include "data/commands/order_commands.h"
 
 #include "data/areas/area_methods.h"
 #include "data/areas/area_moves.h"

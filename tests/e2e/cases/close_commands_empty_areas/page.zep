@@ -1,0 +1,41 @@
+<%
+SET EXCLUSIVE ON
+USE one
+USE two NEW
+USE three NEW
+USE four NEW
+SHOWAREA("four open")
+CLOSE
+SHOWAREA("CLOSE")
+? "used:", USED(1), USED(2), USED(3), USED(4)
+CLOSE two
+SHOWAREA("CLOSE two")
+? "used:", USED(1), USED(2), USED(3), USED(4)
+CLOSE nosuch
+CLOSE 7
+SHOWAREA("CLOSE of an unknown alias and of an empty area")
+SET ALTERNATE TO notes
+SET ALTERNATE ON
+? "into the alternate file"
+CLOSE ALTERNATE
+? "after CLOSE ALTERNATE"
+SHOWAREA("CLOSE ALTERNATE")
+CLOSE FORMAT
+SHOWAREA("CLOSE FORMAT")
+? "used:", USED(1), USED(2), USED(3), USED(4)
+SELECT 3
+CLOSE ALL
+SHOWAREA("CLOSE ALL")
+? "used:", USED(1), USED(2), USED(3), USED(4)
+USE one
+USE two NEW
+SELECT 2
+CLOSE DATABASES
+SHOWAREA("CLOSE DATABASES")
+? "used:", USED(1), USED(2)
+USE three IN 3
+SELECT 3
+CLEAR ALL
+SHOWAREA("CLEAR ALL")
+? "used:", USED(3)
+%>

@@ -1,0 +1,16 @@
+<%
+? "NETWORK():", NETWORK(), "NETERR():", NETERR()
+USE people SHARED
+? "USE people SHARED:", NETERR(), USED(), "[" + ALIAS() + "]"
+USE free SHARED NOUPDATE
+? "USE free SHARED:", NETERR(), USED(), ALIAS()
+USE people
+? "USE people, SET EXCLUSIVE OFF:", NETERR(), USED()
+SET EXCLUSIVE ON
+USE free
+? "USE free, SET EXCLUSIVE ON:", NETERR(), USED(), ALIAS()
+USE people NEW
+? "USE people NEW, SET EXCLUSIVE ON:", NETERR(), USED(), LTRIM(STR(SELECT()))
+USE people EXCLUSIVE IN 1
+? "USE people EXCLUSIVE IN 1:", NETERR(), USED(1)
+%>

@@ -1,0 +1,4 @@
+import table_files as t
+
+t.create("people.dbf", "NAME C(8)", [("Ann",)])
+t.create("free.dbf", "NAME C(8)", [("Bob",)])

@@ -1,0 +1,32 @@
+<%
+SHOWAREA("start")
+USE people EXCLUSIVE
+SHOWAREA("USE people")
+USE cities NEW EXCLUSIVE ALIAS town
+SHOWAREA("USE cities NEW ALIAS town")
+USE rivers IN 5 EXCLUSIVE
+SHOWAREA("USE rivers IN 5 leaves the current area")
+? "area 5:", ALIAS(5), USED(5), LTRIM(STR(RECCOUNT("rivers")))
+cFile := "lakes"
+USE (cFile) IN town EXCLUSIVE ALIAS r2
+SHOWAREA("USE (cFile) IN town")
+? "area 2:", ALIAS(2), USED("town")
+SELECT 1
+SHOWAREA("SELECT 1")
+SELECT B
+SHOWAREA("SELECT B")
+SELECT rivers
+SHOWAREA("SELECT rivers")
+SELECT 0
+SHOWAREA("SELECT 0")
+SELECT r2
+SHOWAREA("SELECT r2")
+USE
+SHOWAREA("USE alone")
+? "USED(2):", USED(2)
+SELECT a
+USE people NOUPDATE ALIAS p
+SHOWAREA("USE people NOUPDATE")
+GO BOTTOM
+? "last:", TRIM(NAME), STR(AGE, 3)
+%>

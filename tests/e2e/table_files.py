@@ -1,0 +1,81 @@
+"""What the cases' prepare.py and oracle.py scripts share: tables written by
+python3-dbf, tables read back by python3-dbfread (both in code page 860, the
+system's text), the raw bytes of a header, and the verdict of an oracle.
+
+An oracle calls expect() for each thing it checks and ends with done(),
+which exits 1 (the case fails) when any check failed, listing them."""
+import datetime
+import os
+import struct
+import sys
+
+import dbf
+import dbfread
+
+ENCODING = "cp860"
+failures = []
+
+
+def create(name, spec, rows=(), memo=False):
+    """Writes table `name` with python3-dbf: `spec` in its form ("ID N(5,0);
+    NAME C(10)"), each row a tuple of values in field order."""
+    table = dbf.Table(name, spec, codepage="cp860", dbf_type="db3")
+    table.open(dbf.READ_WRITE)
+    for row in rows:
+        table.append(tuple(row))
+    table.close()
+
+
+def records(name, deleted=False):
+    """The records of a table as dicts (dbfread), in record order; with
+    deleted=True the deleted ones only."""
+    table = dbfread.DBF(name, encoding=ENCODING, char_decode_errors="strict")
+    return list(table.deleted if deleted else table)
+
+
+def fields(name):
+    """The field descriptors of a table: (name, type, length, decimals)."""
+    table = dbfread.DBF(name, encoding=ENCODING, load=False)
+    return [(f.name, f.type, f.length, f.decimal_count) for f in table.fields]
+
+
+def header(name):
+    """The header's numbers: version, (year - 1900, month, day), record
+    count, header length and record length."""
+    with open(name, "rb") as f:
+        raw = f.read(12)
+    version, year, month, day, count, length, record = struct.unpack("<BBBBIHH", raw)
+    return {"version": version, "date": (year, month, day), "count": count, "header": length,
+            "record": record}
+
+
+def ends_with_file_end(name):
+    """True when the byte behind the last record is the end mark 0x1A and
+    nothing follows it."""
+    h = header(name)
+    size = os.path.getsize(name)
+    with open(name, "rb") as f:
+        f.seek(size - 1)
+        last = f.read(1)
+    return size == h["header"] + h["count"] * h["record"] + 1 and last == b"\x1a"
+
+
+def today():
+    """Today's date as a header holds it."""
+    d = datetime.date.today()
+    return (d.year - 1900, d.month, d.day)
+
+
+def expect(condition, what):
+    """One check of the oracle; `what` says what was expected."""
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def done():
+    """The oracle's verdict: exit 1 listing the failed checks, else 0."""
+    if failures:
+        print("\n".join(failures))
+        sys.exit(1)
+    sys.exit(0)
