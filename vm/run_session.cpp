@@ -35,6 +35,7 @@ namespace {
 constexpr const char* kBreak = "<br>\n";
 
 void (*releaseExtensions)() = nullptr;
+void (*debuggerInit)() = nullptr;
 // USEREXIT runs once, however the run ends: an error inside it ends the
 // session through the error block instead of calling it again.
 bool exitCalled = false;
@@ -103,6 +104,7 @@ int orb_load(int count, const char* const* vector, const char* entryName) {
   ldr_prepare();
   int32_t entry = ldr_find(entryName);
   if (entry < 0) rt_error_text(kErrNotFound, entryName);
+  if (debuggerInit != nullptr) debuggerInit();
   if (count > 2) run_settings().set_text(RunText::kDefault, vector[2]);
   vm_set_running(true);
   call_entry(entry);
@@ -195,6 +197,8 @@ VmWord cmd_quit(const VmWord*) {
   rt_shutdown();
   rt_quit(0, 0);
 }
+
+void run_set_debugger_init(void (*init)()) { debuggerInit = init; }
 
 void run_set_extension_release(void (*release)()) { releaseExtensions = release; }
 

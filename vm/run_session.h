@@ -55,6 +55,11 @@ void quit_hook();
 // end of the run.
 VmWord cmd_quit(const VmWord* words);
 
+// The debugger's hook initialisation, run once the entry procedure is found
+// and before it is called; the built-in library installs it (nothing runs
+// until then).
+void run_set_debugger_init(void (*init)());
+
 // The release of the extension libraries at the end of the run (not after
 // QUIT); the extension store installs it (nothing to release until then).
 void run_set_extension_release(void (*release)());

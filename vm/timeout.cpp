@@ -43,15 +43,16 @@ int64_t tmo_remaining_ms() {
   return left > 0 ? left : 0;
 }
 
-void tmo_timed_out() { rt_error_text(kErrInterrupted, kTimedOut); }
-
 void tmo_check() {
   if (busy) return;
   if (++counter < kCheckEvery) return;
   counter = 0;
+  if (tmo_elapsed() > limitSeconds) tmo_expired();
+}
+
+void tmo_expired() {
   busy = true;
-  if (tmo_elapsed() > limitSeconds) tmo_timed_out();
-  busy = false;
+  rt_error_text(kErrInterrupted, kTimedOut);
 }
 
 void tmo_reset() {

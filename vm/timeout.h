@@ -22,14 +22,14 @@ int64_t tmo_limit();
 int64_t tmo_elapsed();
 // Milliseconds left until the limit; 0 once it has passed.
 int64_t tmo_remaining_ms();
-// Run-time error 95 "Session Timed Out": the end of a wait that outlasted
-// the session.
-[[noreturn]] void tmo_timed_out();
 
 // The check of a line instruction: on every 1001st call, run-time error 95
 // "Session Timed Out" once more than the limit has passed. The check is
 // suspended while the error it raised is being handled.
 void tmo_check();
+// Run-time error 95 "Session Timed Out", for a wait that the session's
+// time ended; the line checks stay suspended while it is handled.
+[[noreturn]] void tmo_expired();
 // The line-check counter and busy flag back to their start.
 void tmo_reset();
 

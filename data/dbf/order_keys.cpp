@@ -55,7 +55,7 @@ void size_key(IndexKey& key, uint32_t keyLength) {
 
 void hook_lock_wait(void*, IndexOrder&, int attempt) {
   int64_t left = tmo_remaining_ms();
-  if (left <= 0) tmo_timed_out();
+  if (left <= 0) tmo_expired();
   int64_t pause = attempt < kLockPauseMaxMs ? attempt : kLockPauseMaxMs;
   os::sleep_ms(pause < left ? pause : left);
 }

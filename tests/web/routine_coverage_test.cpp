@@ -16,21 +16,18 @@ namespace {
 // Every routine not built yet, once per name. A row that gets its handler
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
-    "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM", "ASCIICOR", "DECODCOR", "CMD_CLEAR",
+    "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM",
     "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT",
     "CMD_DELETE",
-    "MEMOLINE", "MLCOUNT", "MLPOS", "SETCOLOR", "GETE",
-    "_GETENV", "HARDCR", "ISCOLOR", "ISCOLOUR", "ISFUNC", "CMD_JOIN",
+    "CMD_JOIN",
     "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE",
-    "_MEMORY", "_MEMORY_", "CMD_ZAP",
-    "CMD_REPL_X",
-    "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
-    "LOCK", "CMD_INDEXON", "MEMOREAD", "MEMOTRAN",
-    "MEMOWRIT", "NETNAME", "OS", "CMD_PACK", "CMD_PACK_", "PROGNAME",
-    "PROCLINE", "PROCNAME", "CMD_RECALL",
-    "READEXIT", "CMD_REINDEX", "CMD_RUN",
-    "SCROLL", "CMD_STCOR", "_STORE", "CMD_COPYSTRUX",
-    "CMD_CREATEF", "CMD_CREATEX", "CMD_STSCO", "TERMLOG", "KTERMNAME", "TERMWRITE", "TONE",
+    "CMD_ZAP",
+    "CMD_REPL_X", "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
+    "LOCK", "CMD_INDEXON", "CMD_PACK", "CMD_PACK_",
+    "CMD_RECALL",
+    "CMD_REINDEX",
+    "CMD_COPYSTRUX",
+    "CMD_CREATEF", "CMD_CREATEX",
     "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE",
 };
 
@@ -46,7 +43,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 64u);
+  EXPECT_EQ(found.size(), 31u);
 }
 
 }  // namespace
