@@ -31,8 +31,11 @@ VmWord indexkey_fn(const VmWord* words) { return push_order_text(words, 2, 0, &A
 VmWord indexfor_fn(const VmWord* words) { return push_order_text(words, 2, 1, &AreaMethods::OrderFor); }
 
 VmWord indexalias_fn(const VmWord* words) {
+  // lFile may come as an immediate word, like every constant argument.
   bool file = false;
-  if (callflags_count(words[0]) >= 3) {
+  if (callflags_count(words[0]) >= 3 && callflags_immediate(words[0], 2)) {
+    file = words[3] != 0;
+  } else if (callflags_count(words[0]) >= 3) {
     uint8_t flag = 0;
     prm_getlog(word_item(words[3]), &flag);
     file = flag != 0;

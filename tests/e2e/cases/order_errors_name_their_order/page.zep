@@ -25,7 +25,7 @@ ELSEIF t == "key_of_a_logical"
   SET INDEX TO logical
   GO BOTTOM
 ELSEIF t == "not_made_unique"
-  SET INDEX TO byname UNIQUE
+  SET INDEX TO byname KEY NAME UNIQUE
   GO BOTTOM
 ELSEIF t == "file_missing"
   SET INDEX TO missing

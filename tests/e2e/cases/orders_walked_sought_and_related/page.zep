@@ -3,7 +3,7 @@ h := FCREATE("seen.txt")
 USE people INDEX byname, alphabetical, chain, byage, byborn EXCLUSIVE
 ? "opened:", LTRIM(STR(INDEXORD())), INDEXKEY(), "[" + INDEXFOR() + "]", INDEXALIAS(3)
 ? "INDEXKEY(4):", INDEXKEY(4), "INDEXALIAS(2):", INDEXALIAS(2), "INDEXALIAS(9):", "[" + INDEXALIAS(9) + "]"
-? "the file of order 5:", INDEXALIAS(5, 0, .T.) == UPPER(ZEPCONFIGVAR("ZEPDir") + "/data/byborn.otx")
+? "the file of order 5:", INDEXALIAS(5, 0, .T.) == ZEPCONFIGVAR("ZEPDir") + "/data/BYBORN.OTX"
 SET ORDER TO 2
 ? "SET ORDER TO 2:", LTRIM(STR(INDEXORD())), INDEXKEY()
 SET ORDER TO TAG byage
@@ -20,7 +20,7 @@ SELECT 2
 SELECT 1
 FOR o := 1 TO 5
   SET ORDER TO (o)
-  WALKS(h, INDEXALIAS(), 1)
+  WALKS(h, INDEXALIAS(o), 1)
 NEXT
 SET ORDER TO 1
 WALKS(h, "BYNAME", 7)
@@ -59,8 +59,8 @@ DO WHILE !EOF()
   SKIP
 ENDDO
 SELECT people
-CLOSE INDEXES
-? "CLOSE INDEXES:", LTRIM(STR(INDEXORD()))
+CLOSE INDEX
+? "CLOSE INDEX:", LTRIM(STR(INDEXORD()))
 GO TOP
 ? "natural order:", LTRIM(STR(RECNO()))
 SKIP

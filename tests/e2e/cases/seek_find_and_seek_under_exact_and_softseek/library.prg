@@ -10,13 +10,14 @@ RETURN
 * SEEK and SEEK() of every key: equal, padded, partial, longer than the
 * key, absent (before, between and after the keys), empty.
 PROCEDURE SEEKS(title)
-LOCAL keys, i
+LOCAL keys, i, found
 keys := {"AB", "AB  ", "ABC", "ABCD", "A", "ABCDE", "ABD", "AA", "Z", "", "DEL"}
 FOR i := 1 TO LEN(keys)
   SEEK keys[i]
   SHOW(title + " SEEK [" + keys[i] + "]")
   GO TOP
-  ? title + " SEEK([" + keys[i] + "]):", SEEK(keys[i]), LTRIM(STR(RECNO())), EOF()
+  found := SEEK(keys[i])
+  ? title + " SEEK([" + keys[i] + "]):", found, LTRIM(STR(RECNO())), EOF()
 NEXT
 RETURN
 %>
