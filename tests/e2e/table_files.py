@@ -63,6 +63,21 @@ def date_key(value):
     return b" " * 8 if value is None else value.strftime("%Y%m%d").encode()
 
 
+def hold_index_lock(name, once, then):
+    """Waits until file `once` exists, takes the index-file lock of index
+    file `name` (its byte at 1,000,000,000) as another process would, and
+    writes file `then` to say so; the open file that holds the lock comes
+    back."""
+    import fcntl
+    import time
+    while not os.path.exists(once):
+        time.sleep(0.01)
+    held = open(name, "r+b")
+    fcntl.lockf(held, fcntl.LOCK_EX, 1, 1000000000)
+    open(then, "w").close()
+    return held
+
+
 def _otx_tool():
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
     import otx_tool

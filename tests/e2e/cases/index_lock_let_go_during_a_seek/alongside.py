@@ -2,17 +2,14 @@
 # opened the order, and lets it go a second later, while the page's SEEK
 # waits for it.
 import fcntl
-import os
 import signal
 import sys
 import time
 
+import table_files as t
+
 print("ready", flush=True)
-while not os.path.exists("opened.flag"):
-    time.sleep(0.01)
-held = open("byname.otx", "r+b")
-fcntl.lockf(held, fcntl.LOCK_EX, 1, 1000000000)
-open("locked.flag", "w").close()
+held = t.hold_index_lock("byname.otx", "opened.flag", "locked.flag")
 time.sleep(1)
 fcntl.lockf(held, fcntl.LOCK_UN, 1, 1000000000)
 signal.sigwait([signal.SIGTERM])
