@@ -45,7 +45,6 @@ inline void start_run() {
   var_init(kVariables);
   rpn_open();
   vstk_open();
-  if (rtn_hashinit() != 0) std::exit(2);
   rt_install();
   run_wire_services();
   cob_open();

@@ -246,12 +246,12 @@ constexpr RoutineTableEntry kBuiltinRoutines[] = {
     {"TONE", fn_tone},
 };
 
-static_assert(rtn_all_named(kBuiltinRoutines), "a built-in handler names no routine");
+constexpr auto kBuiltinRows = rtn_rows(kBuiltinRoutines);
 
 }  // namespace
 
 void builtins_attach() {
-  rtn_attach(kBuiltinRoutines);
+  rtn_attach(kBuiltinRoutines, kBuiltinRows);
   picture_writer_install();
   run_set_debugger_init(kdb_hook_init);
 }

@@ -75,12 +75,12 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"INDEXORD", indexord_fn},
 };
 
-static_assert(rtn_all_named(kDataRoutines), "a data-access handler names no routine");
+constexpr auto kDataRows = rtn_rows(kDataRoutines);
 
 }  // namespace
 
 void data_attach() {
-  rtn_attach(kDataRoutines);
+  rtn_attach(kDataRoutines, kDataRows);
   areas_install_hooks();
   drv_install_hooks();
 }

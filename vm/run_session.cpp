@@ -81,7 +81,6 @@ void vm_init(int variables) {
   rpn_open();
   vstk_open();
   cob_open();
-  if (rtn_hashinit() != 0) rt_error(kErrNoMemory);
 }
 
 int orb_load(int count, const char* const* vector, const char* entryName) {
@@ -180,7 +179,6 @@ void session_end(VmWord flags, VmWord status) {
   cur_shape(0, 0);
   int exitStatus = (flags & 0xFF) != 0 ? int(status & 0xFF) : 0;
   ldr_free();
-  rtn_hashfree();
   if (host_table() != nullptr) host_flush();
   rpn_close();
   vstk_close();

@@ -14,9 +14,8 @@
 
 inline constexpr int kRunVariables = 2000;
 
-// The stores for `variables` variables in an arena of the host's size; the
-// routine hash; the start values of the SET record. Error 97 when the
-// routine hash cannot be built.
+// The stores for `variables` variables in an arena of the host's size and
+// the start values of the SET record.
 void vm_init(int variables);
 
 // Installs the link callbacks and the error routine's hooks, loads the
