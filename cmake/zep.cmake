@@ -53,8 +53,10 @@ endfunction()
 # linked C++ program spends before main. The C library stays shared, so the
 # program can still load driver and extension libraries; STATIC links it in
 # too (a static PIE, so the program keeps its random load address), for a
-# program that loads no library. Sanitizer builds keep the shared runtimes
-# their instrumentation needs.
+# program that loads no library. The relocations of the program's own
+# addresses are packed (DT_RELR, glibc 2.36), which the start reads and
+# applies in a fraction of the time. Sanitizer builds keep the shared
+# runtimes their instrumentation needs.
 function(zep_program_runtime target)
   cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
   if("${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=")
@@ -67,6 +69,7 @@ function(zep_program_runtime target)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     set(static)
   endif()
+  target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
   add_test(NAME program_libraries.${target}
            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/program_libraries.py
                    $<TARGET_FILE:${target}> ${static})
