@@ -3,6 +3,7 @@
 #include "base/file_table.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -141,6 +142,14 @@ uint32_t fh_read(int handle, uint32_t count, void* buffer) {
   if (fd < 0) return 0;
   ++readCount;
   int64_t n = os::read_file(fd, buffer, count, &lastError);
+  return n < 0 ? 0 : uint32_t(n);
+}
+
+uint32_t fh_read_at(int handle, uint64_t offset, uint32_t count, void* buffer) {
+  int fd = descriptor_of(handle);
+  if (fd < 0 || offset > uint64_t(INT64_MAX)) return 0;
+  ++readCount;
+  int64_t n = os::read_file_at(fd, buffer, count, int64_t(offset), &lastError);
   return n < 0 ? 0 : uint32_t(n);
 }
 

@@ -43,6 +43,8 @@ bool fh_slot_free();
 
 // Bytes transferred; 0 on failure.
 uint32_t fh_read(int handle, uint32_t count, void* buffer);
+// The same at an offset, the file position left where it was.
+uint32_t fh_read_at(int handle, uint64_t offset, uint32_t count, void* buffer);
 // How many reads were made so far, for tests and benchmarks that count
 // what a caller reads.
 uint64_t fh_read_count();

@@ -21,13 +21,38 @@ constexpr unsigned kLogMode = 0x3042;  // read and write, shared, open or create
 
 std::string log_file_path;
 
+// The log stays open from the first line a process writes to its end (or
+// until the path changes): a request opens it once, and locks it per line.
+File& log_file() {
+  static File file;
+  return file;
+}
+std::string open_path;
+
+// The log file, opened when it is not open yet: null when it cannot be.
+File* open_log() {
+  File& file = log_file();
+  if (file.IsOpen() && open_path == log_file_path) return &file;
+  file.Close();
+  open_path.clear();
+  if (!file.Open(log_file_path.c_str(), kLogMode)) return nullptr;
+  open_path = log_file_path;
+  return &file;
+}
+
 void stdout_writer(const char* text, size_t length) { os::write_stdout(text, int64_t(length)); }
 
 void (*panic_writer)(const char*, size_t) = stdout_writer;
 
 }  // namespace
 
-void log_set_path(const char* path) { log_file_path = path ? path : ""; }
+void log_set_path(const char* path) {
+  log_file_path = path ? path : "";
+  if (open_path != log_file_path) {
+    log_file().Close();
+    open_path.clear();
+  }
+}
 
 const char* log_path() { return log_file_path.c_str(); }
 
@@ -47,16 +72,16 @@ void log_write(const char* text) {
     log_panic(text);
     return;
   }
-  File file;
-  if (!file.Open(log_file_path.c_str(), kLogMode)) {
+  File* open = open_log();
+  if (open == nullptr) {
     log_panic("Could not open LogFile");
     return;
   }
+  File& file = *open;
   int tries = 0;
   while (!file.Lock(kLockOffset, 1)) {
     if (++tries == kLockTries) {
       log_panic("Could not lock LogFile");
-      file.Close();
       return;
     }
     os::sleep_ms(kLockWaitMs);
@@ -92,5 +117,4 @@ void log_write(const char* text) {
     std::snprintf(msg, sizeof msg, "GetLastError = %u", unsigned(code));
     log_panic(msg);
   }
-  file.Close();
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/os_error.h"
 #include "base/os_path.h"
@@ -100,10 +101,16 @@ bool close_file(int fd, uint32_t* err) {
   return true;
 }
 
-int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err) {
+namespace {
+
+// Reads until n bytes, the end of the file or an error: at the file position,
+// or at `offset` without moving it when offset is not negative.
+int64_t read_fully(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err) {
   int64_t done = 0;
   while (done < n) {
-    ssize_t r = ::read(fd, static_cast<char*>(buf) + done, size_t(n - done));
+    char* to = static_cast<char*>(buf) + done;
+    size_t count = size_t(n - done);
+    ssize_t r = offset < 0 ? ::read(fd, to, count) : ::pread(fd, to, count, off_t(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
       fail_errno(err);
@@ -114,6 +121,18 @@ int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err) {
   }
   ok(err);
   return done;
+}
+
+}  // namespace
+
+int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err) { return read_fully(fd, buf, n, -1, err); }
+
+int64_t read_file_at(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err) {
+  if (offset < 0) {
+    fail(err, kInvalidParameter);
+    return -1;
+  }
+  return read_fully(fd, buf, n, offset, err);
 }
 
 int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) {
@@ -535,6 +554,27 @@ bool name_id(std::string_view name, FileId* out) {
   struct stat st;
   if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) != 0) return false;
   *out = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+bool path_status(std::string_view name, PathStatus* out, std::string* onDisk) {
+  *out = PathStatus();
+  if (name.empty() || std::memchr(name.data(), 0, name.size()) != nullptr) return false;
+  // A name that exists as written is what resolve_name would give; only
+  // another one needs its components looked up.
+  std::string path = name_as_written(name);
+  struct stat st;
+  bool found = stat(path.c_str(), &st) == 0;
+  if (!found) {
+    if (!resolve_name(name, path)) return false;
+    found = stat(path.c_str(), &st) == 0;
+  }
+  if (found) {
+    out->exists = true;
+    out->mtime_ns = int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec;
+    out->id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  }
+  if (onDisk != nullptr) *onDisk = std::move(path);
   return true;
 }
 

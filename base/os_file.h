@@ -36,6 +36,8 @@ enum class Whence { kStart, kCurrent, kEnd };
 int open_file(std::string_view name, const OpenMode& mode, uint32_t* err);
 bool close_file(int fd, uint32_t* err);
 int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err);
+// Reads at an offset without moving the file position (pread).
+int64_t read_file_at(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err);
 // Writes all n bytes unless the device refuses; a short count stores 112.
 int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err);
 int64_t seek_file(int fd, int64_t offset, Whence whence, uint32_t* err);
@@ -105,6 +107,19 @@ struct FileId {
 // when it names none).
 bool descriptor_id(int fd, FileId* out);
 bool name_id(std::string_view name, FileId* out);
+
+// What one look at a name tells: whether a file is there, its modification
+// time to the nanosecond and its identity.
+struct PathStatus {
+  bool exists = false;
+  int64_t mtime_ns = 0;
+  FileId id;
+};
+// The status of the file a name names (resolve_name, then the file it names,
+// following a link), with the resolved name in *onDisk when asked: one look
+// at the disk when the name exists as written. False only for a name that
+// cannot be resolved (empty, or holding a NUL byte).
+bool path_status(std::string_view name, PathStatus* out, std::string* onDisk = nullptr);
 
 struct DirEntry {
   std::string name;  // the real name, without directory

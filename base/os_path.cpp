@@ -76,6 +76,12 @@ std::string native_name(std::string_view name) {
   return out;
 }
 
+std::string name_as_written(std::string_view name) {
+  std::string native = native_name(name);
+  std::string exact;
+  return exact_name(native, exact) ? exact : native;
+}
+
 bool resolve_name(std::string_view name, std::string& out) {
   out.clear();
   if (std::memchr(name.data(), 0, name.size())) return false;

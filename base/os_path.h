@@ -19,6 +19,9 @@ std::string native_name(std::string_view name);
 // file created through the result keeps the case the program wrote.
 // Returns false (and leaves `out` empty) for a name holding a NUL byte.
 bool resolve_name(std::string_view name, std::string& out);
+// The name that resolve_name gives when it exists as written (below the
+// exact directory, its form on disk), without looking at the disk.
+std::string name_as_written(std::string_view name);
 
 // Names below `dir` are this system's own files (the page cache): the part
 // below `dir` is taken exactly as written, never matched in another case, so

@@ -153,10 +153,18 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (options.discard_output || options.discard_stdout)
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (options.discard_output) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  int prepared = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (prepared == 0 && (options.discard_output || options.discard_stdout))
+    prepared = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (prepared == 0 && options.discard_output) prepared = posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // Our own descriptors close on exec, but what the web server handed us
+  // without that flag would reach every child: it starts with 0-2 alone.
+  if (prepared == 0) prepared = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (prepared != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    result.error = error_from_errno(prepared, path.c_str());
+    return result;
+  }
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;

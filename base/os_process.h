@@ -1,5 +1,6 @@
 // Child programs: started with an argument vector as it is (no quoting), their
-// standard input on /dev/null, waited for and always reaped.
+// standard input on /dev/null and no descriptor above standard error,
+// waited for and always reaped.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -101,6 +101,50 @@ class Timing:
         self.cpu = statistics.median(cpus)
 
 
+class Toucher:
+    """Gives a page source a modification time it has not had before, whole
+    seconds apart, so its module is out of date at the next request."""
+
+    def __init__(self, path):
+        self.path = path
+        self.stamp = int(time.time()) + 1000
+
+    def __call__(self):
+        self.stamp += 1
+        os.utime(self.path, (self.stamp, self.stamp))
+
+
+def module_stamp(site, page):
+    """The modification time (whole seconds) of the page's module in the cache, or None."""
+    for folder, _, names in os.walk(os.path.join(site.zep, "cache")):
+        if page[:-4] + ".orbsp" in names:
+            return int(os.stat(os.path.join(folder, page[:-4] + ".orbsp")).st_mtime)
+    return None
+
+
+def interleaved(rounds, measures):
+    """Runs each of `measures` (functions giving the seconds of one request,
+    or (wall, CPU) seconds) once per round, in turns, after one warm-up
+    round, so a change in the machine's load touches all of them alike.
+    Returns the list of samples of each."""
+    for m in measures:
+        m()
+    samples = [[] for _ in measures]
+    for _ in range(rounds):
+        for i, m in enumerate(measures):
+            samples[i].append(m())
+    return samples
+
+
+def load_note():
+    """The machine's load as a line for the report: the 1-minute load average
+    against the cores, and whether the figures can be trusted."""
+    cores = os.cpu_count() or 1
+    one, five, _ = os.getloadavg()
+    verdict = "not overloaded" if one < cores / 2 else "OVERLOADED: the figures are not to be trusted"
+    return "%d cores, load average %.2f (1 min) %.2f (5 min): %s" % (cores, one, five, verdict)
+
+
 def timed_runs(runs, argv, env=None, cwd=None, before=None):
     """The timing of `runs` runs, after one warm-up run."""
     run_once(argv, env, cwd)

@@ -47,7 +47,6 @@ void start_run() {
   var_init(kVariables);
   rpn_open();
   vstk_open();
-  if (rtn_hashinit() != 0) std::exit(2);
   rt_install();
   SetSettings& s = set_settings();
   set_settings_reset(s);

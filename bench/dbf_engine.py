@@ -17,7 +17,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 
 import bench_site as bs
@@ -37,7 +36,7 @@ ENDDO
 ?? LTRIM(STR(sum, 20))
 %>"""
 
-APPEND_PAGE = b"""<%
+APPEND_PAGE = b"""<%%
 USE appended EXCLUSIVE
 FOR i := 1 TO %d
   APPEND BLANK
@@ -111,4 +110,4 @@ def main(build):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(bs.build_dir())

@@ -1,51 +1,136 @@
-"""What one request costs: the small page served by zepserver, the same page
-by php-cgi, and a C program that prints a fixed response (the cost of
-starting a process); first run directly under a CGI environment, then
-through lighttpd under load with wrk.
+"""What one request costs, side by side in one run: the small page served by
+zepserver from its cache; the same page stale (its source touched before every
+request, so zepserver compiles it through zeporb, then runs it); the page by
+php-cgi; and a C program that prints a fixed response, the cost of starting a
+process. The contenders take turns request by request, so a change in the
+machine's load touches them alike: first run directly under a CGI
+environment, then through lighttpd one request at a time, last through
+lighttpd under load with wrk.
 
-usage: request_cost.py BUILD_DIR   (BENCH_RUNS, BENCH_SECONDS, BENCH_CONNECTIONS)"""
+usage: request_cost.py BUILD_DIR   (BENCH_ROUNDS, BENCH_SECONDS, BENCH_CONNECTIONS)"""
+import http.client
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import tempfile
+import time
 
 import bench_site as bs
 
-RUNS = int(os.environ.get("BENCH_RUNS", "200"))
+ROUNDS = int(os.environ.get("BENCH_ROUNDS", "300"))
 SECONDS = int(os.environ.get("BENCH_SECONDS", "5"))
 CONNECTIONS = int(os.environ.get("BENCH_CONNECTIONS", "4"))
-MARK = b"Line"  # every one of the three responses holds it
+MARK = b"Line"  # every response holds it
+
+C, CACHED, PHP, STALE = range(4)
+LABELS = ["C program", "zepserver, cached page", "php-cgi", "zepserver, stale page"]
+# What each ratio sets side by side: (label, contender, the one it is measured against).
+RATIOS = [("cached page / C program", CACHED, C), ("php-cgi / C program", PHP, C),
+          ("stale page / cached page", STALE, CACHED)]
 
 
-def contenders(site, build):
-    """(label, page in the document root, argv, CGI environment) of each
-    contender; the C program comes first, as the others are measured against it."""
-    site.add_page("hello.zep")
-    php = site.add_page("hello.php")
-    fixed = os.path.join(site.www, "fixed.cgi")
-    shutil.copy(os.path.join(build, "bench", "fixed_response"), fixed)
-    return [
-        ("C program", "fixed.cgi", [fixed],
-         bs.cgi_env({"SCRIPT_FILENAME": fixed, "SCRIPT_NAME": "/fixed.cgi"})),
-        ("zepserver", "hello.zep", [site.zepserver], site.zep_env("hello.zep")),
-        ("php-cgi", "hello.php", [shutil.which("php-cgi")],
-         bs.cgi_env({"SCRIPT_FILENAME": php, "SCRIPT_NAME": "/hello.php"})),
-    ]
+class Contenders:
+    """The four contenders in one document root: their pages, their direct
+    command lines and the toucher that keeps the stale page stale."""
+
+    def __init__(self, site, build):
+        self.site = site
+        with open(site.add_page("hello.zep"), "rb") as f:
+            site.add_page("stale.zep", f.read())
+        php = site.add_page("hello.php")
+        fixed = os.path.join(site.www, "fixed.cgi")
+        shutil.copy(os.path.join(build, "bench", "fixed_response"), fixed)
+        self.pages = ["fixed.cgi", "hello.zep", "hello.php", "stale.zep"]
+        self.commands = [
+            ([fixed], bs.cgi_env({"SCRIPT_FILENAME": fixed, "SCRIPT_NAME": "/fixed.cgi"})),
+            ([site.zepserver], site.zep_env("hello.zep")),
+            ([shutil.which("php-cgi")], bs.cgi_env({"SCRIPT_FILENAME": php, "SCRIPT_NAME": "/hello.php"})),
+            ([site.zepserver], site.zep_env("stale.zep")),
+        ]
+        self.touch = bs.Toucher(os.path.join(site.www, "stale.zep"))
+
+    def check_stale(self):
+        if bs.module_stamp(self.site, "stale.zep") != self.touch.stamp:
+            raise RuntimeError("stale.zep was not compiled again after its source changed")
 
 
-def direct(site, entries):
-    timings = []
-    for label, _, argv, env in entries:
-        _, _, out = bs.run_once(argv, env, site.root)
-        if MARK not in out:
-            raise RuntimeError("%s wrote no page: %r" % (label, out[:300]))
-        timings.append(bs.timed_runs(RUNS, argv, env, site.root))
-    first = timings[0]
-    rows = [[label, bs.ms(m.wall), bs.ratio(m.wall, first.wall), bs.ms(m.cpu), bs.ratio(m.cpu, first.cpu)]
-            for (label, _, _, _), m in zip(entries, timings)]
-    bs.print_table("Direct exec under a CGI environment (median of %d runs)" % RUNS,
-                   ["program", "wall per request", "vs C", "CPU per request", "vs C"], rows)
+def direct(c):
+    def measure(i):
+        argv, env = c.commands[i]
+
+        def once():
+            if i == STALE:
+                c.touch()
+            wall, cpu, out = bs.run_once(argv, env, c.site.root)
+            if MARK not in out:
+                raise RuntimeError("%s wrote no page: %r" % (LABELS[i], out[:300]))
+            return wall, cpu
+
+        return once
+
+    samples = bs.interleaved(ROUNDS, [measure(i) for i in range(4)])
+    c.check_stale()
+    walls = [statistics.median(w for w, _ in s) for s in samples]
+    cpus = [statistics.median(u for _, u in s) for s in samples]
+    return walls, cpus
+
+
+class Client:
+    """One kept-alive connection to the server; a request it closes is made again
+    on a new connection."""
+
+    def __init__(self, port):
+        self.port = port
+        self.conn = None
+
+    def get(self, page):
+        for attempt in range(2):
+            if self.conn is None:
+                self.conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=60)
+            start = time.perf_counter()
+            try:
+                self.conn.request("GET", "/" + page)
+                response = self.conn.getresponse()
+                body = response.read()
+            except (http.client.HTTPException, ConnectionError):
+                self.conn.close()
+                self.conn = None
+                if attempt == 1:
+                    raise
+                continue
+            seconds = time.perf_counter() - start
+            if response.status != 200 or MARK not in body:
+                raise RuntimeError("%s: status %d, %r" % (page, response.status, body[:300]))
+            if response.getheader("Connection", "").lower() == "close":
+                self.conn.close()
+                self.conn = None
+            return seconds
+        raise RuntimeError("unreachable")
+
+    def close(self):
+        if self.conn is not None:
+            self.conn.close()
+
+
+def through_lighttpd(c, server):
+    client = Client(server.port)
+
+    def measure(i):
+        def once():
+            if i == STALE:
+                c.touch()
+            return client.get(c.pages[i])
+
+        return once
+
+    try:
+        samples = bs.interleaved(ROUNDS, [measure(i) for i in range(4)])
+    finally:
+        client.close()
+    c.check_stale()
+    return [statistics.median(s) for s in samples]
 
 
 def wrk(url):
@@ -63,31 +148,37 @@ def wrk(url):
     return rate, float(latency.group(1)) * scale
 
 
-def through_lighttpd(site, entries, work):
-    results = []
-    with bs.Lighttpd(site, work, shutil.which("php-cgi")) as server:
-        for label, page, _, _ in entries:
-            check = subprocess.run(["curl", "-s", "-f", server.url(page)], stdout=subprocess.PIPE, timeout=30)
-            if check.returncode != 0 or MARK not in check.stdout:
-                raise RuntimeError("%s through lighttpd: curl %d, %r"
-                                   % (label, check.returncode, check.stdout[:300]))
-            results.append(wrk(server.url(page)))
+def under_load(c, server):
+    results = [wrk(server.url(c.pages[i])) for i in (C, CACHED, PHP)]
     c_rate = results[0][0]
-    rows = [[label, "%.0f/s" % rate, bs.ms(latency), bs.ms(1.0 / rate), bs.ratio(c_rate, rate)]
-            for (label, _, _, _), (rate, latency) in zip(entries, results)]
-    bs.print_table("Through lighttpd with wrk (%d s each, %d connections, 127.0.0.1)" % (SECONDS, CONNECTIONS),
+    rows = [[LABELS[i], "%.0f/s" % rate, bs.ms(latency), bs.ms(1.0 / rate), bs.ratio(c_rate, rate)]
+            for i, (rate, latency) in zip((C, CACHED, PHP), results)]
+    bs.print_table("Through lighttpd under load with wrk (%d s each, %d connections, 127.0.0.1)"
+                   % (SECONDS, CONNECTIONS),
                    ["program", "requests", "mean latency", "time per request", "vs C"], rows)
 
 
 def main():
     build = bs.build_dir()
+    print(bs.load_note())
     with tempfile.TemporaryDirectory(prefix="zepbench") as root:
         site = bs.Site(os.path.join(root, "site"), build)
-        entries = contenders(site, build)
-        direct(site, entries)
+        c = Contenders(site, build)
+        walls, cpus = direct(c)
         work = os.path.join(root, "lighttpd")
         os.makedirs(work)
-        through_lighttpd(site, entries, work)
+        with bs.Lighttpd(site, work, shutil.which("php-cgi")) as server:
+            latencies = through_lighttpd(c, server)
+            after = bs.load_note()
+            bs.print_table("One request, the contenders in turns (median of %d rounds)" % ROUNDS,
+                           ["program", "direct: wall", "direct: CPU", "through lighttpd"],
+                           [[LABELS[i], bs.ms(walls[i]), bs.ms(cpus[i]), bs.ms(latencies[i])] for i in range(4)])
+            bs.print_table("Side by side",
+                           ["", "direct: wall", "direct: CPU", "through lighttpd"],
+                           [[label, bs.ratio(walls[a], walls[b]), bs.ratio(cpus[a], cpus[b]),
+                             bs.ratio(latencies[a], latencies[b])] for label, a, b in RATIOS])
+            print("\nafter the turns: " + after)
+            under_load(c, server)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,6 @@ usage: stale_page.py BUILD_DIR   (BENCH_STALE_RUNS)"""
 import os
 import shutil
 import tempfile
-import time
 
 import bench_site as bs
 
@@ -19,32 +18,12 @@ def larger_page(small):
     return head + b"<body>\n" + body.replace(b"</body></html>\n", b"") * REPEATS + b"</body></html>\n"
 
 
-class Toucher:
-    """Gives the page source a modification time it has not had before, whole
-    seconds apart, since the cache compares whole seconds."""
-
-    def __init__(self, path):
-        self.path = path
-        self.stamp = int(time.time()) + 1000
-
-    def __call__(self):
-        self.stamp += 1
-        os.utime(self.path, (self.stamp, self.stamp))
-
-
-def module_stamp(site, page):
-    for folder, _, names in os.walk(os.path.join(site.zep, "cache")):
-        if page[:-4] + ".orbsp" in names:
-            return int(os.stat(os.path.join(folder, page[:-4] + ".orbsp")).st_mtime)
-    return None
-
-
 def measure(site, page):
     env = site.zep_env(page)
     cached = bs.timed_runs(RUNS, [site.zepserver], env, site.root)
-    touch = Toucher(os.path.join(site.www, page))
+    touch = bs.Toucher(os.path.join(site.www, page))
     stale = bs.timed_runs(RUNS, [site.zepserver], env, site.root, before=touch)
-    if module_stamp(site, page) != touch.stamp:
+    if bs.module_stamp(site, page) != touch.stamp:
         raise RuntimeError("%s was not compiled again after its source changed" % page)
     php = page[:-4] + ".php"
     php_env = bs.cgi_env({"SCRIPT_FILENAME": os.path.join(site.www, php), "SCRIPT_NAME": "/" + php})

@@ -5,21 +5,28 @@
 #include "builtins/array_listings.h"
 #include "builtins/binary_conversions.h"
 #include "builtins/case_functions.h"
+#include "builtins/colour_functions.h"
+#include "builtins/console_routines.h"
 #include "builtins/date_functions.h"
+#include "builtins/debugger_hooks.h"
 #include "builtins/directory_functions.h"
 #include "builtins/ebcdic_tables.h"
 #include "builtins/file_commands.h"
 #include "builtins/library_listings.h"
 #include "builtins/low_level_files.h"
+#include "builtins/memo_functions.h"
 #include "builtins/null_functions.h"
 #include "builtins/number_text_functions.h"
 #include "builtins/numeric_functions.h"
 #include "builtins/picture_routines.h"
 #include "builtins/picture_writer.h"
+#include "builtins/run_command.h"
 #include "builtins/set_commands.h"
+#include "builtins/system_functions.h"
 #include "builtins/text_functions.h"
 #include "builtins/type_functions.h"
 #include "vm/routine_table.h"
+#include "vm/run_session.h"
 
 namespace {
 
@@ -201,13 +208,50 @@ constexpr RoutineTableEntry kBuiltinRoutines[] = {
     // Commands served by the library module.
     {"CMD_TYPE", cmd_type},
     {"CMD_DIR", cmd_dir},
+    // Memo texts.
+    {"MLCOUNT", fn_mlcount},
+    {"MEMOLINE", fn_memoline},
+    {"MLPOS", fn_mlpos},
+    {"HARDCR", fn_hardcr},
+    {"MEMOTRAN", fn_memotran},
+    {"MEMOREAD", fn_memoread},
+    {"MEMOWRIT", fn_memowrit},
+    // The system and the environment.
+    {"_GETENV", fn_getenv},
+    {"GETE", fn_getenv},
+    {"OS", fn_os},
+    {"NETNAME", fn_netname},
+    {"_MEMORY_", fn_memory_},
+    {"_MEMORY", fn_memory},
+    {"PROGNAME", fn_progname},
+    {"PROCNAME", fn_procname},
+    {"PROCLINE", fn_procline},
+    {"ISFUNC", fn_isfunc},
+    {"_STORE", fn_store},
+    {"READEXIT", fn_readexit},
+    {"TERMLOG", fn_termlog},
+    {"KTERMNAME", fn_termname},
+    {"TERMWRITE", fn_termwrite},
+    {"CMD_RUN", cmd_run},
+    // Colours and the console.
+    {"ISCOLOR", fn_iscolor},
+    {"ISCOLOUR", fn_iscolor},
+    {"SETCOLOR", fn_setcolor},
+    {"ASCIICOR", fn_asciicor},
+    {"DECODCOR", fn_decodcor},
+    {"CMD_STCOR", cmd_stcor},
+    {"CMD_STSCO", cmd_stsco},
+    {"CMD_CLEAR", cmd_clear},
+    {"SCROLL", fn_scroll},
+    {"TONE", fn_tone},
 };
 
-static_assert(rtn_all_named(kBuiltinRoutines), "a built-in handler names no routine");
+constexpr auto kBuiltinRows = rtn_rows(kBuiltinRoutines);
 
 }  // namespace
 
 void builtins_attach() {
-  rtn_attach(kBuiltinRoutines);
+  rtn_attach(kBuiltinRoutines, kBuiltinRows);
   picture_writer_install();
+  run_set_debugger_init(kdb_hook_init);
 }

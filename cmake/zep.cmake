@@ -47,6 +47,34 @@ function(zep_unit_tests target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# zep_program_runtime(<target> [STATIC])
+# A shipped program links its C++ runtime (libstdc++, libgcc) in: a start then
+# binds none of that runtime's symbols, which is most of what a dynamically
+# linked C++ program spends before main. The C library stays shared, so the
+# program can still load driver and extension libraries; STATIC links it in
+# too (a static PIE, so the program keeps its random load address), for a
+# program that loads no library. The relocations of the program's own
+# addresses are packed (DT_RELR, glibc 2.36), which the start reads and
+# applies in a fraction of the time. Sanitizer builds keep the shared
+# runtimes their instrumentation needs.
+function(zep_program_runtime target)
+  cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
+  if("${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=")
+    return()
+  endif()
+  if(ARG_STATIC)
+    target_link_options(${target} PRIVATE -static-pie)
+    set(static --static)
+  else()
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    set(static)
+  endif()
+  target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+  add_test(NAME program_libraries.${target}
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/program_libraries.py
+                   $<TARGET_FILE:${target}> ${static})
+endfunction()
+
 # zep_loadable_library(<target> ENTRY <symbol> SOURCES <files>... [OUTPUT_DIRECTORY <dir>]
 #                      [LIBRARIES <libraries>...])
 # A library that zepserver loads by file name while it runs, an extension

@@ -63,8 +63,8 @@ int compile(CmdStatement& st, int first, int count) {
 
 void CmdStatement::select(const TplRecord* r) {
   record = r;
-  marks.assign(r->items.size(), 0);
-  slots.assign(r->slots.size(), SlotValue{});
+  marks.assign(r->items().size(), 0);
+  slots.assign(r->slots().size(), SlotValue{});
   pool_used = 0;
   switch_pending = false;
   cmd_set_clause_record(r);
@@ -83,7 +83,7 @@ void cmd_set_clause_record(const TplRecord* record) { g_clause_record = record; 
 
 uint8_t cmd_clause_classifier(const char* name) {
   if (g_clause_record == nullptr) return kNoKeyword;
-  return kw_match(g_clause_record->clause_table.data(), name);
+  return g_clause_record->clause_of(name);
 }
 
 bool cmd_at_end() {

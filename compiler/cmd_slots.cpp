@@ -314,7 +314,7 @@ bool slot_forms_on() {
 bool slot_next_raw() { return read_raw_line(tok_next); }
 
 bool slot_compile(CmdStatement& st, int slot) {
-  const SlotDesc& d = st.record->slots[size_t(slot)];
+  const SlotDesc& d = st.record->slots()[size_t(slot)];
   st.slots[size_t(slot)] = SlotValue{};
   uint8_t forms = slot_forms_on() ? d.forms : 0;
   if (d.command_line && forms != 0) return command_line(st, slot);

@@ -1,54 +1,32 @@
-// The parsed catalogue: read once, looked up by command word.
+// The catalogue's records: lookups by command word and by clause word.
 #include "compiler/cmd_template.h"
 
+#include <cstring>
+
 #include "compiler/command_words.h"
+#include "compiler/core/keyword_table.h"
 
 namespace compiler {
 
-namespace {
-
-struct Parsed {
-  std::vector<TplRecord> records;
-  std::vector<std::string> faults;
-  int first[kCommandWords] = {};
-  int count[kCommandWords] = {};
-};
-
-const Parsed& parsed() {
-  static const Parsed p = [] {
-    Parsed out;
-    int rows = 0;
-    const CommandRow* table = cmd_catalogue(&rows);
-    for (int i = 0; i < rows; ++i) {
-      TplRecord record;
-      std::string error;
-      if (!tpl_parse(table[i], &record, &error)) {
-        out.faults.push_back(std::string(table[i].command) + " " + table[i].syntax + ": " + error);
-        continue;
-      }
-      int c = record.command;
-      if (out.count[c] == 0) out.first[c] = int(out.records.size());
-      else if (out.first[c] + out.count[c] != int(out.records.size()))
-        out.faults.push_back(std::string(table[i].command) + ": variants not next to each other");
-      ++out.count[c];
-      out.records.push_back(std::move(record));
-    }
-    return out;
-  }();
-  return p;
+uint8_t TplRecord::clause_of(const char* name) const {
+  if (name == nullptr) return kNoKeyword;
+  size_t length = std::strlen(name);
+  std::span<const int16_t> rows = clauses();
+  for (size_t i = 0; i < rows.size() && i <= kMaxKeyword; ++i)
+    if (kw_fits(kClauseWordTable[rows[i]], name, length)) return uint8_t(i);
+  return kNoKeyword;
 }
 
-}  // namespace
+std::span<const TplRecord> tpl_records() { return {kTplCatalogue.records, kTplCatalogue.record_count}; }
 
-const std::vector<TplRecord>& tpl_records() { return parsed().records; }
-const std::vector<std::string>& tpl_faults() { return parsed().faults; }
+std::span<const char* const> tpl_faults() { return {kTplCatalogue.faults, kTplCatalogue.fault_count}; }
 
 void tpl_variants(uint8_t command, int* first, int* count) {
   *first = 0;
   *count = 0;
   if (command >= kCommandWords) return;
-  *first = parsed().first[command];
-  *count = parsed().count[command];
+  *first = kTplCatalogue.first[command];
+  *count = kTplCatalogue.count[command];
 }
 
 }  // namespace compiler

@@ -1,94 +1,23 @@
-// Command templates: the parsed form of the command catalogue.
+// Command templates: the records of the command catalogue, as the compiler uses them.
 //
-// Every command variant is one row of the catalogue (command_catalogue.cpp),
-// written in a readable notation: the syntax the variant accepts and the
-// value definitions that say which values are pushed, in which order, and
-// which runtime routines are called. The rows are parsed once into records;
-// the matcher, the required-items check and the emitter of the value
-// definitions work on the records, never on command-specific code.
+// Every command variant of the catalogue (command_catalogue.cpp, in the
+// notation of cmd_template_notation.h) is one record; the matcher, the
+// required-items check and the emitter of the value definitions work on the
+// records, never on command-specific code. The build parses the catalogue
+// and writes the records as constant tables (command_tables.cpp in the build
+// tree), so a compile starts without reading any of it.
 //
-// Syntax notation (items separated by blanks):
-//   WORD            a clause word (the record's clause list is built from
-//                   them, in order of first appearance); WORD:label names it
-//   ,  :=  /A       the comma, the operator ":=", the switch "/A" (/A:label)
-//   kind:label=D    a value slot of a kind (below) with its default D; the
-//                   same label twice is the same slot
-//   [ ... ]         an optional group
-//   ( a | b )       a group of alternatives
-//   { items }*N     items, then up to N-1 more, each after a comma, nested
-//                   as optional groups; "#" in a label becomes the item's
-//                   number from 0. { items ; sep }*N separates by `sep`.
-//   %scope          [(ALL | NEXT number:sn | RECORD number:sn | REST)]
-// Kinds: value (any type), text (character), number (numeric), word
-// (name-or-expression: a bare word is taken as text up to a blank, tab or
-// ","), word+ (a "," belongs to the word), line (the rest of the line), area
-// (a number 0 to 255 or a name-or-expression), var (variable reference),
-// varname (plain variable), field (field or variable reference), array
-// (array reference), block (code block), command (a command line at the
-// start of the template: everything after the blanks that follow the
-// command word, byte for byte up to the line end, is one text; a line that
-// ends in ";" goes on with the next; "(" begins a character expression
-// instead). The name forms of word, word+, line, command and area apply
-// only while the trailing-underscore switch is on; otherwise they are
-// character (area: any) expressions.
-// Defaults: 0 1 N (the immediate words 0, 1, -1), S (the empty text), n
-// (NIL), E (required: 2011 "incomplete command" when pushed while absent).
-// Without "=D" a block takes N and every other kind S.
-//
-// Value-definition notation:
-//   label           push the slot's value (a block as an inline code block)
-//   "text" #n .T. .F. nil
-//                   push a text, a 32-bit word, a logical, NIL
-//   c ? x : y       push x when c holds, else y; c is WORD (any item of that
-//                   clause word matched), a label (the slot given or the
-//                   item matched), "a|b" (either), "!c" (not)
-//   IF c ... [ELSE ...] END
-//   EACH base ... END
-//                   for every slot base0, base1, ... that was given, the
-//                   steps with "#" in their labels replaced by its number
-//   %scope(x)       the scope letter (ALL "A", NEXT "N", RECORD "E", REST
-//                   "R", else x) and the scope number sn
-//   CF              the next call gets a CallFlags word (every call of an
-//                   immediate record gets one)
-//   CALL NAME       call the routine with the arguments pushed since the
-//                   last call
-//   REPEAT          the command repeats for a comma-separated list
-//   RET             the statement ends the procedure
-//   EVENT3          every slot that holds a non-empty text constant goes to
-//                   the driver as a kind-3 item (a called routine)
-//   LOCALS STATICS  the reference slots' names become LOCAL / STATIC names;
-//                   the matcher also enters those given so far at each
-//                   comma, so the initialisers after it see them
-//   NOPARAMS        1009 when the procedure header declared parameters
+// The tables hold numbers only: a record's lists are runs of rows in shared
+// pools, and its texts are offsets into one text pool, so the tables need no
+// relocation when the program starts.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
-
-#include "compiler/core/keyword_table.h"
+#include <span>
+#include <string_view>
 
 namespace compiler {
 
-// One row of the catalogue as written.
-struct CommandRow {
-  const char* command;  // the command word
-  const char* syntax;
-  const char* values;
-  bool immediate;       // every call gets a CallFlags word; logicals go as words
-};
-
-// The catalogue's rows in command-word order, the variants of one command
-// next to each other.
-const CommandRow* cmd_catalogue(int* count);
-
 enum class ItemType : uint8_t { kSlot, kClause, kComma, kSwitch, kAssign, kOptional, kChoice };
-
-struct TplItem {
-  ItemType type = ItemType::kComma;
-  int operand = 0;  // slot number, clause index in the record, switch letter
-  // kOptional: one sequence; kChoice: one per alternative. Item numbers.
-  std::vector<std::vector<int>> seqs;
-};
 
 enum SlotKind : uint8_t {
   kSlotAny = 1,
@@ -108,22 +37,6 @@ inline constexpr uint8_t kFormWord = 0x40;
 inline constexpr uint8_t kFormWordComma = 0x20;
 inline constexpr uint8_t kFormLine = 0x10;
 
-struct SlotDesc {
-  uint8_t kind = kSlotAny;
-  uint8_t forms = 0;
-  char fallback = 'S';  // the default: 0 1 N S n E
-  std::string label;
-  bool command_line = false;  // the kind "command"
-};
-
-// A condition of the value definitions: true when any of the items was
-// matched or any of the slots given (negated when asked).
-struct TplCondition {
-  std::vector<int> items;
-  std::vector<int> slots;
-  bool negate = false;
-};
-
 enum class DefOp : uint8_t {
   kPushSlot,    // value: slot
   kPushWord,    // value: the word
@@ -142,45 +55,135 @@ enum class DefOp : uint8_t {
   kNoParams,
 };
 
+// `count` rows of a pool from row `at`.
+struct TplRun {
+  uint16_t at = 0;
+  uint16_t count = 0;
+};
+
+// Item numbers of a record's sequence, slot numbers, clause-word rows and
+// the flags of the clauses a template can begin with all live in one pool
+// of numbers.
+std::span<const int16_t> tpl_numbers(TplRun run);
+const char* tpl_text(uint32_t offset);
+
+struct TplItem {
+  ItemType type = ItemType::kComma;
+  int16_t operand = 0;  // slot number, clause index in the record, switch letter
+  // kOptional: one sequence; kChoice: one per alternative. Runs of the
+  // sequence pool, each a run of item numbers.
+  TplRun sequences;
+
+  std::span<const int16_t> seq(size_t k) const;
+  size_t seq_count() const { return sequences.count; }
+};
+
+struct SlotDesc {
+  uint8_t kind = kSlotAny;
+  uint8_t forms = 0;
+  char fallback = 'S';        // the default: 0 1 N S n E
+  bool command_line = false;  // the kind "command"
+  uint32_t label_text = 0;
+
+  std::string_view label() const { return tpl_text(label_text); }
+};
+
+// A condition of the value definitions: true when any of the items was
+// matched or any of the slots given (negated when asked).
+struct TplCondition {
+  TplRun item_run;
+  TplRun slot_run;
+  bool negate = false;
+
+  std::span<const int16_t> items() const { return tpl_numbers(item_run); }
+  std::span<const int16_t> slots() const { return tpl_numbers(slot_run); }
+};
+
 struct DefStep {
   DefOp op = DefOp::kPushNil;
   int32_t value = 0;
-  int target = 0;
-  std::string text;
+  int32_t target = 0;
+  uint32_t text_at = 0;
+
+  const char* text() const { return tpl_text(text_at); }
 };
 
 struct TplRecord {
   uint8_t command = 0;
   bool immediate = false;
-  std::string syntax;  // as written: variants that read alike are told apart by it
-  std::vector<TplItem> items;
-  std::vector<int> top;
-  std::vector<SlotDesc> slots;
-  std::vector<int> clauses;                // clause-word rows, by clause index
-  std::vector<KeywordEntry> clause_table;  // the same as a keyword table
-  std::vector<TplCondition> conditions;
-  std::vector<DefStep> steps;
   // '@' or '#' when the steps hold LOCALS or STATICS, else 0.
   char declares = 0;
   // The template begins with a command line: its first token is read as
   // the rest of the line.
   bool command_line = false;
-  // What the template can begin with: clause indexes, a value, a comma,
-  // switch letters, ":=".
-  std::vector<bool> first_clauses;
+  // What the template can begin with: clause indexes (first_clause_run,
+  // one flag per clause), a value, a comma, switch letters, ":=".
   bool first_value = false;
   bool first_comma = false;
-  std::string first_switches;
   bool first_assign = false;
+  uint32_t syntax_text = 0;  // as written: variants that read alike are told apart by it
+  uint32_t first_switches_text = 0;
+  TplRun item_run;
+  TplRun top_run;
+  TplRun slot_run;
+  TplRun clause_run;  // clause-word rows, by clause index
+  TplRun condition_run;
+  TplRun step_run;
+  TplRun first_clause_run;
+
+  std::span<const TplItem> items() const;
+  std::span<const int16_t> top() const { return tpl_numbers(top_run); }
+  std::span<const SlotDesc> slots() const;
+  std::span<const int16_t> clauses() const { return tpl_numbers(clause_run); }
+  std::span<const TplCondition> conditions() const;
+  std::span<const DefStep> steps() const;
+  bool first_clause(int index) const { return tpl_numbers(first_clause_run)[size_t(index)] != 0; }
+  std::string_view syntax() const { return tpl_text(syntax_text); }
+  std::string_view first_switches() const { return tpl_text(first_switches_text); }
+  // The index in the record's clause list of the clause word that an
+  // upper-case name matches (the abbreviation rule of `kw_match`), or
+  // kNoKeyword.
+  uint8_t clause_of(const char* name) const;
 };
 
-// Parses one row into a record; false with the reason on a notation fault.
-bool tpl_parse(const CommandRow& row, TplRecord* record, std::string* error);
+// The catalogue's records and pools, as the build wrote them.
+struct TplCatalogue {
+  const TplRecord* records;
+  uint16_t record_count;
+  const TplItem* items;
+  const TplRun* sequences;
+  const int16_t* numbers;
+  const SlotDesc* slots;
+  const TplCondition* conditions;
+  const DefStep* steps;
+  const char* texts;
+  // Per command word: its first record and the number of its variants.
+  const uint16_t* first;
+  const uint8_t* count;
+  // The rows that did not parse, "COMMAND syntax: reason" each.
+  const char* const* faults;
+  uint16_t fault_count;
+};
 
-// The parsed catalogue, parsed on first use. A row that does not parse is a
-// fault of the program itself: it is left out and named by tpl_faults().
-const std::vector<TplRecord>& tpl_records();
-const std::vector<std::string>& tpl_faults();
+extern const TplCatalogue kTplCatalogue;
+
+inline std::span<const int16_t> tpl_numbers(TplRun run) { return {kTplCatalogue.numbers + run.at, run.count}; }
+inline const char* tpl_text(uint32_t offset) { return kTplCatalogue.texts + offset; }
+inline std::span<const int16_t> TplItem::seq(size_t k) const {
+  return tpl_numbers(kTplCatalogue.sequences[sequences.at + k]);
+}
+inline std::span<const TplItem> TplRecord::items() const { return {kTplCatalogue.items + item_run.at, item_run.count}; }
+inline std::span<const SlotDesc> TplRecord::slots() const { return {kTplCatalogue.slots + slot_run.at, slot_run.count}; }
+inline std::span<const TplCondition> TplRecord::conditions() const {
+  return {kTplCatalogue.conditions + condition_run.at, condition_run.count};
+}
+inline std::span<const DefStep> TplRecord::steps() const { return {kTplCatalogue.steps + step_run.at, step_run.count}; }
+
+// The catalogue's records in command-word order.
+std::span<const TplRecord> tpl_records();
+// A row that does not parse is a fault of the program itself: the build
+// leaves it out and names it here.
+std::span<const char* const> tpl_faults();
 
 // The first record of a command word and the number of its variants; count
 // 0 when the word has no record.

@@ -34,8 +34,9 @@ class Run {
   explicit Run(CmdStatement& st) : st_(st), r_(*st.record) {}
 
   bool go(bool* repeat) {
-    for (size_t pc = 0; pc < r_.steps.size();) {
-      const DefStep& s = r_.steps[pc++];
+    std::span<const DefStep> steps = r_.steps();
+    for (size_t pc = 0; pc < steps.size();) {
+      const DefStep& s = steps[pc++];
       if (pushes_argument(s.op)) mark_argument();
       switch (s.op) {
         case DefOp::kPushSlot:
@@ -45,7 +46,7 @@ class Run {
           if (!word(uint32_t(s.value))) return false;
           break;
         case DefOp::kPushText:
-          if (cg_pushtext(s.text.c_str()) != 0) return too_big();
+          if (cg_pushtext(s.text()) != 0) return too_big();
           arg(false);
           break;
         case DefOp::kPushLogical:
@@ -61,12 +62,12 @@ class Run {
           arg(false);
           break;
         case DefOp::kJumpUnless:
-          if (!holds(r_.conditions[size_t(s.value)])) pc = size_t(s.target);
+          if (!holds(r_.conditions()[size_t(s.value)])) pc = size_t(s.target);
           break;
         case DefOp::kJump: pc = size_t(s.target); break;
         case DefOp::kCallFlags: callflags_ = true; break;
         case DefOp::kCall:
-          if (!call(s.text.c_str())) return false;
+          if (!call(s.text())) return false;
           break;
         case DefOp::kRepeat: *repeat = true; break;
         case DefOp::kReturn: st_.ends_procedure = true; break;
@@ -116,8 +117,8 @@ class Run {
 
   bool holds(const TplCondition& c) const {
     bool any = false;
-    for (int item : c.items) any = any || st_.marks[size_t(item)] != 0;
-    for (int slot : c.slots) any = any || st_.slots[size_t(slot)].kind != SlotValue::kAbsent;
+    for (int item : c.items()) any = any || st_.marks[size_t(item)] != 0;
+    for (int slot : c.slots()) any = any || st_.slots[size_t(slot)].kind != SlotValue::kAbsent;
     return any != c.negate;
   }
 
@@ -134,7 +135,7 @@ class Run {
   }
 
   bool push_slot(int slot) {
-    const SlotDesc& d = r_.slots[size_t(slot)];
+    const SlotDesc& d = r_.slots()[size_t(slot)];
     const SlotValue& v = st_.slots[size_t(slot)];
     const uint8_t* p = st_.pool.data() + v.offset;
     switch (v.kind) {

@@ -83,7 +83,7 @@ class Matcher {
   // only when its first item does, unless that item is itself a group.
   // After a token was taken, an item that does not match sends the matcher
   // back to the first item, so that clauses may come in any order.
-  Outcome seq(const std::vector<int>& items, bool group) {
+  Outcome seq(std::span<const int16_t> items, bool group) {
     bool any = false;
     bool since_start = false;
     size_t i = 0;
@@ -116,7 +116,7 @@ class Matcher {
 
  private:
   bool is_group(int index) const {
-    ItemType t = r_.items[size_t(index)].type;
+    ItemType t = r_.items()[size_t(index)].type;
     return t == ItemType::kOptional || t == ItemType::kChoice;
   }
 
@@ -126,7 +126,7 @@ class Matcher {
   }
 
   Outcome item(int index, TokClass c) {
-    const TplItem& it = r_.items[size_t(index)];
+    const TplItem& it = r_.items()[size_t(index)];
     uint8_t& mark = st_.marks[size_t(index)];
     const CurrentToken& t = tok_current();
     switch (it.type) {
@@ -164,7 +164,7 @@ class Matcher {
       case ItemType::kOptional: {
         // A group that matched is entered again, so that a clause given a
         // second time is reported.
-        Outcome o = seq(it.seqs[0], true);
+        Outcome o = seq(it.seq(0), true);
         if (o == kTaken) mark = 1;
         return o;
       }
@@ -177,10 +177,10 @@ class Matcher {
   // again or the first clause of another is a redundant clause.
   Outcome choice(const TplItem& it, uint8_t* mark, TokClass c) {
     if (*mark != 0) {
-      Outcome o = seq(it.seqs[*mark - 1u], true);
+      Outcome o = seq(it.seq(*mark - 1u), true);
       if (o != kNone) return o;
-      for (const std::vector<int>& alt : it.seqs) {
-        const TplItem& head = r_.items[size_t(alt[0])];
+      for (size_t k = 0; k < it.seq_count(); ++k) {
+        const TplItem& head = r_.items()[size_t(it.seq(k)[0])];
         bool same = (head.type == ItemType::kClause && c == TokClass::kClause &&
                      tok_current().subclass == head.operand) ||
                     (head.type == ItemType::kSwitch && c == TokClass::kSwitch &&
@@ -192,8 +192,8 @@ class Matcher {
       }
       return kNone;
     }
-    for (size_t k = 0; k < it.seqs.size(); ++k) {
-      Outcome o = seq(it.seqs[k], true);
+    for (size_t k = 0; k < it.seq_count(); ++k) {
+      Outcome o = seq(it.seq(k), true);
       if (o == kFailed) return kFailed;
       if (o == kTaken) {
         *mark = uint8_t(k + 1);
@@ -207,18 +207,18 @@ class Matcher {
   const TplRecord& r_;
 };
 
-bool required(const CmdStatement& st, const std::vector<int>& items) {
+bool required(const CmdStatement& st, std::span<const int16_t> items) {
   const TplRecord& r = *st.record;
   for (int index : items) {
-    const TplItem& it = r.items[size_t(index)];
+    const TplItem& it = r.items()[size_t(index)];
     uint8_t mark = st.marks[size_t(index)];
     switch (it.type) {
       case ItemType::kOptional:
-        if (mark != 0 && !required(st, it.seqs[0])) return false;
+        if (mark != 0 && !required(st, it.seq(0))) return false;
         break;
       case ItemType::kChoice:
         // One of the alternatives must be given, and given whole.
-        if (mark == 0 || !required(st, it.seqs[mark - 1u])) return false;
+        if (mark == 0 || !required(st, it.seq(mark - 1u))) return false;
         break;
       default:
         if (mark == 0) return false;
@@ -233,13 +233,13 @@ bool can_begin(const TplRecord& r) {
   const CurrentToken& t = tok_current();
   switch (t.cls) {
     case kTokName: {
-      uint8_t c = kw_match(r.clause_table.data(), t.text);
-      return c != kNoKeyword ? bool(r.first_clauses[c]) : r.first_value;
+      uint8_t c = r.clause_of(t.text);
+      return c != kNoKeyword ? r.first_clause(c) : r.first_value;
     }
     case ',': return r.first_comma;
     case kTokCompound: return t.subclass == kSubAssign && r.first_assign;
     case kTokMul:
-      if (t.subclass == '/') return !r.first_switches.empty();
+      if (t.subclass == '/') return !r.first_switches().empty();
       return t.subclass == '*' && r.first_value;
     default: return starts_value(t) && r.first_value;
   }
@@ -248,7 +248,7 @@ bool can_begin(const TplRecord& r) {
 }  // namespace
 
 int tpl_variant(CmdStatement& st, int first, int count) {
-  const std::vector<TplRecord>& records = tpl_records();
+  std::span<const TplRecord> records = tpl_records();
   st.select(&records[size_t(first)]);
   if (count == 1) {
     if (st.record->command_line && slot_forms_on())
@@ -264,12 +264,12 @@ int tpl_variant(CmdStatement& st, int first, int count) {
   if (is_name(t)) {
     for (int i = first; i < first + count; ++i) {
       const TplRecord& r = records[size_t(i)];
-      uint8_t c = kw_match(r.clause_table.data(), t.text);
-      if (c == kNoKeyword || r.top.empty()) continue;
-      const TplItem& head = r.items[size_t(r.top[0])];
+      uint8_t c = r.clause_of(t.text);
+      if (c == kNoKeyword || r.top().empty()) continue;
+      const TplItem& head = r.items()[size_t(r.top()[0])];
       if (head.type != ItemType::kClause || head.operand != c) continue;
       st.select(&r);
-      st.marks[size_t(r.top[0])] = 1;
+      st.marks[size_t(r.top()[0])] = 1;
       tok_next();
       return i;
     }
@@ -279,7 +279,7 @@ int tpl_variant(CmdStatement& st, int first, int count) {
   // variants read alike: then a name chooses none.
   bool alike = true;
   for (int i = first + 1; i < first + count; ++i)
-    alike = alike && records[size_t(i)].syntax == records[size_t(first)].syntax;
+    alike = alike && records[size_t(i)].syntax() == records[size_t(first)].syntax();
   int chosen = -1;
   if (alike) {
     if (!is_name(t)) chosen = first;
@@ -304,7 +304,7 @@ int tpl_variant(CmdStatement& st, int first, int count) {
 
 MatchResult tpl_match(CmdStatement& st) {
   Matcher m(st);
-  if (m.seq(st.record->top, false) == kFailed) return MatchResult::kFailed;
+  if (m.seq(st.record->top(), false) == kFailed) return MatchResult::kFailed;
   if (cmd_at_end()) return MatchResult::kMatched;
   if (!st.switch_pending && tok_current().cls == ',') return MatchResult::kComma;
   syntax_error(0);
@@ -312,7 +312,7 @@ MatchResult tpl_match(CmdStatement& st) {
 }
 
 bool tpl_required(CmdStatement& st) {
-  if (required(st, st.record->top)) return true;
+  if (required(st, st.record->top())) return true;
   msg_send(kMsgStatement, kMsgIncomplete, "");
   return false;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/cmd_template.h"
+#include "compiler/cmd_template_notation.h"
 #include "compiler/command_words.h"
 
 namespace compiler {
@@ -130,7 +130,7 @@ constexpr KindName kKinds[] = {
 
 class SyntaxReader {
  public:
-  SyntaxReader(TplRecord* r, std::map<std::string, int>* slot_labels,
+  SyntaxReader(ParsedRecord* r, std::map<std::string, int>* slot_labels,
                std::map<std::string, std::vector<int>>* item_labels, std::string* error)
       : r_(r), slot_labels_(slot_labels), item_labels_(item_labels), error_(error) {}
 
@@ -148,7 +148,7 @@ class SyntaxReader {
     return false;
   }
 
-  int add(TplItem item) {
+  int add(ParsedItem item) {
     r_->items.push_back(std::move(item));
     return int(r_->items.size() - 1);
   }
@@ -172,7 +172,7 @@ class SyntaxReader {
   bool one(int* item) {
     std::string t = (*t_)[pos_++];
     if (t == "[") {
-      TplItem g;
+      ParsedItem g;
       g.type = ItemType::kOptional;
       g.seqs.resize(1);
       if (!seq(&g.seqs[0], "]")) return false;
@@ -182,7 +182,7 @@ class SyntaxReader {
       return true;
     }
     if (t == "(") {
-      TplItem g;
+      ParsedItem g;
       g.type = ItemType::kChoice;
       for (;;) {
         g.seqs.emplace_back();
@@ -199,7 +199,7 @@ class SyntaxReader {
       name = t.substr(colon + 1);
       t = t.substr(0, colon);
     }
-    TplItem it;
+    ParsedItem it;
     if (t == ",") {
       it.type = ItemType::kComma;
     } else if (t == ":=") {
@@ -249,21 +249,21 @@ class SyntaxReader {
     int number = 0;
     if (found == slot_labels_->end()) {
       number = int(r_->slots.size());
-      r_->slots.push_back(SlotDesc{kind, k->forms, fallback, name, k->command_line});
+      r_->slots.push_back(ParsedSlot{kind, k->forms, fallback, name, k->command_line});
       (*slot_labels_)[name] = number;
     } else {
       number = found->second;
-      const SlotDesc& d = r_->slots[size_t(number)];
+      const ParsedSlot& d = r_->slots[size_t(number)];
       if (d.kind != kind || d.forms != k->forms) return fail("slot " + name + " of two kinds");
     }
-    TplItem it;
+    ParsedItem it;
     it.type = ItemType::kSlot;
     it.operand = number;
     *item = add(std::move(it));
     return true;
   }
 
-  TplRecord* r_;
+  ParsedRecord* r_;
   std::map<std::string, int>* slot_labels_;
   std::map<std::string, std::vector<int>>* item_labels_;
   std::string* error_;
@@ -272,10 +272,10 @@ class SyntaxReader {
 };
 
 // What a sequence can begin with; true when every item of it may be left out.
-bool first_of(TplRecord* r, const std::vector<int>& seq);
+bool first_of(ParsedRecord* r, const std::vector<int>& seq);
 
-bool first_of_item(TplRecord* r, int index) {
-  const TplItem& it = r->items[size_t(index)];
+bool first_of_item(ParsedRecord* r, int index) {
+  const ParsedItem& it = r->items[size_t(index)];
   switch (it.type) {
     case ItemType::kSlot: r->first_value = true; return false;
     case ItemType::kClause: r->first_clauses[size_t(it.operand)] = true; return false;
@@ -290,7 +290,7 @@ bool first_of_item(TplRecord* r, int index) {
   return false;
 }
 
-bool first_of(TplRecord* r, const std::vector<int>& seq) {
+bool first_of(ParsedRecord* r, const std::vector<int>& seq) {
   for (int index : seq)
     if (!first_of_item(r, index)) return false;
   return true;
@@ -398,7 +398,7 @@ bool expand_values(const Tokens& in, const std::map<std::string, int>& slots, To
 
 class ValueReader {
  public:
-  ValueReader(TplRecord* r, const std::map<std::string, int>& slots,
+  ValueReader(ParsedRecord* r, const std::map<std::string, int>& slots,
               const std::map<std::string, std::vector<int>>& items, std::string* error)
       : r_(r), slots_(slots), items_(items), error_(error) {}
 
@@ -418,7 +418,7 @@ class ValueReader {
   bool at(const char* s) const { return pos_ < t_->size() && (*t_)[pos_] == s; }
   int here() const { return int(r_->steps.size()); }
   int emit(DefOp op, int32_t value = 0, const std::string& text = "") {
-    DefStep s;
+    ParsedStep s;
     s.op = op;
     s.value = value;
     s.text = text;
@@ -529,7 +529,7 @@ class ValueReader {
   }
 
   bool condition(int* out) {
-    TplCondition c;
+    ParsedCondition c;
     if (at("!")) {
       c.negate = true;
       ++pos_;
@@ -546,12 +546,12 @@ class ValueReader {
     return true;
   }
 
-  bool term(const std::string& t, TplCondition* c) {
+  bool term(const std::string& t, ParsedCondition* c) {
     if (is_upper_word(t)) {
       int row = clause_word_row(t.c_str());
       bool any = false;
       for (size_t i = 0; i < r_->items.size(); ++i) {
-        const TplItem& it = r_->items[i];
+        const ParsedItem& it = r_->items[i];
         if (it.type == ItemType::kClause && r_->clauses[size_t(it.operand)] == row) {
           c->items.push_back(int(i));
           any = true;
@@ -570,7 +570,7 @@ class ValueReader {
     return true;
   }
 
-  TplRecord* r_;
+  ParsedRecord* r_;
   const std::map<std::string, int>& slots_;
   const std::map<std::string, std::vector<int>>& items_;
   std::string* error_;
@@ -580,8 +580,8 @@ class ValueReader {
 
 }  // namespace
 
-bool tpl_parse(const CommandRow& row, TplRecord* record, std::string* error) {
-  *record = TplRecord{};
+bool tpl_parse(const CommandRow& row, ParsedRecord* record, std::string* error) {
+  *record = ParsedRecord{};
   uint8_t command = cmd_word(row.command);
   if (command == kNoKeyword || std::string(kCommandWordTable[command].word) != row.command) {
     *error = std::string("no command word ") + row.command;
@@ -598,12 +598,10 @@ bool tpl_parse(const CommandRow& row, TplRecord* record, std::string* error) {
   SyntaxReader reader(record, &slot_labels, &item_labels, error);
   if (!reader.read(syntax)) return false;
 
-  for (int clause : record->clauses) record->clause_table.push_back(kClauseWordTable[clause]);
-  record->clause_table.push_back({nullptr, 0});
   record->first_clauses.assign(record->clauses.size(), false);
   first_of(record, record->top);
   if (!record->top.empty()) {
-    const TplItem& head = record->items[size_t(record->top[0])];
+    const ParsedItem& head = record->items[size_t(record->top[0])];
     record->command_line = head.type == ItemType::kSlot && record->slots[size_t(head.operand)].command_line;
   }
 

@@ -1,7 +1,7 @@
 // The command catalogue: every command variant as syntax and value
-// definitions in the template notation (cmd_template.h), in command-word
-// order. The argument lists are the runtime routines' contract.
-#include "compiler/cmd_template.h"
+// definitions in the template notation (cmd_template_notation.h), in
+// command-word order. The argument lists are the runtime routines' contract.
+#include "compiler/cmd_template_notation.h"
 
 namespace compiler {
 

@@ -3,6 +3,8 @@
 #include "compiler/page_source.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/code_page.h"
@@ -98,9 +100,10 @@ void load_source() {
   Converter& v = conv();
   v.loaded = true;
   std::string bytes;
+  std::unique_ptr<char[]> block(new char[kPageReadBlock]);
   for (uint32_t got = kPageReadBlock; v.source > 0 && got == kPageReadBlock;) {
-    got = fh_read(v.source, kPageReadBlock, v.in.data());
-    bytes.append(reinterpret_cast<const char*>(v.in.data()), got);
+    got = fh_read(v.source, kPageReadBlock, block.get());
+    bytes.append(block.get(), got);
   }
   if (utf8_valid(bytes.data(), bytes.size())) {
     size_t mark = bytes.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
@@ -276,7 +279,7 @@ void start_file() {
   v.failure = kPageNoFailure;
   v.name.clear();
   v.line = 0;
-  v.in.resize(kPageReadBlock);
+  v.in.clear();
   v.in_index = 0;
   v.in_fill = 0;
   v.loaded = false;

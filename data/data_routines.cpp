@@ -79,12 +79,12 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"NETERR", fn_neterr},
 };
 
-static_assert(rtn_all_named(kDataRoutines), "a data-access handler names no routine");
+constexpr auto kDataRows = rtn_rows(kDataRoutines);
 
 }  // namespace
 
 void data_attach() {
-  rtn_attach(kDataRoutines);
+  rtn_attach(kDataRoutines, kDataRows);
   areas_install_hooks();
   drv_install_hooks();
 }

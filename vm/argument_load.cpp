@@ -68,9 +68,23 @@ const uint8_t* arg_item(const VmWord* words, uint32_t i, uint8_t* room) {
   return word_item(words[i]);
 }
 
+bool arg_constant_text(const uint8_t* argument, const char** chars, uint32_t* length) {
+  if (argument == nullptr) return false;
+  uint8_t tag = vi_tag(argument);
+  if (tag != kTagText && tag != kTagCounted) return false;
+  return value_text(argument, chars, length);
+}
+
+String constant_string(const char* chars, uint32_t length) {
+  return length == 0 ? String() : String(chars, int(length));
+}
+
 String arg_text(VmWord word) {
   const uint8_t* argument = word_item(word);
   if (argument == nullptr) return String();
+  const char* chars = nullptr;
+  uint32_t length = 0;
+  if (arg_constant_text(argument, &chars, &length)) return constant_string(chars, length);
   String text;
   if (!item_text(arg_load(argument), text)) rt_error(kErrParamType, argument);
   rpn_pop();

@@ -31,6 +31,13 @@ const uint8_t* arg_item(const VmWord* words, uint32_t i, uint8_t* room);
 // raises error 4 with the argument.
 String arg_text(VmWord word);
 
+// The characters of an argument that is a text constant, read where it
+// lies (nothing is loaded); false for any other argument. A clause the
+// statement left out is often the empty text constant.
+bool arg_constant_text(const uint8_t* argument, const char** chars, uint32_t* length);
+// That text as a String; the empty text takes no block of its own.
+String constant_string(const char* chars, uint32_t length);
+
 // A loaded item as text; false for any other type.
 bool item_text(const StackItem* item, String& out);
 // A loaded number.

@@ -1,7 +1,10 @@
 // The module loader: module files checked and registered, the loaded-routine table and its name pool, code read at the first call.
 #include "vm/module_loader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "base/arena.h"
@@ -38,6 +41,13 @@ constexpr uint32_t kMinimumGrowth = 20;
 constexpr uint32_t kPreparedEntries = 50;
 constexpr uint32_t kPreparedPool = 10240;
 constexpr uint32_t kPoolSlack = 200;
+// A module file of at most this many bytes is read whole, in one read, when
+// it is loaded; its code objects are copied from that image at their first
+// call. A larger one is read in its header and tables, and each code object
+// from the file at its first call, so a page that calls 3 of a library's
+// 500 routines reads 3 code objects. The image lies outside the arena: the
+// program's memory holds what it held before.
+constexpr uint64_t kWholeModule = 65536;
 
 struct LoadedRoutine {
   uint32_t module;  // index of the defining module
@@ -57,6 +67,8 @@ struct ModuleFile {
   uint32_t* externOffsets;
   char* externPool;
   uint32_t externPoolSize;
+  uint8_t* image;  // the whole file when it was read whole, else null
+  uint64_t imageSize;
 };
 
 struct Loader {
@@ -68,6 +80,11 @@ struct Loader {
   uint32_t poolSize = 0;
   uint32_t poolUsed = 0;
   int hash = -1;
+  // The entries the hash index was made for (with a quarter more slots); it
+  // is made when the first module is loaded, for what that module registers
+  // and the prepared room, and made again, twice as large at least, only
+  // when the entries would pass it.
+  uint32_t hashCapacity = 0;
   uint32_t stamp = 0;
   ModuleFile* modules = nullptr;
   uint32_t moduleCount = 0;
@@ -120,21 +137,23 @@ int64_t pool_add(std::string_view text) {
   return at;
 }
 
-// Rebuilds the hash index over the table: false when it cannot be made.
-bool rebuild_hash() {
+// Rebuilds the hash index over the table for `entries` entries: false when
+// it cannot be made.
+bool rebuild_hash(uint32_t entries) {
   if (ldr.hash >= 0) hidx_free(ldr.hash);
   ldr.hash = -1;
-  uint32_t n = ldr.capacity < kMinimumGrowth ? kMinimumGrowth : ldr.capacity;
+  uint32_t n = entries < kMinimumGrowth ? kMinimumGrowth : entries;
   ldr.hash = hidx_create(n + n / 4, hash_compare, hash_key);
   if (ldr.hash < 0) return false;
+  ldr.hashCapacity = n;
   for (uint32_t i = 0; i < ldr.count; ++i)
     if (hidx_insert(ldr.hash, int32_t(i)) != int32_t(i)) rt_error(kErrInternal);
   return true;
 }
 
 // The table at `wanted` entries, never fewer than count + 50: false when the
-// new table cannot be had (the old one stays); error 97 when the index cannot
-// be rebuilt.
+// new table cannot be had (the old one stays). The index numbers entries by
+// their place, which the copy keeps, so it stays as it is.
 bool resize_table(uint32_t wanted) {
   uint32_t least = ldr.count + kPreparedEntries;
   if (wanted < least) wanted = least;
@@ -144,7 +163,6 @@ bool resize_table(uint32_t wanted) {
   release(ldr.table);
   ldr.table = table;
   ldr.capacity = wanted;
-  if (!rebuild_hash()) rt_error(kErrNoMemory);
   return true;
 }
 
@@ -179,8 +197,10 @@ ModuleFile* new_module_record() {
 void free_module_tables(ModuleFile& m) {
   release(m.externOffsets);
   release(m.externPool);
+  delete[] m.image;
   m.externOffsets = nullptr;
   m.externPool = nullptr;
+  m.image = nullptr;
 }
 
 // The base name of a path: after its last "\", "/" or ":".
@@ -208,9 +228,17 @@ int fail(int handle, const Failure& f, int* code, String* message) {
   return 1;
 }
 
-bool read_at(int handle, uint64_t offset, uint32_t count, void* buffer) {
-  if (fh_seek(handle, 0, int64_t(offset)) != int64_t(offset)) return false;
-  return count == 0 || fh_read(handle, count, buffer) == count;
+// Bytes of a module: from its image when it was read whole, else from the
+// file. The callers have checked that they lie in the file.
+bool read_at(int handle, const uint8_t* image, uint64_t imageSize, uint64_t offset, uint32_t count,
+             void* buffer) {
+  if (count == 0) return true;
+  if (image != nullptr) {
+    if (offset > imageSize || count > imageSize - offset) return false;
+    std::memcpy(buffer, image + offset, count);
+    return true;
+  }
+  return fh_read_at(handle, offset, count, buffer) == count;
 }
 
 // The module's tables, each checked against the file before it is read.
@@ -275,7 +303,17 @@ int ldr_load_open(int handle, const char* path, int* code, String* message, Dupl
 
   uint8_t header[kHeaderSize];
   int64_t fileSize = fh_seek(handle, 2, 0);
-  if (fileSize < 0 || !read_at(handle, 0, kHeaderSize, header)) return fail(handle, kReadError, code, message);
+  if (fileSize < 0) return fail(handle, kReadError, code, message);
+  std::unique_ptr<uint8_t[]> image;
+  if (uint64_t(fileSize) >= kHeaderSize && uint64_t(fileSize) <= kWholeModule) {
+    image.reset(new (std::nothrow) uint8_t[size_t(fileSize)]);
+    if (image != nullptr && fh_read_at(handle, 0, uint32_t(fileSize), image.get()) != uint64_t(fileSize))
+      return fail(handle, kReadError, code, message);
+  }
+  auto read_module = [&](uint64_t offset, uint32_t count, void* buffer) {
+    return read_at(handle, image.get(), uint64_t(fileSize), offset, count, buffer);
+  };
+  if (!read_module(0, kHeaderSize, header)) return fail(handle, kReadError, code, message);
   if (std::memcmp(header + kAtVersion, kVersion, 3) != 0)
     return fail(handle, {kLdrVersion, "(Incorrect Version: recompile)"}, code, message);
   if (header[kAtTarget] != kTargetWeb)
@@ -308,9 +346,9 @@ int ldr_load_open(int handle, const char* path, int* code, String* message, Dupl
     return fail(handle, kNoMemory, code, message);
   }
   auto* externBytes = reinterpret_cast<uint8_t*>(offsets);
-  if (!read_at(handle, t.tableOffset, uint32_t(tableBytes) + t.namePoolSize, entries) ||
-      !read_at(handle, t.externOffset, t.externCount * 4, externBytes) ||
-      !read_at(handle, t.externPoolOffset, t.externPoolSize, externPool)) {
+  if (!read_module(t.tableOffset, uint32_t(tableBytes) + t.namePoolSize, entries) ||
+      !read_module(t.externOffset, t.externCount * 4, externBytes) ||
+      !read_module(t.externPoolOffset, t.externPoolSize, externPool)) {
     drop();
     return fail(handle, kReadError, code, message);
   }
@@ -352,6 +390,8 @@ int ldr_load_open(int handle, const char* path, int* code, String* message, Dupl
   m->externOffsets = offsets;
   m->externPool = externPool;
   m->externPoolSize = t.externPoolSize;
+  m->imageSize = uint64_t(fileSize);
+  m->image = image.release();
 
   // Room for the module's routines and their names before they are added.
   if (uint64_t(ldr.count) + t.procCount + 1 >= ldr.capacity) {
@@ -362,10 +402,18 @@ int ldr_load_open(int handle, const char* path, int* code, String* message, Dupl
     uint32_t grow = t.namePoolSize + kPoolSlack;
     resize_pool(ldr.poolSize + (grow < kMinimumGrowth ? kMinimumGrowth : grow));
   }
-  if (ldr.hash < 0 && !rebuild_hash()) {
-    release(entries);
-    *code = kLdrNoMemory;
-    return 1;
+  // The table never holds more than its capacity, nor the index.
+  uint64_t needed = std::min(uint64_t(ldr.count) + t.procCount, uint64_t(ldr.capacity));
+  if (ldr.hash < 0 || needed > ldr.hashCapacity) {
+    uint64_t wanted = std::max(needed + kPreparedEntries, 2 * uint64_t(ldr.hashCapacity));
+    wanted = std::min(wanted, uint64_t(ldr.capacity));
+    bool first = ldr.hash < 0;
+    if (!rebuild_hash(uint32_t(wanted))) {
+      if (!first) rt_error(kErrNoMemory);
+      release(entries);
+      *code = kLdrNoMemory;
+      return 1;
+    }
   }
 
   for (uint32_t i = 0; i < t.procCount; ++i) {
@@ -413,7 +461,7 @@ void ldr_prepare() {
   if (!ldr.ready) return;
   resize_table(ldr.count + kPreparedEntries);
   resize_pool(ldr.poolUsed + kPreparedPool);
-  if (ldr.hash < 0 && !rebuild_hash()) rt_error(kErrNoMemory);
+  if (ldr.hash < 0 && !rebuild_hash(ldr.count + kPreparedEntries)) rt_error(kErrNoMemory);
 }
 
 int32_t ldr_find(const char* name) {
@@ -435,7 +483,7 @@ uint8_t* ldr_code(int32_t index) {
   if (object == nullptr) rt_error(kErrNoMemory);
   ++ldr.codeReads;
   const char* why = nullptr;
-  if (!read_at(m.handle, r.fileOffset, r.size, object)) {
+  if (!read_at(m.handle, m.image, m.imageSize, r.fileOffset, r.size, object)) {
     host_damaged_module(pool_text(m.path));
     rt_error_text(kErrReadModule, pool_text(m.path));
   }

@@ -45,6 +45,12 @@ constexpr int kLinkLimit = 249;
 String clause_text(VmWord word, bool numberAllowed, int limit) {
   const uint8_t* argument = word_item(word);
   if (argument == nullptr) return String();
+  const char* chars = nullptr;
+  uint32_t length = 0;
+  if (arg_constant_text(argument, &chars, &length)) {
+    if (int64_t(length) > limit) rt_error(kErrParamType, argument);
+    return constant_string(chars, length);
+  }
   StackItem* item = arg_load(argument);
   String text;
   double number = 0;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "base/text.h"
-#include "compiler/core/hash_index.h"
 #include "vm/arg_stack.h"
 #include "vm/arithmetic.h"
 #include "vm/compare.h"
@@ -248,23 +247,21 @@ constinit std::array<VmRoutine, kRoutineCount> handlers = build_handlers();
 VmRoutine extra[kExtraCallables];
 uint32_t extraCount = 0;
 
-// The hash index keys rows by name; the item after the last row stands for
-// the name being looked up.
-constexpr int32_t kProbe = kRoutineCount;
-int hashIndex = -1;
-std::string_view probeName;
-
-std::string_view item_name(int32_t item) {
-  return item == kProbe ? probeName : std::string_view(kRoutineNames[item]);
+// The other row of a name that occurs twice, else -1.
+constexpr std::array<int16_t, kRoutineCount> twin_rows() {
+  std::array<int16_t, kRoutineCount> twin{};
+  twin.fill(-1);
+  for (int i = 1; i < kRoutineCount; ++i) {
+    int a = kRowsByName[i - 1], b = kRowsByName[i];
+    if (std::string_view(kRoutineNames[a]) == kRoutineNames[b]) {
+      twin[a] = int16_t(b);
+      twin[b] = int16_t(a);
+    }
+  }
+  return twin;
 }
 
-void hash_key(int32_t item, const char** key, uint32_t* length) {
-  std::string_view name = item_name(item);
-  *key = name.data();
-  *length = uint32_t(name.size());
-}
-
-int hash_compare(int32_t stored, int32_t probe) { return item_name(stored) == item_name(probe) ? 0 : 1; }
+constexpr std::array<int16_t, kRoutineCount> kTwinRows = twin_rows();
 
 uint8_t sharedDesc[kCallDescSize];
 
@@ -272,32 +269,7 @@ constexpr uint32_t kMaxNameArgument = 250;
 
 }  // namespace
 
-int rtn_hashinit() {
-  rtn_hashfree();
-  // The entries and the empty name that ends the table.
-  uint32_t entries = kRoutineCount + 1;
-  hashIndex = hidx_create(entries + entries / 4, hash_compare, hash_key);
-  if (hashIndex < 0) return 1;
-  for (int32_t row = 0; row < kRoutineCount; ++row) {
-    if (hidx_insert(hashIndex, row) < 0) {
-      rtn_hashfree();
-      return 1;
-    }
-  }
-  return 0;
-}
-
-void rtn_hashfree() {
-  if (hashIndex >= 0) hidx_free(hashIndex);
-  hashIndex = -1;
-}
-
-int rtn_findrow(const char* name) {
-  if (name == nullptr) return -1;
-  if (hashIndex < 0) return routine_find(name);
-  probeName = name;
-  return hidx_find(hashIndex, kProbe);
-}
+int rtn_findrow(const char* name) { return name == nullptr ? -1 : routine_find(name); }
 
 VmRoutine rtn_find(const char* name) {
   int row = rtn_findrow(name);
@@ -309,15 +281,12 @@ RoutineTableEntry rtn_entry(int row) {
   return {kRoutineNames[row], handlers[row]};
 }
 
-int rtn_attach(const RoutineTableEntry* rows, size_t count) {
-  int unknown = 0;
+void rtn_attach(const RoutineTableEntry* entries, const int16_t* rows, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    std::string_view name = rows[i].name;
-    const int* at = first_named(name);
-    if (at == kRowsByName.end() || name != kRoutineNames[*at]) ++unknown;
-    for (; at != kRowsByName.end() && name == kRoutineNames[*at]; ++at) handlers[*at] = rows[i].handler;
+    int row = rows[i];
+    handlers[row] = entries[i].handler;
+    if (kTwinRows[row] >= 0) handlers[kTwinRows[row]] = entries[i].handler;
   }
-  return unknown;
 }
 
 bool rtn_stopgap(int row) {

@@ -9,6 +9,7 @@
 // A row whose routine is not built yet holds a stop-gap that raises
 // run-time error 2 naming the routine.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,39 +22,32 @@ struct RoutineTableEntry {
   VmRoutine handler;
 };
 
-// True when a row holds this name, so that a table of handlers attached
-// from outside can check its names when it is compiled.
-constexpr bool rtn_names_row(std::string_view name) {
-  for (const char* row : kRoutineNames)
-    if (name == row) return true;
-  return false;
-}
-
-template <size_t N>
-constexpr bool rtn_all_named(const RoutineTableEntry (&rows)[N]) {
-  for (const RoutineTableEntry& e : rows)
-    if (!rtn_names_row(e.name)) return false;
-  return true;
-}
-
 // Callables that can be registered behind the rows.
 inline constexpr uint32_t kExtraCallables = 64;
 
-// Builds the hash index over the names: 0, or 1 when it cannot be created.
-int rtn_hashinit();
-void rtn_hashfree();
-
-// The handler of exactly that name, or null; the row, or -1.
+// The handler of exactly that name, or null; the row, or -1. The names
+// sorted when the program is built serve every lookup: nothing is indexed
+// at start.
 VmRoutine rtn_find(const char* name);
 int rtn_findrow(const char* name);
 RoutineTableEntry rtn_entry(int row);
-// Gives the rows of these names their handlers (every row of a name that
-// occurs twice); the handlers of the built-in library and of the web host
-// come this way at start-up. The result counts the names no row holds.
-int rtn_attach(const RoutineTableEntry* rows, size_t count);
+
+// The rows of a table of handlers attached from outside, found when the
+// program is built: a name that no row holds does not compile.
 template <size_t N>
-int rtn_attach(const RoutineTableEntry (&rows)[N]) {
-  return rtn_attach(rows, N);
+consteval std::array<int16_t, N> rtn_rows(const RoutineTableEntry (&entries)[N]) {
+  std::array<int16_t, N> rows{};
+  for (size_t i = 0; i < N; ++i) rows[i] = int16_t(routine_row(entries[i].name));
+  return rows;
+}
+
+// Gives the rows their handlers (both rows of a name that occurs twice);
+// the handlers of the built-in library and of the web host come this way at
+// start-up, their rows found by rtn_rows.
+void rtn_attach(const RoutineTableEntry* entries, const int16_t* rows, size_t count);
+template <size_t N>
+void rtn_attach(const RoutineTableEntry (&entries)[N], const std::array<int16_t, N>& rows) {
+  rtn_attach(entries, rows.data(), N);
 }
 // True while the row holds its stop-gap.
 bool rtn_stopgap(int row);

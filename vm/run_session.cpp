@@ -35,6 +35,7 @@ namespace {
 constexpr const char* kBreak = "<br>\n";
 
 void (*releaseExtensions)() = nullptr;
+void (*debuggerInit)() = nullptr;
 // USEREXIT runs once, however the run ends: an error inside it ends the
 // session through the error block instead of calling it again.
 bool exitCalled = false;
@@ -80,7 +81,6 @@ void vm_init(int variables) {
   rpn_open();
   vstk_open();
   cob_open();
-  if (rtn_hashinit() != 0) rt_error(kErrNoMemory);
 }
 
 int orb_load(int count, const char* const* vector, const char* entryName) {
@@ -103,6 +103,7 @@ int orb_load(int count, const char* const* vector, const char* entryName) {
   ldr_prepare();
   int32_t entry = ldr_find(entryName);
   if (entry < 0) rt_error_text(kErrNotFound, entryName);
+  if (debuggerInit != nullptr) debuggerInit();
   if (count > 2) run_settings().set_text(RunText::kDefault, vector[2]);
   vm_set_running(true);
   call_entry(entry);
@@ -178,7 +179,6 @@ void session_end(VmWord flags, VmWord status) {
   cur_shape(0, 0);
   int exitStatus = (flags & 0xFF) != 0 ? int(status & 0xFF) : 0;
   ldr_free();
-  rtn_hashfree();
   if (host_table() != nullptr) host_flush();
   rpn_close();
   vstk_close();
@@ -195,6 +195,8 @@ VmWord cmd_quit(const VmWord*) {
   rt_shutdown();
   rt_quit(0, 0);
 }
+
+void run_set_debugger_init(void (*init)()) { debuggerInit = init; }
 
 void run_set_extension_release(void (*release)()) { releaseExtensions = release; }
 

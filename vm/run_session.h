@@ -14,9 +14,8 @@
 
 inline constexpr int kRunVariables = 2000;
 
-// The stores for `variables` variables in an arena of the host's size; the
-// routine hash; the start values of the SET record. Error 97 when the
-// routine hash cannot be built.
+// The stores for `variables` variables in an arena of the host's size and
+// the start values of the SET record.
 void vm_init(int variables);
 
 // Installs the link callbacks and the error routine's hooks, loads the
@@ -54,6 +53,11 @@ void quit_hook();
 // QUIT: the shutdown without the release of extension libraries, then the
 // end of the run.
 VmWord cmd_quit(const VmWord* words);
+
+// The debugger's hook initialisation, run once the entry procedure is found
+// and before it is called; the built-in library installs it (nothing runs
+// until then).
+void run_set_debugger_init(void (*init)());
 
 // The release of the extension libraries at the end of the run (not after
 // QUIT); the extension store installs it (nothing to release until then).

@@ -47,9 +47,12 @@ void tmo_check() {
   if (busy) return;
   if (++counter < kCheckEvery) return;
   counter = 0;
+  if (tmo_elapsed() > limitSeconds) tmo_expired();
+}
+
+void tmo_expired() {
   busy = true;
-  if (tmo_elapsed() > limitSeconds) rt_error_text(kErrInterrupted, kTimedOut);
-  busy = false;
+  rt_error_text(kErrInterrupted, kTimedOut);
 }
 
 void tmo_reset() {

@@ -27,6 +27,9 @@ int64_t tmo_remaining_ms();
 // "Session Timed Out" once more than the limit has passed. The check is
 // suspended while the error it raised is being handled.
 void tmo_check();
+// Run-time error 95 "Session Timed Out", for a wait that the session's
+// time ended; the line checks stay suspended while it is handled.
+[[noreturn]] void tmo_expired();
 // The line-check counter and busy flag back to their start.
 void tmo_reset();
 

@@ -54,12 +54,14 @@ int WebPageCache::Prepare(const char* sourcePath, const char* pathInfo) {
   pathInfo_ = pathInfo;
   log_trace2("Loading Page...", sourcePath);
   if (!files_.Locate(Path(sourcePath ? sourcePath : ""))) return Fail(kSourceNotFound, kNotFound);
-  if (!files_.IsCurrent()) {
+  if (files_.IsCurrent()) {
+    moduleId_ = files_.ModuleId();
+  } else {
     log_trace("Updating Cache...");
     if (!Rebuild()) return 0;
+    if (!os::name_id(files_.Module().Text(), &moduleId_)) moduleId_ = {};
   }
   errorKind_ = kNoError;
-  if (!os::name_id(files_.Module().Text(), &moduleId_)) moduleId_ = {};
   return 1;
 }
 

@@ -46,16 +46,20 @@ int PageFiles::Locate(const Path& path) {
   if (!path.ExtIs("zep") || climbs(path.Text())) return 0;
   // The page by the name it has on disk, whatever case the request wrote.
   std::string onDisk;
-  if (!os::resolve_name(path.Text(), onDisk)) return 0;
+  os::PathStatus status;
+  if (!os::path_status(path.Text(), &status, &onDisk)) return 0;
   source_.Assign(onDisk.c_str());
   MakeModulePath(source_.Text());
-  if (!source_.Exists()) return 0;
-  sourceTime_ = os::modification_time_ns(source_.Text());
+  if (!status.exists) return 0;
+  sourceTime_ = status.mtime_ns;
   return 1;
 }
 
-int PageFiles::IsCurrent() const {
-  return module_.Exists() && os::modification_time_ns(module_.Text()) == sourceTime_ ? 1 : 0;
+int PageFiles::IsCurrent() {
+  os::PathStatus status;
+  bool current = os::path_status(module_.Text(), &status) && status.exists && status.mtime_ns == sourceTime_;
+  moduleId_ = current ? status.id : os::FileId();
+  return current ? 1 : 0;
 }
 
 void PageFiles::MakeModulePath(const char* source) {

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/os_file.h"
 #include "base/path.h"
 #include "base/string.h"
 
@@ -33,8 +34,9 @@ class PageFiles {
   // modification time kept. 0 otherwise.
   int Locate(const Path& path);
   // The module exists and carries exactly the source's modification time
-  // (nanoseconds since 1970).
-  int IsCurrent() const;
+  // (nanoseconds since 1970); one look at the module, which also keeps its
+  // identity (ModuleId).
+  int IsCurrent();
   // The module path of `source`: its path without the drive below the cache
   // directory, one separator between them, the extension ".orbsp".
   void MakeModulePath(const char* source);
@@ -43,6 +45,8 @@ class PageFiles {
   const Path& Source() const { return source_; }
   const Path& Module() const { return module_; }
   int64_t SourceTime() const { return sourceTime_; }
+  // The identity of the module that IsCurrent last found current.
+  const os::FileId& ModuleId() const { return moduleId_; }
 
   // The directory that holds the module.
   String ModuleDir() const;
@@ -58,4 +62,5 @@ class PageFiles {
   Path source_;
   Path module_;
   int64_t sourceTime_ = 0;
+  os::FileId moduleId_;
 };

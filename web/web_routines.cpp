@@ -18,8 +18,8 @@ constexpr RoutineTableEntry kWebRoutines[] = {
     {"TRANSLATEHTML", translatehtml},
 };
 
-static_assert(rtn_all_named(kWebRoutines), "a web handler names no routine");
+constexpr auto kWebRows = rtn_rows(kWebRoutines);
 
 }  // namespace
 
-void web_routines_attach() { rtn_attach(kWebRoutines); }
+void web_routines_attach() { rtn_attach(kWebRoutines, kWebRows); }

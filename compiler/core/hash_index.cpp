@@ -17,9 +17,11 @@ struct IndexDesc {
 
 IndexDesc g_indexes[kHidxIndexes];
 
+// An odd number with no divisor d, 3 <= d < m/2. An odd number that has one
+// has one no greater than its square root, so the search stops there.
 bool counts_as_prime(uint32_t m) {
   if (m % 2 == 0) return false;
-  for (uint32_t d = 3; d < m / 2; ++d) {
+  for (uint32_t d = 3; uint64_t(d) * d <= m; d += 2) {
     if (m % d == 0) return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // The lexer asks keyword classifiers for every name it reads; a classifier
 // usually searches one of these tables with `kw_match`.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The keyword number of an upper-case name in some keyword set (0 to 252), or
@@ -23,3 +24,5 @@ struct KeywordEntry {
 // abbreviation); a shorter name only a word of exactly its spelling. Rows past
 // the 253rd are never matched: their positions would not fit a keyword number.
 uint8_t kw_match(const KeywordEntry* table, const char* name);
+// True when a name of `length` characters matches the row's word by that rule.
+bool kw_fits(const KeywordEntry& entry, const char* name, size_t length);

@@ -12,12 +12,6 @@
 #include "vm/value_stack.h"
 #include "vm/variable_store.h"
 
-namespace {
-
-constexpr size_t kFieldAreaByte = 5;
-
-}  // namespace
-
 bool item_is_empty(const uint8_t* item) {
   if (item == nullptr) return true;
   prm_load(item);

@@ -1,9 +1,14 @@
 // What the table commands read from their argument words: designators that may come as immediates, texts, and the field references of assignments.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "vm/call_convention.h"
+
+// Where a field reference (tag 11) keeps its area: after the tag and the
+// four bytes of its symbol.
+inline constexpr size_t kFieldAreaByte = 5;
 
 // True for an absent argument, NIL and a text of length 0: the clause a
 // program left out.

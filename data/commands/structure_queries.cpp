@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr size_t kFieldAreaByte = 5;
-
 // Relation n (1-based) of the area, or -1 beyond its relations.
 int relation_slot(const WorkArea* a, int64_t n) {
   if (a == nullptr || n < 1 || n > kRelationsPerArea) return -1;

@@ -1,6 +1,7 @@
 // The log: exact line format, many writers at once, and the lock that cannot be had.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <vector>
@@ -80,6 +81,27 @@ TEST_F(LogTest, WrittenInUtf8) {
   EXPECT_EQ(m[1], "Loading Page... : /www/a\xC3\xA7\xC3\xA3o.zep");
   ASSERT_TRUE(std::regex_match(lines[2], m, kLine));
   EXPECT_EQ(m[1], "xx" + accents.substr(0, 96));
+}
+
+// A process opens the log once: its lines go to the file it opened, also
+// when that file is renamed meanwhile; a new path opens the new file.
+TEST_F(LogTest, AProcessWritesItsLinesThroughOneOpen) {
+  std::string path = dir.file("zepserver.log");
+  log_set_path(path.c_str());
+  log_write("first");
+  ASSERT_EQ(std::rename(path.c_str(), dir.file("old.log").c_str()), 0);
+  log_write("second");
+  std::vector<std::string> lines = split_crlf(read_file(dir.file("old.log")));
+  ASSERT_EQ(lines.size(), 2u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(lines[1], m, kLine));
+  EXPECT_EQ(m[1], "second");
+  std::string other = dir.file("other.log");
+  log_set_path(other.c_str());
+  log_write("third");
+  EXPECT_EQ(split_crlf(read_file(other)).size(), 1u);
+  EXPECT_EQ(split_crlf(read_file(dir.file("old.log"))).size(), 2u);
+  EXPECT_EQ(captured, "");
 }
 
 TEST_F(LogTest, NoPathOrMissingDirectoryGoesToTheResponse) {

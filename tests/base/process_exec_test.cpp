@@ -46,7 +46,10 @@ TEST(ProcessExec, ProgramStartsWithDefaultSignalsAndNoInput) {
     std::string script =
         "ign=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status); "
         "[ $(( 0x$ign & ~$2 )) -eq 0 ] || exit 3; "
-        "grep -q '^SigBlk:[[:space:]]*0*$' /proc/$$/status || exit 4; "
+        // Read by the shell itself: while it waits for a child such as
+        // grep, the shell blocks signals of its own for a moment.
+        "while read -r k v; do [ \"$k\" = SigBlk: ] && blk=$v; done < /proc/$$/status; "
+        "case $blk in *[!0]* | \"\") exit 4;; esac; "
         "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ] || exit 5; "
         "[ \"$1\" = two ] || exit 6; exit 0";
     os::exec_program("/bin/sh", {"sh", "-c", script, "one", "two", std::to_string(reserved)});

@@ -73,4 +73,21 @@ TEST(Process, SignalAndTimeOutAreTold) {
   EXPECT_TRUE(p.Signalled());
 }
 
+TEST(Process, ChildGetsNoDescriptorAboveStandardError) {
+  // A descriptor handed down without close-on-exec, as a web server may pass
+  // one, stays out of the child; the shell tests its own descriptors.
+  int inherited = open("/dev/null", O_RDONLY);
+  ASSERT_GE(inherited, 3);
+  int high = dup2(inherited, 251);
+  ASSERT_EQ(high, 251);
+  Process p("/bin/sh");
+  std::string check = "for fd in " + std::to_string(inherited) +
+                      " 251; do [ -e /proc/self/fd/$fd ] && exit 1; done; [ -e /proc/self/fd/2 ] || exit 2; exit 0";
+  const char* argv[] = {"sh", "-c", check.c_str(), nullptr};
+  ASSERT_EQ(p.Run(argv), 1);
+  EXPECT_EQ(p.ExitCode(), 0);
+  close(high);
+  close(inherited);
+}
+
 }  // namespace

@@ -631,10 +631,10 @@ TEST_F(Command, EveryRecordIsCoveredByTheTable) {
   std::string all;
   for (const Case& c : kCases) all += std::string(" | ") + c.code + " |";
   for (const TplRecord& r : tpl_records()) {
-    for (const DefStep& s : r.steps) {
+    for (const DefStep& s : r.steps()) {
       if (s.op != DefOp::kCall) continue;
       ProtoCall call;
-      proto_resolve(s.text.c_str(), true, &call);
+      proto_resolve(s.text(), true, &call);
       std::string name = std::string(call.routine) + (call.underscore ? "_" : "");
       EXPECT_NE(all.find("CALLEXT " + name + " |"), std::string::npos) << name;
     }
@@ -650,8 +650,8 @@ TEST(CommandCatalogue, EveryRoutineIsACommandRoutineAndARuntimeRoutine) {
   EXPECT_TRUE(tpl_faults().empty()) << tpl_faults()[0];
   std::vector<std::string> called;
   for (const TplRecord& r : tpl_records())
-    for (const DefStep& s : r.steps)
-      if (s.op == DefOp::kCall) called.push_back(s.text);
+    for (const DefStep& s : r.steps())
+      if (s.op == DefOp::kCall) called.push_back(s.text());
   for (const std::string& name : called) {
     bool command_routine = false;
     uint8_t flags = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compiler/cmd_template.h"
+#include "compiler/cmd_template_notation.h"
 #include "tests/compiler/command_fixture.h"
 
 namespace cmdfix {
@@ -338,7 +339,7 @@ TEST(CommandNotation, FaultsOfARowAreNamed) {
       {{"USE", "text:a", "EACH a", false}, "EACH without END"},
   };
   for (const Bad& b : bad) {
-    TplRecord r;
+    ParsedRecord r;
     std::string error;
     EXPECT_FALSE(tpl_parse(b.row, &r, &error)) << b.row.syntax;
     EXPECT_EQ(error, b.why) << b.row.syntax;
@@ -346,7 +347,7 @@ TEST(CommandNotation, FaultsOfARowAreNamed) {
 }
 
 TEST(CommandNotation, ListsExpandIntoNestedGroupsWithNumberedSlots) {
-  TplRecord r;
+  ParsedRecord r;
   std::string error;
   ASSERT_TRUE(tpl_parse({"STORE", "value:v TO {var:t#}*3", "v EACH t t# END CALL CMD_STORE",
                          false},
@@ -357,7 +358,7 @@ TEST(CommandNotation, ListsExpandIntoNestedGroupsWithNumberedSlots) {
   EXPECT_EQ(r.slots[3].label, "t2");
   // value, TO, t0, [ , t1 [ , t2 ] ]
   ASSERT_EQ(r.top.size(), 4u);
-  const TplItem& g = r.items[size_t(r.top[3])];
+  const ParsedItem& g = r.items[size_t(r.top[3])];
   EXPECT_EQ(g.type, ItemType::kOptional);
   EXPECT_EQ(r.items[size_t(g.seqs[0][0])].type, ItemType::kComma);
   EXPECT_TRUE(r.first_value);

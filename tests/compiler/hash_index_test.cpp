@@ -31,6 +31,20 @@ TEST(HashIndex, SlotCountIsTheNextQualifyingPrime) {
       {12500, 12503}, {49999, 49999}, {50000, 50021},
   };
   for (const Case& c : cases) EXPECT_EQ(hidx_prime(c.n), c.prime) << c.n;
+  // The rule as it reads: the first odd number from n on with no divisor d,
+  // 3 <= d < m/2, for every n below 20000.
+  auto qualifies = [](uint32_t m) {
+    if (m % 2 == 0) return false;
+    for (uint32_t d = 3; d < m / 2; ++d)
+      if (m % d == 0) return false;
+    return true;
+  };
+  uint32_t expected = 20000;
+  while (!qualifies(expected)) ++expected;
+  for (uint32_t n = 20000; n-- > 0;) {
+    if (qualifies(n)) expected = n;
+    ASSERT_EQ(hidx_prime(n), expected) << n;
+  }
 }
 
 TEST(HashIndex, CreationStopsAtTwoHundredThousandBytesOfSlots) {

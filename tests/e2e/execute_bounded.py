@@ -95,16 +95,6 @@ def read_response(script, process, ended, marker):
     ended[script] = (out, time.monotonic())
 
 
-def gone(what, seconds=3.0):
-    """Waits until what() is empty; its last value."""
-    deadline = time.monotonic() + seconds
-    while True:
-        left = what()
-        if not left or time.monotonic() > deadline:
-            return left
-        time.sleep(0.05)
-
-
 def main():
     zepserver, zeporb = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     failures = []
@@ -148,10 +138,10 @@ def main():
             want = b"before\n" + (b"from the program\n" if script == "quick.sh" else b"")
             if body != want:
                 failures.append("%s: the response was %r" % (script, out[:300]))
-            left = gone(lambda: processes_of(process.pid))
+            left = run_case.gone(lambda: processes_of(process.pid))
             if left:
                 failures.append("%s: left in its process group:\n%s" % (script, left))
-        left = gone(lambda: copies_of(program))
+        left = run_case.gone(lambda: copies_of(program))
         if left:
             failures.append("zepserver or a watcher still runs: %s" % left)
         if failures:

@@ -251,10 +251,11 @@ def response_body(response):
 
 
 def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_lines=(), wrapper=(),
-                preexec_fn=None):
+                preexec_fn=None, pass_fds=()):
     """Serves `page` of the site once under a CGI environment; the finished process.
     `wrapper` is a command that runs zepserver (faketime, say), `preexec_fn` a
-    function run in the child before zepserver starts (limits, signals)."""
+    function run in the child before zepserver starts (limits, signals),
+    `pass_fds` descriptors zepserver inherits as a web server may hand them."""
     env = {
         "PATH": "/usr/bin:/bin",
         "REQUEST_METHOD": method,
@@ -271,7 +272,7 @@ def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_line
             env[k] = v
     return subprocess.run(list(wrapper) + [os.path.join(cgi, "zepserver")], input=body, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=root, timeout=REQUEST_SECONDS,
-                          preexec_fn=preexec_fn)
+                          preexec_fn=preexec_fn, pass_fds=pass_fds)
 
 
 def case_text(step, case, name, default):
@@ -409,6 +410,16 @@ def run_together(jobs, case, root, cgi, www, zep, web, more_env, source):
         else:
             failures += [label + f for f in check_response(step, run, root, zep, None, web, source)]
     return failures
+
+
+def gone(what, seconds=3.0):
+    """Waits until what() is empty; its last value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        left = what()
+        if not left or time.monotonic() > deadline:
+            return left
+        time.sleep(0.05)
 
 
 def report(failures, passed="passed"):

@@ -57,7 +57,6 @@ inline void open_vm() {
   var_init(kVariables);
   rpn_open();
   vstk_open();
-  if (rtn_hashinit() != 0) std::abort();
   linfo_reset();
   tmo_reset();
   rt_install();
@@ -66,7 +65,6 @@ inline void open_vm() {
 }
 
 inline void close_vm() {
-  rtn_hashfree();
   rpn_close();
   vstk_close();
   var_done();

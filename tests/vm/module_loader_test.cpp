@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/file_table.h"
 #include "compiler/core/code_object.h"
 #include "compiler/core/le_bytes.h"
 #include "support/module_builder.h"
@@ -109,6 +110,35 @@ TEST_F(ModuleLoader, RoutinesAreRegisteredAndReadOnlyWhenCalled) {
   EXPECT_EQ(ldr_file_opens(), 1u);
   EXPECT_EQ(ldr_info(ldr_find("TWO")).useCount, 1u);
   EXPECT_FALSE(ldr_info(ldr_find("ONE")).loaded);
+}
+
+// A small module is read in one read when it is loaded; its code comes
+// from that read. A large one reads its header and tables, and each code
+// object when it is first called.
+TEST_F(ModuleLoader, ASmallModuleIsReadOnceALargeOneRoutineByRoutine) {
+  std::string small = write("page.orbsp", {testmod::printing_proc("ONE", "1"), testmod::printing_proc("TWO", "2")});
+  uint64_t before = fh_read_count();
+  ASSERT_EQ(load(small), kLdrDone);
+  EXPECT_EQ(fh_read_count() - before, 1u);
+  ASSERT_TRUE(call("TWO"));
+  ASSERT_TRUE(call("ONE"));
+  EXPECT_EQ(fh_read_count() - before, 1u);
+  EXPECT_EQ(ldr_code_reads(), 2u);
+
+  std::vector<Proc> procs;
+  std::string text(400, 'x');
+  for (int i = 0; i < 300; ++i) procs.push_back(testmod::printing_proc("P" + std::to_string(i), text + std::to_string(i)));
+  std::string large = write("lib.orb", std::move(procs));
+  before = fh_read_count();
+  ASSERT_EQ(load(large), kLdrDone);
+  uint64_t loading = fh_read_count() - before;
+  EXPECT_GE(loading, 2u);
+  EXPECT_LE(loading, 4u);
+  ASSERT_TRUE(call("P7"));
+  ASSERT_TRUE(call("P299"));
+  ASSERT_TRUE(call("P7"));
+  EXPECT_EQ(fh_read_count() - before, loading + 2);
+  EXPECT_EQ(page(), "21" + text + "7" + text + "299" + text + "7");
 }
 
 TEST_F(ModuleLoader, AModuleIsReadFromTheFileThatWasCheckedEvenWhenReplaced) {
@@ -286,10 +316,20 @@ TEST_F(ModuleLoader, ManyRoutinesAndThePreparedTable) {
   ASSERT_TRUE(call("P299"));
   ASSERT_TRUE(call("P0"));
   EXPECT_EQ(page(), "299 0 ");
-  // Modules loaded during the run still fit.
+  // Modules loaded during the run still fit, also when they outgrow the
+  // prepared table and its index.
   std::string more = write("more.orb", {testmod::printing_proc("EXTRA", "x")});
   ASSERT_EQ(load(more), kLdrDone);
   ASSERT_TRUE(call("EXTRA"));
+  std::vector<Proc> many;
+  for (int i = 0; i < 400; ++i) many.push_back(testmod::printing_proc("Q" + std::to_string(i), "q "));
+  ASSERT_EQ(load(write("many.orb", std::move(many))), kLdrDone);
+  EXPECT_EQ(ldr_count(), 701);
+  for (int i = 0; i < 400; ++i) EXPECT_GE(ldr_find(("Q" + std::to_string(i)).c_str()), 0) << i;
+  for (int i = 0; i < 300; ++i) EXPECT_GE(ldr_find(("P" + std::to_string(i)).c_str()), 0) << i;
+  ASSERT_TRUE(call("Q399"));
+  ASSERT_TRUE(call("P1"));
+  EXPECT_EQ(page(), "299 0 xq 1 ");
 }
 
 TEST_F(ModuleLoader, SetOrblibLoadsAModuleFoundUnderSetDefault) {

@@ -39,13 +39,12 @@ TEST_F(RoutineTable, LookupIsByExactName) {
     EXPECT_EQ(rtn_entry(rows[0]).handler, rtn_entry(rows[1]).handler) << name;
     EXPECT_EQ(rtn_findrow(name), rows[0]) << name;
   }
-  // Without the hash index the sorted list answers the same.
+  // Every row is found by its own name (the first of a name given twice).
   for (int row = 0; row < kRoutineCount; ++row) {
     const char* name = rtn_entry(row).name;
-    int hashed = rtn_findrow(name);
-    rtn_hashfree();
-    EXPECT_EQ(rtn_findrow(name), hashed) << name;
-    ASSERT_EQ(rtn_hashinit(), 0);
+    int found = rtn_findrow(name);
+    ASSERT_GE(found, 0) << name;
+    EXPECT_TRUE(found == row || (found < row && std::string(rtn_entry(found).name) == name)) << name;
   }
 }
 

@@ -82,7 +82,6 @@ class VmTest : public ::testing::Test {
     var_init(kVariables);
     rpn_open();
     vstk_open();
-    ASSERT_EQ(rtn_hashinit(), 0);
     linfo_reset();
     tmo_reset();
     rt_install();
@@ -95,7 +94,6 @@ class VmTest : public ::testing::Test {
   }
   void TearDown() override {
     os::set_alarm(0, nullptr);
-    rtn_hashfree();
     rpn_close();
     vstk_close();
     var_done();

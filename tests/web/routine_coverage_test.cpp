@@ -17,20 +17,18 @@ namespace {
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
     "INDEXALIAS",
-    "CMD_APPNDFRM", "ASCIICOR", "DECODCOR", "CMD_CLEAR",
+    "CMD_APPNDFRM",
     "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU",
     "INDEXFOR", "INDEXKEY",
-    "MEMOLINE", "MLCOUNT", "MLPOS", "SETCOLOR", "GETE",
-    "_GETENV", "HARDCR", "INDEXORD", "ISCOLOR", "ISCOLOUR", "ISFUNC", "CMD_JOIN",
-    "_MEMORY", "_MEMORY_", "CMD_ZAP",
+    "INDEXORD", "CMD_JOIN",
+    "CMD_ZAP",
     "CMD_SEEK",
     "CMD_UNLOCK", "FLOCK", "RLOCK", "_SEEK", "KVN_LOCK",
-    "LOCK", "CMD_INDEXON", "CMD_INDUSE", "CMD_STIND", "CMD_STORD", "MEMOREAD", "MEMOTRAN",
-    "MEMOWRIT", "NETNAME", "OS", "CMD_PACK", "CMD_PACK_", "PROGNAME",
-    "PROCLINE", "PROCNAME",
-    "READEXIT", "CMD_REINDEX", "CMD_RUN",
-    "SCROLL", "CMD_STCOR", "_STORE", "CMD_COPYSTRUX",
-    "CMD_CREATEF", "CMD_CREATEX", "CMD_STSCO", "TERMLOG", "KTERMNAME", "TERMWRITE", "TONE",
+    "LOCK", "CMD_INDEXON", "CMD_INDUSE", "CMD_STIND", "CMD_STORD",
+    "CMD_PACK", "CMD_PACK_",
+    "CMD_REINDEX",
+    "CMD_COPYSTRUX",
+    "CMD_CREATEF", "CMD_CREATEX",
     "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE",
 };
 
@@ -46,7 +44,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 63u);
+  EXPECT_EQ(found.size(), 30u);
 }
 
 }  // namespace

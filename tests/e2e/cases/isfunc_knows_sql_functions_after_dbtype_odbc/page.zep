@@ -1,0 +1,5 @@
+<%
+? ISFUNC("sqlexec"), ISFUNC("sqlformat")
+SET DBTYPE TO ODBC
+? ISFUNC("sqlexec"), ISFUNC("sqlformat"), ISFUNC("sqlnosuch")
+%>

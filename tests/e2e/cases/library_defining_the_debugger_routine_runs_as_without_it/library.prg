@@ -1,0 +1,9 @@
+<%
+PROCEDURE USEREXIT
+?? "[exit]"
+RETURN
+
+FUNCTION KVN_KDEBUG
+? "the debugger routine was called"
+RETURN .T.
+%>

@@ -1,0 +1,12 @@
+<%
+PROCEDURE USEREXIT
+RETURN
+
+FUNCTION FROMLIBRARY
+RETURN .T.
+
+PROCEDURE KVN_DIRFILE
+PARAMETERS lTables, cName, nSize, dDate, cColour
+? "listed", cName, cColour
+RETURN
+%>
