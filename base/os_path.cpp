@@ -39,6 +39,16 @@ bool find_nocase(const std::string& dir, std::string_view component, std::string
   return any;
 }
 
+// The end of the directory part of `native` (before its last component, a
+// trailing "/" aside) when that directory exists as written, else 0.
+size_t parent_as_written(const std::string& native) {
+  size_t stop = native.size();
+  if (stop > 1 && native[stop - 1] == '/') --stop;
+  size_t slash = stop == 0 ? std::string::npos : native.rfind('/', stop - 1);
+  if (slash == std::string::npos || slash == 0) return 0;
+  return exists(native.substr(0, slash)) ? slash : 0;
+}
+
 // The directory below which names are exact: as given, and as it exists.
 std::string exactBelow;
 std::string exactBelowOnDisk;
@@ -93,6 +103,10 @@ bool resolve_name(std::string_view name, std::string& out) {
   }
   // Walk the components: keep each that exists as written, else take its
   // case-insensitive match; once one is missing, the rest are kept as given.
+  // When the directory that holds the last component exists as written, so
+  // does every component before it, and only the last is looked for: a new
+  // file costs one look at its directory, not one at every component.
+  size_t known = parent_as_written(native);
   size_t pos = 0;
   bool missing = false;
   if (native[0] == '/') {
@@ -108,7 +122,7 @@ bool resolve_name(std::string_view name, std::string& out) {
       if (!out.empty() && out.back() != '/') out += '/';
       size_t base = out.size();
       out.append(component);
-      if (!missing && component != "." && component != ".." && !exists(out)) {
+      if (!missing && end > known && component != "." && component != ".." && !exists(out)) {
         std::string real;
         if (find_nocase(dir, component, real))
           out.replace(base, std::string::npos, real);

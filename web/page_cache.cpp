@@ -90,6 +90,8 @@ int WebPageCache::Rebuild() {
 }
 
 int WebPageCache::MakeDirs() {
+  // The module's directory there means every directory above it is too.
+  if (os::is_directory(files_.ModuleDir().Text())) return 1;
   Path source(files_.Source());
   String dir(source.DirNoDrive());
   for (int end = 1; end <= dir.Length(); ++end) {

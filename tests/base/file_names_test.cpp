@@ -35,6 +35,23 @@ TEST(FileNames, LookupPrefersTheExactNameThenTheSmallestMatch) {
   EXPECT_EQ(out, dir.file("Shop/List.ZEP"));  // "List.ZEP" < "list.zep"
   ASSERT_TRUE(os::resolve_name(dir.path() + "/shop/New.Txt", out));
   EXPECT_EQ(out, dir.file("Shop/New.Txt"));
+  // In a directory that exists as written only the last component is
+  // looked for; the result is the same.
+  struct Case {
+    const char* given;
+    const char* expected;
+  } cases[] = {
+      {"/Shop/LIST.ZEP", "Shop/List.ZEP"},
+      {"/Shop/New.Txt", "Shop/New.Txt"},
+      {"/Shop//New.Txt", "Shop/New.Txt"},
+      {"/Shop/New/", "Shop/New/"},
+      {"/Shop/New/x.txt", "Shop/New/x.txt"},
+      {"/Shop/./list.ZEP", "Shop/./List.ZEP"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(os::resolve_name(dir.path() + c.given, out)) << c.given;
+    EXPECT_EQ(out, dir.file(c.expected)) << c.given;
+  }
   EXPECT_FALSE(os::resolve_name(std::string("a\0b", 3), out));
 }
 
