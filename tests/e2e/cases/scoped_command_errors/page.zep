@@ -3,12 +3,12 @@ s := ZEPFIELDVALUE("case")
 ? "case", s
 DO CASE
 CASE s == "next_zero"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   COUNT NEXT 1 TO n
   ? "NEXT 1:", n
   COUNT NEXT 0 TO n
 CASE s == "record_zero"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   GOTO 2
   DELETE RECORD 0
   COUNT RECORD 0 TO n
@@ -18,39 +18,39 @@ CASE s == "record_zero"
   COUNT RECORD 9 TO n
   ? "RECORD 9:", n, EOF()
 CASE s == "continue_without_locate"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   CONTINUE
 CASE s == "delete_read_only"
-  USE people EXCLUSIVE NOUPDATE
+  USE (s) EXCLUSIVE ALIAS people NOUPDATE
   DELETE
 CASE s == "recall_read_only"
-  USE people EXCLUSIVE NOUPDATE
+  USE (s) EXCLUSIVE ALIAS people NOUPDATE
   RECALL ALL
 CASE s == "replace_read_only"
-  USE people EXCLUSIVE NOUPDATE
+  USE (s) EXCLUSIVE ALIAS people NOUPDATE
   REPLACE age WITH 1 ALL
 CASE s == "sum_text_value"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   SUM name TO x
 CASE s == "sum_more_expressions"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   SUM age, age TO x
 CASE s == "sum_more_targets"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   SUM age TO x, y
 CASE s == "average_more_targets"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   AVERAGE age TO x, y
 CASE s == "list_file_in_missing_directory"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   LIST name TO FILE nodir/out
 CASE s == "list_file_name_too_long"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   LIST name TO FILE ("nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnx")
 CASE s == "count_without_table"
   COUNT TO n
 CASE s == "blocks_all_held"
-  USE people EXCLUSIVE
+  USE (s) EXCLUSIVE ALIAS people
   src := "{|| .T.}"
   DECLARE blocks[350]
   n := 0
