@@ -1,6 +1,7 @@
 // The extern-name table over a caller's storage and a hash index.
 #include "compiler/core/extern_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,13 @@ struct ExternTable {
   uint32_t count = 0;
   uint32_t used = 0;
   int index = -1;
+  uint32_t indexed = 0;  // the names the index is made for
 };
+
+// The index starts small and is made again, twice as large, when the names
+// would pass it: a module names a few routines, the table has room for
+// thousands, and an index for all of them would be cleared at every compile.
+constexpr uint32_t kFirstIndexed = 64;
 
 ExternTable g_table;
 
@@ -42,6 +49,23 @@ int32_t find_when_full(std::string_view name) {
   return -1;
 }
 
+// An index for `names` names holding the table's names: false when it
+// cannot be made.
+bool make_index(uint32_t names) {
+  ExternTable& t = g_table;
+  int index = hidx_create(names + names / 4, compare_names, key_of);
+  if (index < 0) return false;
+  for (uint32_t i = 0; i < t.count; ++i)
+    if (hidx_insert(index, int32_t(i)) != int32_t(i)) {
+      hidx_free(index);
+      return false;
+    }
+  if (t.index >= 0) hidx_free(t.index);
+  t.index = index;
+  t.indexed = names;
+  return true;
+}
+
 }  // namespace
 
 void ext_init(uint32_t* offsets, uint32_t capacity, uint8_t* pool, uint32_t pool_size) {
@@ -55,6 +79,7 @@ void ext_init(uint32_t* offsets, uint32_t capacity, uint8_t* pool, uint32_t pool
 void ext_reset() {
   if (g_table.index >= 0) hidx_free(g_table.index);
   g_table.index = -1;
+  g_table.indexed = 0;
   g_table.count = 0;
   g_table.used = 0;
 }
@@ -62,11 +87,14 @@ void ext_reset() {
 int32_t ext_add(std::string_view name) {
   ExternTable& t = g_table;
   if (t.offsets == nullptr) return -1;
-  if (t.index < 0) {
-    t.index = hidx_create(t.capacity + t.capacity / 4, compare_names, key_of);
-    if (t.index < 0) return -1;
+  if (t.count >= t.capacity || t.used + name.size() + 1 >= t.pool_size) {
+    if (t.index < 0 && !make_index(std::min(t.capacity, kFirstIndexed))) return -1;
+    return find_when_full(name);
   }
-  if (t.count >= t.capacity || t.used + name.size() + 1 >= t.pool_size) return find_when_full(name);
+  if (t.index < 0 || t.count >= t.indexed) {
+    uint32_t names = t.index < 0 ? kFirstIndexed : 2 * t.indexed;
+    if (!make_index(std::min(names, t.capacity))) return -1;
+  }
   // The name is written where the next one goes; when it is already in the
   // table the copy is simply not counted.
   char* copy = reinterpret_cast<char*>(t.pool + t.used);

@@ -33,15 +33,20 @@ IndexDesc* open_desc(int index) {
   return d.state == 'O' ? &d : nullptr;
 }
 
+// The bytes as digits of a number in base 256, modulo the slot count. The
+// remainder is taken only when another byte could overflow 64 bits, and at
+// the end: the same value as taking it after every byte, with a division
+// every seven bytes instead of one a byte.
 uint32_t hash_of(const IndexDesc& d, int32_t item) {
   const char* key = nullptr;
   uint32_t length = 0;
   d.key(item, &key, &length);
-  uint32_t h = 0;
+  uint64_t h = 0;
   for (uint32_t i = 0; i < length; ++i) {
-    h = (h * 256 + static_cast<unsigned char>(key[i])) % d.count;
+    if (h >> 55 != 0) h %= d.count;
+    h = h * 256 + static_cast<unsigned char>(key[i]);
   }
-  return h;
+  return uint32_t(h % d.count);
 }
 
 // The slot that holds an item equal to `item`, else the empty slot where it

@@ -37,6 +37,13 @@ TEST_F(ExternTableTest, FullTableAndFullPool) {
   EXPECT_EQ(ext_add("ONE_MORE"), -1);
   EXPECT_EQ(ext_add("R77"), 77);  // a name entered before is still found
   ext_reset();
+  // The index grows with the names: each is found again at every size.
+  for (uint32_t i = 0; i < 3000; ++i) {
+    ASSERT_EQ(ext_add("R" + std::to_string(i)), int32_t(i));
+    ASSERT_EQ(ext_add("r" + std::to_string(i / 2)), int32_t(i / 2)) << i;
+  }
+  EXPECT_EQ(ext_count(), 3000u);
+  ext_reset();
   // 1023 names of 100 bytes with their NULs leave 100 bytes, and a name may
   // not bring the pool to its size.
   std::string stem(94, 'N');
