@@ -175,6 +175,28 @@ const Case kCases[] = {
     {"DEFINE DBTYPE x DRIVER y",
      "PUSHDA text4 \"y\" | PUSHDA text4 \"x\" | PUSHDA text4 \"\" | CALLEXT CMD_STDBTYPE | "
      "DROP 12"},
+    // Without a scope clause DISPLAY passes no scope and an empty count;
+    // ALL and REST pass .T. as the count.
+    {"DISPLAY a",
+     "BLOCK 77 |   LDV_KXRPN ref12 A |   RET | PUSHDA text4 \"\" | PUSHDA logical .F. | "
+     "PUSHDA text4 \"\" | PUSHDA logical .T. | PUSHDA text4 \"\" | PUSHDA text4 \"\" | "
+     "PUSHDA text4 \"\" | PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHW 778 | "
+     "CALLEXT CMD_DISPLAY | DROP 44"},
+    {"DISPLAY a ALL",
+     "BLOCK 77 |   LDV_KXRPN ref12 A |   RET | PUSHDA text4 \"\" | PUSHDA logical .F. | "
+     "PUSHDA text4 \"\" | PUSHDA logical .T. | PUSHDA logical .T. | PUSHDA text4 \"A\" | "
+     "PUSHDA text4 \"\" | PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHW 778 | "
+     "CALLEXT CMD_DISPLAY | DROP 44"},
+    {"DISPLAY a REST OFF",
+     "BLOCK 77 |   LDV_KXRPN ref12 A |   RET | PUSHDA text4 \"\" | PUSHDA logical .F. | "
+     "PUSHDA text4 \"\" | PUSHDA logical .F. | PUSHDA logical .T. | PUSHDA text4 \"R\" | "
+     "PUSHDA text4 \"\" | PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHW 778 | "
+     "CALLEXT CMD_DISPLAY | DROP 44"},
+    {"DISPLAY a, b NEXT 2 FOR x",
+     "BLOCK 77 |   LDV_KXRPN ref12 B |   RET | BLOCK 77 |   LDV_KXRPN ref12 A |   RET | "
+     "PUSHDA text4 \"\" | PUSHDA logical .F. | PUSHDA text4 \"\" | PUSHDA logical .T. | "
+     "PUSHDA u16 2 | PUSHDA text4 \"N\" | PUSHDA text4 \"\" | BLOCK 77 |   LDV_KXRPN ref12 X | "
+     "  RET | PUSHIMM 4294967295 | PUSHW 267 | CALLEXT CMD_DISPLAY | DROP 48"},
     {"DELETE",
      "PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHDA text4 \"\" | PUSHDA text4 \"\" | "
      "PUSHDA text4 \"\" | CALLEXT CMD_DELETE | DROP 20"},

@@ -30,6 +30,24 @@ def create(name, spec, rows=(), memo=False, deleted=()):
     table.close()
 
 
+def mark_deleted(name, marks):
+    """Writes the deletion byte of records (numbered from 1) as given, say
+    {3: b"*", 5: b"#"}: other tools mark deleted records with other bytes."""
+    h = header(name)
+    with open(name, "r+b") as f:
+        for n, mark in marks.items():
+            f.seek(h["header"] + (n - 1) * h["record"])
+            f.write(mark)
+
+
+def marks(name):
+    """The deletion byte of every record, in record order, as one bytes."""
+    h = header(name)
+    with open(name, "rb") as f:
+        data = f.read()
+    return bytes(data[h["header"] + i * h["record"]] for i in range(h["count"]))
+
+
 def records(name, deleted=False):
     """The records of a table as dicts (dbfread), in record order; with
     deleted=True the deleted ones only."""

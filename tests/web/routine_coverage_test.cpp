@@ -16,15 +16,12 @@ namespace {
 // Every routine not built yet, once per name. A row that gets its handler
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
-    "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM",
-    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT",
-    "CMD_DELETE",
+    "CMD_APPNDFRM",
+    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU",
     "CMD_JOIN",
-    "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE",
     "CMD_ZAP",
-    "CMD_REPL_X", "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
+    "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
     "LOCK", "CMD_INDEXON", "CMD_PACK", "CMD_PACK_",
-    "CMD_RECALL",
     "CMD_REINDEX",
     "CMD_COPYSTRUX",
     "CMD_CREATEF", "CMD_CREATEX",
@@ -43,7 +40,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 31u);
+  EXPECT_EQ(found.size(), 21u);
 }
 
 }  // namespace
