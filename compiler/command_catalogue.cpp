@@ -29,6 +29,14 @@ constexpr bool kArg = false;
 #define RECORDS_SYNTAX "%scope [IN area:area] [FOR block:for] [WHILE block:while]"
 #define RECORDS_VALUES "%scope(\"\") area while for "
 
+// LIST and DISPLAY: the expressions, the scope, OFF, COLOR, IN, TO PRINT and
+// TO FILE, FOR and WHILE; what both push after the scope.
+#define LIST_SYNTAX                                                                    \
+  "{block:e#=E}*15 %scope [OFF] [COLOR word+:c] [IN area:area] "                      \
+  "[TO ( PRINT | FILE word:file ) [TO ( PRINT | FILE word:file )]] [FOR block:for] "   \
+  "[WHILE block:while]"
+#define LIST_VALUES " OFF ? .F. : .T. area PRINT ? .T. : .F. file EACH e e# END "
+
 #define DECLARE_SYNTAX "{ var:v# [:= block:b#] }*10"
 #define DECLARE_VALUES "CF EACH v v# b# END "
 
@@ -101,7 +109,7 @@ constexpr CommandRow kRows[] = {
     {"EXECUTE", "word:name=E", "name CALL CMD_EXEC", kArg},
     {"EXECUTE", "word:name=E", "name CALL CMD_EXEC", kArg},
 
-    {"FIND", "word:key=E [IN area:area]", "key area CALL CMD_FIND", kArg},
+    {"FIND", "word:key=E [IN area:area]", "key area CALL CMD_SEEK", kArg},
 
     {"GO", "( number:n=E | TOP | BOTTOM ) [IN area:area]",
      "TOP ? \"T\" : BOTTOM ? \"B\" : n area CALL CMD_GOTO", kArg},
@@ -115,13 +123,7 @@ constexpr CommandRow kRows[] = {
      "[WITH area:with=E] [TO word:to=E] [IN area:in] [FOR block:for=E] [FIELDS {field:f#}*20]",
      "CF with to in for EACH f f# END CALL CMD_JOIN", kArg},
 
-    {"LIST",
-     "{block:e#=E}*15 %scope [OFF] [COLOR word+:c] [IN area:area] "
-     "[TO ( PRINT | FILE word:file ) [TO ( PRINT | FILE word:file )]] [FOR block:for] "
-     "[WHILE block:while]",
-     "CF while for c %scope(\"A\") OFF ? .F. : .T. area PRINT ? .T. : .F. file "
-     "EACH e e# END CALL CMD_LIST",
-     kArg},
+    {"LIST", LIST_SYNTAX, "CF while for c %scope(\"A\")" LIST_VALUES "CALL CMD_LIST", kArg},
 
     {"LOCAL", DECLARE_SYNTAX, DECLARE_VALUES "LOCALS CALL CMD_LOCAL REPEAT", kArg},
 
@@ -290,6 +292,15 @@ constexpr CommandRow kRows[] = {
      kArg},
 
     {"ZAP", "", "CALL CMD_ZAP", kArg},
+
+    // DISPLAY is LIST of the current record: without a scope clause it
+    // passes no scope and an empty count, which the routine reads as the
+    // current record when no condition is given either; ALL and REST pass
+    // .T. for the count, so that only a missing clause leaves it empty.
+    {"DISPLAY", LIST_SYNTAX,
+     "CF while for c ALL ? \"A\" : NEXT ? \"N\" : RECORD ? \"E\" : REST ? \"R\" : \"\" "
+     "ALL|REST ? .T. : sn" LIST_VALUES "CALL CMD_DISPLAY",
+     kArg},
 };
 
 #undef PRINT_SYNTAX
@@ -300,6 +311,8 @@ constexpr CommandRow kRows[] = {
 #undef SUM_VALUES
 #undef RECORDS_SYNTAX
 #undef RECORDS_VALUES
+#undef LIST_SYNTAX
+#undef LIST_VALUES
 #undef DECLARE_SYNTAX
 #undef DECLARE_VALUES
 #undef ON_OFF

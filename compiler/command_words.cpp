@@ -27,7 +27,9 @@ constexpr KeywordEntry kCommandWordTable[kCommandWords + 1] = {
     row("RUN"),      row("SAVE"),    row("SEEK"),    row("SELECT"),  row("SET"),
     row("SKIP"),     row("SORT"),    row("STATIC"),  row("STORE"),   row("SUM"),
     row("TOTAL"),    row("TYPE"),    row("UNLOCK"),  row("UPDATE"),  row("USE"),
-    row("ZAP"),      {nullptr, 0},
+    row("ZAP"),
+    // Rows added after the language's own keep every number above.
+    row("DISPLAY"),  {nullptr, 0},
 };
 
 constexpr KeywordEntry kClauseWordTable[kClauseWords + 1] = {

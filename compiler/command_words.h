@@ -13,7 +13,7 @@
 
 namespace compiler {
 
-inline constexpr int kCommandWords = 56;
+inline constexpr int kCommandWords = 57;
 inline constexpr int kClauseWords = 113;
 
 // Both tables end with a row whose word is null.

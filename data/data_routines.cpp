@@ -4,12 +4,19 @@
 #include "data/areas/area_routines.h"
 #include "data/areas/dbtype_table.h"
 #include "data/areas/field_hooks.h"
+#include "data/commands/aggregate_commands.h"
 #include "data/commands/area_commands.h"
 #include "data/commands/area_queries.h"
 #include "data/commands/change_commands.h"
 #include "data/commands/create_command.h"
 #include "data/commands/filter_relation_commands.h"
+#include "data/commands/list_commands.h"
+#include "data/commands/locate_commands.h"
+#include "data/commands/mark_commands.h"
 #include "data/commands/move_commands.h"
+#include "data/commands/order_commands.h"
+#include "data/commands/order_functions.h"
+#include "data/commands/scoped_replace.h"
 #include "data/commands/structure_queries.h"
 #include "data/drivers/driver_load.h"
 #include "data/sort_command.h"
@@ -34,11 +41,21 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"KVN_SYNCKNX", kvn_syncknx},
     {"CMD_APPBLNK", cmd_appblnk},
     {"CMD_REPL_S", cmd_repl_s},
+    {"CMD_REPL_X", cmd_repl_x},
     {"KVN_REPLACE", kvn_replace},
     {"_REPLACE", fn_replace},
     {"CMD_STFLTR", cmd_stfltr},
     {"CMD_STREL", cmd_strel},
     {"CMD_CREATE", cmd_create},
+    {"CMD_DELETE", cmd_delete},
+    {"CMD_RECALL", cmd_recall},
+    {"CMD_COUNT", cmd_count},
+    {"CMD_SUM", cmd_sum},
+    {"CMD_AVERAGE", cmd_average},
+    {"CMD_LIST", cmd_list},
+    {"CMD_DISPLAY", cmd_display},
+    {"CMD_LOCATE", cmd_locate},
+    {"CMD_CONTINUE", cmd_continue},
     {"_ALIAS", fn_alias},
     {"_DBF", fn_dbf},
     {"BOF", fn_bof},
@@ -62,6 +79,15 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"_SELECT_", fn_select},
     {"NETWORK", fn_network},
     {"NETERR", fn_neterr},
+    {"CMD_INDUSE", cmd_induse},
+    {"CMD_STIND", cmd_stind},
+    {"CMD_STORD", cmd_stord},
+    {"CMD_SEEK", cmd_seek},
+    {"_SEEK", seek_fn},
+    {"INDEXKEY", indexkey_fn},
+    {"INDEXFOR", indexfor_fn},
+    {"INDEXALIAS", indexalias_fn},
+    {"INDEXORD", indexord_fn},
 };
 
 constexpr auto kDataRows = rtn_rows(kDataRoutines);

@@ -313,6 +313,8 @@ constexpr CommandRoutine kCommandRoutineTable[kCommandRoutines + 1] = {
     {"CMD_STVOI", 0}, {"CMD_SKIP", 1}, {"CMD_SORT", 1}, {"CMD_STATIC", 0}, {"CMD_STORE", 0},
     {"CMD_SUM", 1}, {"CMD_TOTAL", 1}, {"CMD_TYPE", 0}, {"CMD_UNLOCK", 0}, {"CMD_UPDATE", 1},
     {"CMD_USE", 1}, {"CMD_INDUSE", 1}, {"CMD_ZAP", 0},
+    // DISPLAY's routine, after the language's own rows.
+    {"CMD_DISPLAY", 1},
     {nullptr, 0},
 };
 

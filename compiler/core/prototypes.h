@@ -53,7 +53,7 @@ inline constexpr uint8_t kCommandCallKind = 0x1;
 inline constexpr uint8_t kCommandUnderscore = 0x2;
 
 inline constexpr int kProtoRows = 281;
-inline constexpr int kCommandRoutines = 91;
+inline constexpr int kCommandRoutines = 92;
 
 // Both tables end with a row whose names are null.
 extern const ProtoEntry kProtoTable[kProtoRows + 1];

@@ -26,3 +26,10 @@ const uint8_t* assigned_reference(const uint8_t* item);
 uint8_t assigned_area(const uint8_t* reference, const uint8_t* operand);
 // The field name of a reference (its symbol's name, upper case).
 const char* reference_field(const uint8_t* reference);
+
+// True for a reference item: a variable, field or element reference as
+// compiled, or a stack item holding one.
+bool item_is_reference(const uint8_t* item);
+// Assigns the number to the variable or field the reference names, as an
+// assignment statement would.
+void assign_number(const uint8_t* reference, double value);

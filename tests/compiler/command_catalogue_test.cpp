@@ -175,6 +175,28 @@ const Case kCases[] = {
     {"DEFINE DBTYPE x DRIVER y",
      "PUSHDA text4 \"y\" | PUSHDA text4 \"x\" | PUSHDA text4 \"\" | CALLEXT CMD_STDBTYPE | "
      "DROP 12"},
+    // Without a scope clause DISPLAY passes no scope and an empty count;
+    // ALL and REST pass .T. as the count.
+    {"DISPLAY a",
+     "BLOCK 77 |   LDV_KXRPN ref12 A |   RET | PUSHDA text4 \"\" | PUSHDA logical .F. | "
+     "PUSHDA text4 \"\" | PUSHDA logical .T. | PUSHDA text4 \"\" | PUSHDA text4 \"\" | "
+     "PUSHDA text4 \"\" | PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHW 778 | "
+     "CALLEXT CMD_DISPLAY | DROP 44"},
+    {"DISPLAY a ALL",
+     "BLOCK 77 |   LDV_KXRPN ref12 A |   RET | PUSHDA text4 \"\" | PUSHDA logical .F. | "
+     "PUSHDA text4 \"\" | PUSHDA logical .T. | PUSHDA logical .T. | PUSHDA text4 \"A\" | "
+     "PUSHDA text4 \"\" | PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHW 778 | "
+     "CALLEXT CMD_DISPLAY | DROP 44"},
+    {"DISPLAY a REST OFF",
+     "BLOCK 77 |   LDV_KXRPN ref12 A |   RET | PUSHDA text4 \"\" | PUSHDA logical .F. | "
+     "PUSHDA text4 \"\" | PUSHDA logical .F. | PUSHDA logical .T. | PUSHDA text4 \"R\" | "
+     "PUSHDA text4 \"\" | PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHW 778 | "
+     "CALLEXT CMD_DISPLAY | DROP 44"},
+    {"DISPLAY a, b NEXT 2 FOR x",
+     "BLOCK 77 |   LDV_KXRPN ref12 B |   RET | BLOCK 77 |   LDV_KXRPN ref12 A |   RET | "
+     "PUSHDA text4 \"\" | PUSHDA logical .F. | PUSHDA text4 \"\" | PUSHDA logical .T. | "
+     "PUSHDA u16 2 | PUSHDA text4 \"N\" | PUSHDA text4 \"\" | BLOCK 77 |   LDV_KXRPN ref12 X | "
+     "  RET | PUSHIMM 4294967295 | PUSHW 267 | CALLEXT CMD_DISPLAY | DROP 48"},
     {"DELETE",
      "PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHDA text4 \"\" | PUSHDA text4 \"\" | "
      "PUSHDA text4 \"\" | CALLEXT CMD_DELETE | DROP 20"},
@@ -210,9 +232,9 @@ const Case kCases[] = {
     {"EXECUTE (x)",
      "LDV_KXRPN ref12 X | TOSTK_KXRPN | CALLEXT CMD_EXEC | DROP 4 | POPSTK_KXRPN 1"},
     {"FIND abc",
-     "PUSHDA text4 \"\" | PUSHDA text4 \"abc\" | CALLEXT CMD_FIND | DROP 8"},
+     "PUSHDA text4 \"\" | PUSHDA text4 \"abc\" | CALLEXT CMD_SEEK | DROP 8"},
     {"FIND abc IN 2",
-     "PUSHDA byte 2 | PUSHDA text4 \"abc\" | CALLEXT CMD_FIND | DROP 8"},
+     "PUSHDA byte 2 | PUSHDA text4 \"abc\" | CALLEXT CMD_SEEK | DROP 8"},
     {"GO TOP",
      "PUSHDA text4 \"\" | PUSHDA text4 \"T\" | CALLEXT CMD_GOTO | DROP 8"},
     {"GO BOTTOM IN 2",
@@ -619,10 +641,9 @@ TEST_F(Command, EveryRecordIsCoveredByTheTable) {
   }
 }
 
-// Routines a command calls that the runtime's routine names do not list.
-const char* const kNotInRoutineNames[] = {"CMD_FIND"};
-// Command routines that no command calls: SELECT WINDOW compiles to nothing.
-const char* const kCalledByNoCommand[] = {"CMD_SELWIN"};
+// Command routines that no command calls: SELECT WINDOW compiles to
+// nothing, and FIND compiles to SEEK's routine.
+const char* const kCalledByNoCommand[] = {"CMD_FIND", "CMD_SELWIN"};
 
 TEST(CommandCatalogue, EveryRoutineIsACommandRoutineAndARuntimeRoutine) {
   EXPECT_TRUE(tpl_faults().empty()) << tpl_faults()[0];
@@ -640,12 +661,6 @@ TEST(CommandCatalogue, EveryRoutineIsACommandRoutineAndARuntimeRoutine) {
       }
     }
     EXPECT_TRUE(command_routine) << name;
-    bool excepted = false;
-    for (const char* e : kNotInRoutineNames) excepted = excepted || name == e;
-    if (excepted) {
-      EXPECT_LT(routine_find(name), 0) << name << " is listed now: drop the exception";
-      continue;
-    }
     EXPECT_GE(routine_find(name), 0) << name;
     if ((flags & kCommandUnderscore) != 0) {
       EXPECT_GE(routine_find(name + "_"), 0) << name;

@@ -16,18 +16,12 @@ namespace {
 // Every routine not built yet, once per name. A row that gets its handler
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
-    "INDEXALIAS",
-    "CMD_APPNDFRM", "CMD_AVERAGE", "CMD_SUM",
-    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU", "CMD_COUNT",
-    "INDEXFOR", "INDEXKEY", "CMD_DELETE",
-    "INDEXORD", "CMD_JOIN",
-    "CMD_DISPLAY", "CMD_LIST", "CMD_LOCATE", "CMD_CONTINUE",
+    "CMD_APPNDFRM",
+    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU",
+    "CMD_JOIN",
     "CMD_ZAP",
-    "CMD_REPL_X", "CMD_SEEK",
-    "CMD_UNLOCK", "FLOCK", "RLOCK", "_SEEK", "KVN_LOCK",
-    "LOCK", "CMD_INDEXON", "CMD_INDUSE", "CMD_STIND", "CMD_STORD",
-    "CMD_PACK", "CMD_PACK_",
-    "CMD_RECALL",
+    "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
+    "LOCK", "CMD_INDEXON", "CMD_PACK", "CMD_PACK_",
     "CMD_REINDEX",
     "CMD_COPYSTRUX",
     "CMD_CREATEF", "CMD_CREATEX",
@@ -46,7 +40,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 40u);
+  EXPECT_EQ(found.size(), 21u);
 }
 
 }  // namespace
