@@ -37,7 +37,7 @@ fuzz-configure: setup
 	  -DZEP_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 fuzz-build: fuzz-configure
-	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz compile_fuzz loader_fuzz dbf_open_fuzz index_fuzz restore_fuzz -j $(JOBS)
+	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz compile_fuzz loader_fuzz dbf_open_fuzz index_fuzz order_walk_fuzz restore_fuzz -j $(JOBS)
 
 # A fuzz run on its own, as long as asked: make fuzz FUZZ_SECONDS=3600
 fuzz: fuzz-build
@@ -59,10 +59,10 @@ bench-setup:
 
 bench-build: setup
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
-	@cmake --build $(BENCH_BUILD) --target zeporb zepserver dbf_bench -j $(JOBS)
+	@cmake --build $(BENCH_BUILD) --target zeporb zepserver dbf_bench index_bench -j $(JOBS)
 	@mkdir -p $(BENCH_BUILD)/bench
 	@cc -O2 -Wall -Wextra -Werror -o $(BENCH_BUILD)/bench/fixed_response bench/fixed_response.c
 
 bench: bench-setup bench-build
 	@echo "$$(nproc) cores, load average $$(cut -d' ' -f1-3 /proc/loadavg)"
-	@for b in request_cost stale_page interpreter large_inputs dbf_engine; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done
+	@for b in request_cost stale_page interpreter large_inputs dbf_engine index_engine; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done

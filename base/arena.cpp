@@ -9,6 +9,7 @@
 // capacity of one entry per 200 bytes, and the same block chosen.
 #include "base/arena.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -294,6 +295,14 @@ uint32_t arena_bigfree() {
   for (uint32_t c = 0; c < arena.chunks; ++c)
     if (arena.largest[c] > biggest) biggest = arena.largest[c];
   return biggest;
+}
+
+void* arena_alloc_aligned(uint32_t n, void** block) {
+  constexpr uint32_t align = alignof(std::max_align_t);
+  *block = n > UINT32_MAX - align ? nullptr : arena_alloc(n + align - 1);
+  if (*block == nullptr) return nullptr;
+  uintptr_t at = reinterpret_cast<uintptr_t>(*block);
+  return reinterpret_cast<void*>((at + align - 1) / align * align);
 }
 
 void* arena_getpara(uint32_t paragraphs) {

@@ -32,6 +32,10 @@ void arena_close();
 
 // Exactly n bytes (a request of 0 takes 1), or null.
 void* arena_alloc(uint32_t n);
+// n bytes at an address aligned for any object, or null: blocks of odd sizes
+// leave the ones after them at odd addresses. *block receives the block,
+// which arena_free takes back.
+void* arena_alloc_aligned(uint32_t n, void** block);
 // Releases the block that starts at p; anything else raises error 96.
 void arena_release(void* p);
 // The size of the largest free block; 0 when none.

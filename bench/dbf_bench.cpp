@@ -11,57 +11,19 @@
 #include <cstring>
 #include <string>
 
-#include "base/arena.h"
+#include "bench/table_bench.h"
 #include "data/areas/area_methods.h"
-#include "data/areas/area_table.h"
-#include "data/areas/dbtype_table.h"
-#include "data/areas/field_hooks.h"
 #include "data/dbf/dbf_engine.h"
-#include "vm/arg_stack.h"
-#include "vm/host_context.h"
-#include "vm/routine_table.h"
-#include "vm/run_error.h"
 #include "vm/set_settings.h"
 #include "vm/value.h"
 #include "vm/value_register.h"
-#include "vm/value_stack.h"
-#include "vm/variable_store.h"
 
 namespace {
 
-constexpr int kBestOf = 3;
-
-// The run's page goes to standard error: only an error block shows there.
-int page_write(const char* bytes, int64_t n) { return std::fwrite(bytes, 1, size_t(n), stderr) == size_t(n); }
-void host_none() {}
-const QueryField* host_fields() { return nullptr; }
-int host_count() { return 0; }
-const char* host_text() { return ""; }
-int host_page(const char*) { return 1; }
-const HostTable kHost = {host_none, host_none, page_write, host_fields, host_count, host_text, host_text, host_none,
-                         host_page};
-
-void start_run() {
-  arena_open(4000);
-  host_init(&kHost, 4000, "");
-  var_init(kVariables);
-  rpn_open();
-  vstk_open();
-  rt_install();
-  SetSettings& s = set_settings();
-  set_settings_reset(s);
-  session_defaults(s);
-  national_defaults(s);
-  set_settings_install_search();
-  areas_reset();
-  dbtypes_reset();
-  areas_install_hooks();
-  areas_init();
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using tablebench::best;
+using tablebench::kBestOf;
+using tablebench::open_db;
+using tablebench::seconds_since;
 
 void open_table(const std::string& name, uint8_t share) {
   const AreaMethods& m = dbf_methods();
@@ -71,33 +33,10 @@ void open_table(const std::string& name, uint8_t share) {
   }
 }
 
-// One scan of every record, each ID and NAME read: the seconds, and the
-// sum of the IDs and the name lengths as the check that all were read.
+// One scan of every record in natural order.
 double scan_dbf(const std::string& table, uint8_t share, double* check) {
-  const AreaMethods& m = dbf_methods();
   open_table(table, share);
-  auto start = std::chrono::steady_clock::now();
-  double sum = 0;
-  m.GoTop(0);
-  do {
-    m.FieldGet(0, "ID");
-    sum += value_reg().number;
-    m.FieldGet(0, "NAME");
-    sum += value_reg().length;
-  } while (m.SkipNext(0) == 0);
-  double took = seconds_since(start);
-  m.Close(0);
-  *check = sum;
-  return took;
-}
-
-sqlite3* open_db(const std::string& name) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(name.c_str(), &db) != SQLITE_OK) {
-    std::fprintf(stderr, "cannot open %s\n", name.c_str());
-    std::exit(1);
-  }
-  return db;
+  return tablebench::scan_area(check);
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -105,24 +44,6 @@ void exec(sqlite3* db, const char* sql) {
     std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
     std::exit(1);
   }
-}
-
-double scan_sqlite(const std::string& name, double* check) {
-  sqlite3* db = open_db(name);
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id, name FROM rows", -1, &select, nullptr);
-  auto start = std::chrono::steady_clock::now();
-  double sum = 0;
-  while (sqlite3_step(select) == SQLITE_ROW) {
-    sum += double(sqlite3_column_int64(select, 0));
-    sqlite3_column_text(select, 1);
-    sum += sqlite3_column_bytes(select, 1);
-  }
-  double took = seconds_since(start);
-  sqlite3_finalize(select);
-  sqlite3_close(db);
-  *check = sum;
-  return took;
 }
 
 // The ID and NAME of one row as the ValueItems REPLACE assigns.
@@ -200,16 +121,6 @@ double append_sqlite(const std::string& dir, int64_t rows) {
   return took;
 }
 
-template <typename Run>
-double best(Run run) {
-  double least = run();
-  for (int i = 1; i < kBestOf; ++i) {
-    double t = run();
-    if (t < least) least = t;
-  }
-  return least;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,14 +129,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
-  start_run();
+  tablebench::start_run();
   double ahead = 0, single = 0, lite = 0;
   double ahead_time = best([&] { return scan_dbf(dir + "/rows.dbf", 1, &ahead); });
   // A shared area never reads ahead: each record comes from the file.
   set_settings().network = 1;
   double single_time = best([&] { return scan_dbf(dir + "/rows.dbf", 2, &single); });
   set_settings().network = 0;
-  double lite_time = best([&] { return scan_sqlite(dir + "/rows.db", &lite); });
+  double lite_time = best([&] { return tablebench::scan_sqlite(dir + "/rows.db", "SELECT id, name FROM rows", &lite); });
   if (ahead != lite || single != lite) {
     std::fprintf(stderr, "the scans disagree: %.0f %.0f %.0f\n", ahead, single, lite);
     return 1;

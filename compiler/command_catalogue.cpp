@@ -109,7 +109,7 @@ constexpr CommandRow kRows[] = {
     {"EXECUTE", "word:name=E", "name CALL CMD_EXEC", kArg},
     {"EXECUTE", "word:name=E", "name CALL CMD_EXEC", kArg},
 
-    {"FIND", "word:key=E [IN area:area]", "key area CALL CMD_FIND", kArg},
+    {"FIND", "word:key=E [IN area:area]", "key area CALL CMD_SEEK", kArg},
 
     {"GO", "( number:n=E | TOP | BOTTOM ) [IN area:area]",
      "TOP ? \"T\" : BOTTOM ? \"B\" : n area CALL CMD_GOTO", kArg},

@@ -14,6 +14,8 @@
 #include "data/commands/locate_commands.h"
 #include "data/commands/mark_commands.h"
 #include "data/commands/move_commands.h"
+#include "data/commands/order_commands.h"
+#include "data/commands/order_functions.h"
 #include "data/commands/scoped_replace.h"
 #include "data/commands/structure_queries.h"
 #include "data/drivers/driver_load.h"
@@ -77,6 +79,15 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"_SELECT_", fn_select},
     {"NETWORK", fn_network},
     {"NETERR", fn_neterr},
+    {"CMD_INDUSE", cmd_induse},
+    {"CMD_STIND", cmd_stind},
+    {"CMD_STORD", cmd_stord},
+    {"CMD_SEEK", cmd_seek},
+    {"_SEEK", seek_fn},
+    {"INDEXKEY", indexkey_fn},
+    {"INDEXFOR", indexfor_fn},
+    {"INDEXALIAS", indexalias_fn},
+    {"INDEXORD", indexord_fn},
 };
 
 constexpr auto kDataRows = rtn_rows(kDataRoutines);

@@ -12,6 +12,9 @@
 // answer 0 when the lock is held; the move slots 16, 17 and 22 answer
 // nonzero when they ran into the end; slot 18 answers 0 when a record was
 // appended; flags are 0/1; texts are the engine's storage, copied at once.
+// Slot 28 answers the new order's 0-based slot; its key and FOR operands are
+// the clauses' code objects (null when absent) and its unique operand points
+// at a byte, nonzero for UNIQUE (null: not).
 //
 // A slot that no issue of the engine has built yet holds a stop-gap that
 // raises run-time error 2 naming the slot.
@@ -58,9 +61,9 @@ struct WorkArea;
   SLOT(25, Unlock, void, (uint8_t area))                                                                 \
   SLOT(26, Seek, void, (uint8_t area, const char* key, uint32_t keyLength))                              \
   SLOT(27, Replace, void, (uint8_t area, void (*assign)(void* context), void* context))                  \
-  SLOT(28, OpenIndex, void,                                                                              \
-       (uint8_t area, const char* file, uint32_t fileLength, const uint8_t* first, const uint8_t* second, \
-        const uint8_t* third))                                                                         \
+  SLOT(28, OpenIndex, int,                                                                               \
+       (uint8_t area, const char* file, uint32_t fileLength, const uint8_t* key, const uint8_t* condition, \
+        const uint8_t* unique))                                                                        \
   SLOT(29, CreateIndex, int,                                                                             \
        (uint8_t area, const char* file, const char* order, const uint8_t* key, const uint8_t* condition, \
         char option))                                                                                  \

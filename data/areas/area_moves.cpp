@@ -5,6 +5,7 @@
 #include "data/areas/area_table.h"
 #include "data/areas/relations.h"
 #include "vm/run_error.h"
+#include "vm/value.h"
 #include "vm/value_register.h"
 
 int skip_next_visible(uint8_t area) {
@@ -33,5 +34,12 @@ void area_gobottom(uint8_t area) { area_table(area)->methods->GoBottom(area); }
 
 void seek_key(uint8_t area) {
   const ValueRegister& r = value_reg();
+  // A number is sought whole, as the eight bytes of its double, whatever
+  // width it was loaded in.
+  if (r.type == kTagByte || r.type == kTagWord || r.type == kTagDouble) {
+    double number = r.number;
+    area_table(area)->methods->Seek(area, reinterpret_cast<const char*>(&number), sizeof number);
+    return;
+  }
   area_table(area)->methods->Seek(area, r.data, r.length < 0 ? 0 : uint32_t(r.length));
 }

@@ -20,5 +20,6 @@ int64_t area_reccount(uint8_t area);
 void area_gotop(uint8_t area);
 void area_gobottom(uint8_t area);
 // The controlling order searched for the value in the value register, its
-// bytes and length as the register holds them.
+// bytes and length as the register holds them (a number as the eight bytes
+// of its double).
 void seek_key(uint8_t area);

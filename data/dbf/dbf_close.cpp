@@ -11,6 +11,7 @@
 #include "base/file_table.h"
 #include "data/areas/area_table.h"
 #include "data/areas/deferred_error.h"
+#include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/memo_file.h"
 #include "data/dbf/read_ahead.h"
@@ -92,6 +93,8 @@ void dbf_close(uint8_t index) {
   fh_close(a->handle);
   fh_close(a->memoHandle);
   release_blocks(a);
+  // The orders go last: the table is written back whatever they meet.
+  idx_close_all(a);
   a->~WorkArea();
   arena_free(a);
   error_raise_deferred();

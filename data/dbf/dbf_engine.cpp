@@ -3,20 +3,23 @@
 
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
+#include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/memo_file.h"
 #include "data/dbf/read_ahead.h"
+#include "data/index/page_cache.h"
 #include "vm/set_settings.h"
 
 namespace {
 
 bool initialised = false;
 
-// The index engine sets itself up here once it exists; until then there is
-// nothing to prepare.
+// The first use of the work areas in a run starts the index page cache's
+// clock; the cache takes its buffers at the first page an order reads.
 void dbf_init() {
   if (initialised) return;
   initialised = true;
+  pc_reset_clock();
 }
 
 int current_order(WorkArea* a) { return a->controllingOrder; }
@@ -65,6 +68,7 @@ constexpr AreaMethods make_dbf_methods() {
   m.Zap = dbf_zap;
   m.GoPhantom = dbf_gophantom;
   m.CurrentOrder = current_order;
+  m.SetOrder = dbf_set_order;
   m.SetOrderNumber = set_order_number;
   m.FieldGet = dbf_fieldget;
   m.FieldPut = dbf_fieldput;
@@ -80,6 +84,15 @@ constexpr AreaMethods make_dbf_methods() {
   m.SkipFiltered = dbf_skipfiltered;
   m.Seek = dbf_seek;
   m.Replace = dbf_replace;
+  m.OpenIndex = dbf_open_index;
+  m.OrderTag = dbf_order_tag;
+  m.OrderCount = dbf_order_count;
+  m.SyncOrder = dbf_sync_order;
+  m.CloseOrders = dbf_close_orders;
+  m.OrderKey = dbf_order_key;
+  m.OrderFor = dbf_order_for;
+  m.OrderName = dbf_order_name;
+  m.OrderFile = dbf_order_file;
   m.Eof = eof_flag;
   m.Bof = bof_flag;
   m.Found = found_flag;
@@ -103,4 +116,6 @@ const AreaMethods& dbf_methods() { return kDbfMethods; }
 void dbf_reset() {
   readahead_reset();
   memo_forget();
+  pc_reset();
+  initialised = false;
 }

@@ -40,7 +40,7 @@ void open_cache(const IndexOrder& order) {
   if (cache.count) return;
   int n = pc_buffer_count_for(arena_bigpara());
   uint32_t bytes = uint32_t(n) * uint32_t(sizeof(PageBuffer));
-  void* memory = arena_trypara((bytes + 15) / 16);
+  void* memory = arena_alloc_aligned(bytes, &cache.block);
   if (!memory) idx_raise(order, kIdxErrNoMemory);
   cache.buffers = static_cast<PageBuffer*>(memory);
   cache.count = n;
@@ -191,8 +191,9 @@ void pc_release(IndexOrder& order, bool freeAll) {
   if (!freeAll || !cache.count) return;
   for (int i = 0; i < cache.count; ++i)
     if (!is_free(cache.buffers[i])) return;
-  arena_free(cache.buffers);
+  arena_free(cache.block);
   cache.buffers = nullptr;
+  cache.block = nullptr;
   cache.count = 0;
 }
 
@@ -202,6 +203,8 @@ void pc_discard(IndexOrder& order) {
 }
 
 void pc_reset_clock() { cache.clock = 0; }
+
+void pc_reset() { cache = PageCache{}; }
 
 const PageCache& pc_state() { return cache; }
 

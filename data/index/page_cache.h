@@ -28,6 +28,7 @@ struct PageBuffer {
 struct PageCache {
   int count = 0;  // 0 until first use
   PageBuffer* buffers = nullptr;
+  void* block = nullptr;  // the arena block the buffers lie in
   uint64_t clock = 0;
 };
 
@@ -57,6 +58,8 @@ void pc_release(IndexOrder& order, bool freeAll);
 // midway leaves nothing of itself to be written.
 void pc_discard(IndexOrder& order);
 void pc_reset_clock();
+// Forgets the buffers, whose memory went with the arena of the last run.
+void pc_reset();
 
 // The buffer count the arena allows now: its largest free block in
 // paragraphs / 640, within 2-30.

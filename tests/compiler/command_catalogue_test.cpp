@@ -232,9 +232,9 @@ const Case kCases[] = {
     {"EXECUTE (x)",
      "LDV_KXRPN ref12 X | TOSTK_KXRPN | CALLEXT CMD_EXEC | DROP 4 | POPSTK_KXRPN 1"},
     {"FIND abc",
-     "PUSHDA text4 \"\" | PUSHDA text4 \"abc\" | CALLEXT CMD_FIND | DROP 8"},
+     "PUSHDA text4 \"\" | PUSHDA text4 \"abc\" | CALLEXT CMD_SEEK | DROP 8"},
     {"FIND abc IN 2",
-     "PUSHDA byte 2 | PUSHDA text4 \"abc\" | CALLEXT CMD_FIND | DROP 8"},
+     "PUSHDA byte 2 | PUSHDA text4 \"abc\" | CALLEXT CMD_SEEK | DROP 8"},
     {"GO TOP",
      "PUSHDA text4 \"\" | PUSHDA text4 \"T\" | CALLEXT CMD_GOTO | DROP 8"},
     {"GO BOTTOM IN 2",
@@ -641,10 +641,9 @@ TEST_F(Command, EveryRecordIsCoveredByTheTable) {
   }
 }
 
-// Routines a command calls that the runtime's routine names do not list.
-const char* const kNotInRoutineNames[] = {"CMD_FIND"};
-// Command routines that no command calls: SELECT WINDOW compiles to nothing.
-const char* const kCalledByNoCommand[] = {"CMD_SELWIN"};
+// Command routines that no command calls: SELECT WINDOW compiles to
+// nothing, and FIND compiles to SEEK's routine.
+const char* const kCalledByNoCommand[] = {"CMD_FIND", "CMD_SELWIN"};
 
 TEST(CommandCatalogue, EveryRoutineIsACommandRoutineAndARuntimeRoutine) {
   EXPECT_TRUE(tpl_faults().empty()) << tpl_faults()[0];
@@ -662,12 +661,6 @@ TEST(CommandCatalogue, EveryRoutineIsACommandRoutineAndARuntimeRoutine) {
       }
     }
     EXPECT_TRUE(command_routine) << name;
-    bool excepted = false;
-    for (const char* e : kNotInRoutineNames) excepted = excepted || name == e;
-    if (excepted) {
-      EXPECT_LT(routine_find(name), 0) << name << " is listed now: drop the exception";
-      continue;
-    }
     EXPECT_GE(routine_find(name), 0) << name;
     if ((flags & kCommandUnderscore) != 0) {
       EXPECT_GE(routine_find(name + "_"), 0) << name;

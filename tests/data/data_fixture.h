@@ -13,6 +13,7 @@
 
 #include "base/file_table.h"
 #include "base/language_file_search.h"
+#include "compiler/core/extern_table.h"
 #include "compiler/core/le_bytes.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
@@ -23,6 +24,9 @@
 #include "support/settings_support.h"
 #include "support/test_support.h"
 #include "support/value_items.h"
+#include "vm/code_blocks.h"
+#include "vm/macro_compiler.h"
+#include "vm/run_wiring.h"
 #include "vm/array_values.h"
 #include "vm/reference_access.h"
 #include "vm/set_settings.h"
@@ -223,6 +227,35 @@ class DataTest : public vmtest::VmTest {
     var_symcell(id, kTypeArray, int32_t(a->count))->array = a;
     return a;
   }
+};
+
+// The work areas with the macro compiler and the code-block registry, for
+// the expressions that SET FILTER, SET RELATION and index files hand over.
+class ExpressionDataTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    run_wire_services();
+    cob_open();
+  }
+  void TearDown() override {
+    for (int i = 0; i < kWorkAreas; ++i)
+      if (area_at(uint8_t(i)) != nullptr) dbf_close(uint8_t(i));
+    for (const MacroObject& o : objects_) mac_release(o);
+    ext_init(nullptr, 0, nullptr, 0);
+    DataTest::TearDown();
+  }
+
+  // An expression compiled by the macro compiler, kept as long as the test.
+  const uint8_t* Object(const char* text) {
+    MacroObject o = mac_compile(text, uint32_t(std::strlen(text)));
+    EXPECT_NE(o.object, nullptr) << text;
+    objects_.push_back(o);
+    return o.object;
+  }
+
+ private:
+  std::vector<MacroObject> objects_;
 };
 
 }  // namespace datatest

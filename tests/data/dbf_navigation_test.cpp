@@ -3,41 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "compiler/core/extern_table.h"
 #include "data/areas/relations.h"
 #include "data/dbf/read_ahead.h"
 #include "data_fixture.h"
 #include "vm/code_blocks.h"
-#include "vm/macro_compiler.h"
-#include "vm/run_wiring.h"
 
 namespace {
 
-using datatest::DataTest;
+using datatest::ExpressionDataTest;
 
-class Moves : public DataTest {
+class Moves : public ExpressionDataTest {
  protected:
-  void SetUp() override {
-    DataTest::SetUp();
-    run_wire_services();
-    cob_open();
-  }
-  void TearDown() override {
-    for (int i = 0; i < kWorkAreas; ++i)
-      if (area_at(uint8_t(i)) != nullptr) dbf_close(uint8_t(i));
-    for (const MacroObject& o : objects_) mac_release(o);
-    ext_init(nullptr, 0, nullptr, 0);
-    DataTest::TearDown();
-  }
-
-  // An expression compiled by the macro compiler, as SET FILTER and SET
-  // RELATION hand it over.
-  const uint8_t* Object(const char* text) {
-    MacroObject o = mac_compile(text, uint32_t(std::strlen(text)));
-    EXPECT_NE(o.object, nullptr) << text;
-    objects_.push_back(o);
-    return o.object;
-  }
   void Filter(uint8_t area, const char* text) { area_at(area)->filter = cob_register(Object(text)); }
 
   // A table of `count` records: NUM 1, 2, ... and NAME "r1", "r2", ...,
@@ -68,8 +44,6 @@ class Moves : public DataTest {
     int end = direction > 0 ? m.SkipNext(area) : m.SkipPrev(area);
     return end != 0 ? end : m.SkipFiltered(area, direction);
   }
-
-  std::vector<MacroObject> objects_;
 };
 
 TEST_F(Moves, ThePhantomRecordAndBothEnds) {

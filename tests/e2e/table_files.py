@@ -1,6 +1,7 @@
 """What the cases' prepare.py and oracle.py scripts share: tables written by
 python3-dbf, tables read back by python3-dbfread (both in code page 860, the
-system's text), the raw bytes of a header, and the verdict of an oracle.
+system's text), index files written by the Python index tool, the raw bytes
+of a header, and the verdict of an oracle.
 
 An oracle calls expect() for each thing it checks and ends with done(),
 which exits 1 (the case fails) when any check failed, listing them."""
@@ -16,13 +17,16 @@ ENCODING = "cp860"
 failures = []
 
 
-def create(name, spec, rows=(), memo=False):
+def create(name, spec, rows=(), memo=False, deleted=()):
     """Writes table `name` with python3-dbf: `spec` in its form ("ID N(5,0);
-    NAME C(10)"), each row a tuple of values in field order."""
+    NAME C(10)"), each row a tuple of values in field order; the records
+    numbered in `deleted` (from 1) are marked deleted."""
     table = dbf.Table(name, spec, codepage="cp860", dbf_type="db3")
     table.open(dbf.READ_WRITE)
-    for row in rows:
+    for n, row in enumerate(rows, 1):
         table.append(tuple(row))
+        if n in deleted:
+            dbf.delete(table[-1])
     table.close()
 
 
@@ -49,6 +53,53 @@ def records(name, deleted=False):
     deleted=True the deleted ones only."""
     table = dbfread.DBF(name, encoding=ENCODING, char_decode_errors="strict")
     return list(table.deleted if deleted else table)
+
+
+def records_by_id(name, key="ID"):
+    """Every record of a table whose field `key` holds its record number,
+    deleted or not, as {number: (record, deleted)} in record order."""
+    table = dbfread.DBF(name, encoding=ENCODING, char_decode_errors="strict", load=True)
+    out = {int(r[key]): (r, False) for r in table.records}
+    out.update({int(r[key]): (r, True) for r in table.deleted})
+    return dict(sorted(out.items()))
+
+
+def index(name, spec):
+    """Writes index file `name` with the Python index tool
+    (tests/tools/otx_tool.py) from a spec in its form."""
+    _otx_tool().write(name, spec)
+
+
+def damage_index(name, kind):
+    """Breaks index file `name` in place the way the index tool names."""
+    _otx_tool().damage(name, kind)
+
+
+def date_key(value):
+    """The key bytes of a date as dbfread gives it: its digits, or eight
+    blanks for the empty date."""
+    return b" " * 8 if value is None else value.strftime("%Y%m%d").encode()
+
+
+def hold_index_lock(name, once, then):
+    """Waits until file `once` exists, takes the index-file lock of index
+    file `name` (its byte at 1,000,000,000) as another process would, and
+    writes file `then` to say so; the open file that holds the lock comes
+    back."""
+    import fcntl
+    import time
+    while not os.path.exists(once):
+        time.sleep(0.01)
+    held = open(name, "r+b")
+    fcntl.lockf(held, fcntl.LOCK_EX, 1, 1000000000)
+    open(then, "w").close()
+    return held
+
+
+def _otx_tool():
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+    import otx_tool
+    return otx_tool
 
 
 def fields(name):

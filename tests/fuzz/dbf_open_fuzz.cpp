@@ -10,19 +10,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
-#include "data/areas/dbtype_table.h"
-#include "data/areas/field_hooks.h"
 #include "data/dbf/dbf_engine.h"
 #include "data/dbf/dbf_table.h"
+#include "fuzz_areas.h"
 #include "fuzz_vm.h"
-#include "vm/set_settings.h"
 
 namespace {
 
@@ -32,37 +29,12 @@ constexpr size_t kMemoUnit = 16;
 using fuzzvm::check;
 
 const std::string& work_dir() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/zepdbffuzzXXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    return std::string(tmpl);
-  }();
+  static const std::string dir = fuzzareas::make_scratch_dir("/tmp/zepdbffuzzXXXXXX");
   return dir;
 }
 
-void write_bytes(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
-}
-
-void open_run() {
-  fuzzvm::open_vm();
-  set_settings_reset(set_settings());
-  set_settings().defaultDir = work_dir().c_str();
-  set_settings_install_search();
-  areas_reset();
-  dbtypes_reset();
-  areas_install_hooks();
-}
-
-void close_run() {
-  for (int i = 0; i < kWorkAreas; ++i)
-    if (area_at(uint8_t(i)) != nullptr) dbf_close(uint8_t(i));
-  areas_reset();
-  fuzzvm::close_vm();
-}
+using fuzzareas::close_run;
+using fuzzareas::write_bytes;
 
 // The codes a table that cannot be used ends in: unreadable or damaged, its
 // memo file missing, no memory for its area, a field of a type no engine
@@ -82,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write_bytes(memoFile, data + 1, memo);
   else
     unlink(memoFile.c_str());
-  open_run();
+  fuzzareas::open_run(work_dir());
   if (setjmp(fuzzvm::end_of_run()) == 0) {
     areas_init();
     const AreaMethods& m = dbf_methods();

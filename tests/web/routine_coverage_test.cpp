@@ -16,16 +16,12 @@ namespace {
 // Every routine not built yet, once per name. A row that gets its handler
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
-    "INDEXALIAS",
     "CMD_APPNDFRM",
     "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU",
-    "INDEXFOR", "INDEXKEY",
-    "INDEXORD", "CMD_JOIN",
+    "CMD_JOIN",
     "CMD_ZAP",
-    "CMD_SEEK",
-    "CMD_UNLOCK", "FLOCK", "RLOCK", "_SEEK", "KVN_LOCK",
-    "LOCK", "CMD_INDEXON", "CMD_INDUSE", "CMD_STIND", "CMD_STORD",
-    "CMD_PACK", "CMD_PACK_",
+    "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
+    "LOCK", "CMD_INDEXON", "CMD_PACK", "CMD_PACK_",
     "CMD_REINDEX",
     "CMD_COPYSTRUX",
     "CMD_CREATEF", "CMD_CREATEX",
@@ -44,7 +40,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 30u);
+  EXPECT_EQ(found.size(), 21u);
 }
 
 }  // namespace

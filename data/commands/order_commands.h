@@ -1,0 +1,19 @@
+// The order commands: the INDEX clause of USE, SET INDEX, SET ORDER, SEEK (and FIND, which compiles to it) and the function SEEK().
+//
+// Every command reaches the area's orders through its AreaMethods, so it
+// works the same on every engine. A key is sought in the controlling order;
+// when it is not found the area goes to its phantom record unless SET
+// SOFTSEEK is on, which leaves it on the next greater key.
+#pragma once
+#include "vm/call_convention.h"
+
+// (file, designator, UNIQUE immediate, KEY block, FOR block); an empty file
+// name closes the area's orders and comes alone, with the designator.
+VmWord cmd_induse(const VmWord* words);
+VmWord cmd_stind(const VmWord* words);
+// (order item, designator)
+VmWord cmd_stord(const VmWord* words);
+// (key, designator)
+VmWord cmd_seek(const VmWord* words);
+// (CallFlags, key, area) -> FOUND
+VmWord seek_fn(const VmWord* words);

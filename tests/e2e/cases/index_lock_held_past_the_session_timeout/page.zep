@@ -1,0 +1,9 @@
+<%
+USE people SHARED INDEX byname
+? "opened:", LTRIM(STR(RECNO()))
+FCLOSE(FCREATE("opened.flag"))
+DO WHILE !FILE("locked.flag")
+ENDDO
+SEEK "BAKER"
+? "not reached"
+%>
