@@ -43,4 +43,7 @@ LIST name
 ?
 SET CONSOLE OFF
 LIST name TO FILE marks
+* A name without a directory goes under SET DEFAULT.
+SET DEFAULT TO reports
+LIST name OFF FOR age > 40 TO FILE deflt
 %>
