@@ -80,7 +80,7 @@ class Disassembler : public InstructionVisitor {
 };
 
 std::string Disassembler::data_operand(VmOpcode op, uint32_t offset) const {
-  std::string out = options_.data_offsets ? "@" + std::to_string(offset) + " " : "";
+  std::string out = options_.data_offsets ? std::string("@").append(std::to_string(offset)) + " " : "";
   const CodeObjectImage& owner = *scope_.data;
   // Line instructions address a plain text: the source name.
   if (op == VmOpcode::LINESRC8 || op == VmOpcode::LINESRC32) {
@@ -96,7 +96,7 @@ std::string Disassembler::data_operand(VmOpcode op, uint32_t offset) const {
 std::string Disassembler::extern_name(uint32_t index) const {
   const std::vector<std::string>* names = options_.extern_names;
   if (names != nullptr && index < names->size()) return (*names)[index];
-  return "#" + std::to_string(index);
+  return std::string("#").append(std::to_string(index));
 }
 
 bool Disassembler::instruction(const Instruction& in) {
@@ -195,7 +195,7 @@ std::string describe_constant(const ObjConstant& c) {
     case 19: return "block " + std::to_string(int32_t(u32_at(p.data())));
     default: {
       std::string out = "kind" + std::to_string(c.kind);
-      for (uint8_t b : p) out += " " + std::to_string(b);
+      for (uint8_t b : p) out.append(" ").append(std::to_string(b));
       return out;
     }
   }
