@@ -22,6 +22,7 @@
 //     "FAIL CREATE"        Create sets the error flag
 #include <dirent.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -109,24 +110,33 @@ std::string trimmed(const char* bytes, size_t n) {
   return std::string(bytes + first, n - first);
 }
 
-// The file a name means: the name itself when it exists, else the entry
-// of its directory that matches its last component in any case.
+// The file a name means: each component as it stands when it exists, else
+// the entry of its directory that matches it in any case (the smallest
+// name when several do), as the runtime finds its files.
 std::string existing_file(const std::string& name) {
-  if (FILE* f = std::fopen(name.c_str(), "rb")) {
-    std::fclose(f);
-    return name;
+  std::string path = name.rfind('/', 0) == 0 ? "/" : "";
+  size_t at = path.size();
+  while (at <= name.size()) {
+    size_t slash = name.find('/', at);
+    if (slash == std::string::npos) slash = name.size();
+    std::string part = name.substr(at, slash - at);
+    at = slash + 1;
+    if (part.empty()) continue;
+    std::string dir = path.empty() ? "." : path;
+    std::string exact = path + part;
+    std::string found;
+    if (access(exact.c_str(), F_OK) == 0) {
+      found = part;
+    } else if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (strcasecmp(e->d_name, part.c_str()) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
+      closedir(d);
+    }
+    if (found.empty()) return "";
+    path += found;
+    if (at <= name.size()) path += "/";
   }
-  size_t slash = name.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : name.substr(0, slash);
-  std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-  std::string found;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (strcasecmp(e->d_name, last.c_str()) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
-    closedir(d);
-  }
-  if (found.empty()) return "";
-  return slash == std::string::npos ? found : dir + "/" + found;
+  return path;
 }
 
 // The base name of a file name: its last component up to the first ".".
