@@ -7,7 +7,6 @@
 #include "vm/run_error.h"
 #include "vm/stack_ops.h"
 #include "vm/stack_results.h"
-#include "vm/stored_value.h"
 #include "vm/value.h"
 #include "vm/value_register.h"
 #include "vm/value_stack.h"
@@ -24,17 +23,6 @@ std::string item_string(const uint8_t* item) {
   uint32_t n = 0;
   const char* chars = prm_getstr(item, &n);
   return std::string(chars, n);
-}
-
-ArrayDesc* array_argument(const uint8_t* item) {
-  prm_load(item);
-  const ValueRegister& r = value_reg();
-  if (r.type == kTypeArray && r.currentCell != nullptr) return r.currentCell->array;
-  if (r.type == kTagText) {
-    VarCell* cell = var_symvalue(var_lookupn(r.data, uint32_t(r.length)));
-    if (cell != nullptr && cell->value.type == kTypeArray) return cell->value.array;
-  }
-  return nullptr;
 }
 
 const uint8_t* assigned_reference(const uint8_t* item) {

@@ -17,12 +17,6 @@ bool item_is_empty(const uint8_t* item);
 // give the empty text, another type is run-time error 4 with the item.
 std::string item_string(const uint8_t* item);
 
-struct ArrayDesc;
-
-// The array an argument gives: an array reference, or a text naming an
-// array variable; null for anything else.
-ArrayDesc* array_argument(const uint8_t* item);
-
 // The reference an assignment names: a reference item as compiled, or the
 // one a value-stack item holds (alias->field, bound by KVN_STFIELD).
 const uint8_t* assigned_reference(const uint8_t* item);

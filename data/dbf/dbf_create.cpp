@@ -15,7 +15,7 @@
 #include "data/areas/deferred_error.h"
 #include "data/areas/designators.h"
 #include "data/areas/structure_fields.h"
-#include "data/commands/command_items.h"
+#include "data/areas/engine_arguments.h"
 #include "data/dbf/dbf_table.h"
 #include "vm/array_values.h"
 #include "vm/operand_access.h"
@@ -59,14 +59,6 @@ bool element_byte(ArrayDesc* a, uint32_t i, const uint8_t* argument, uint8_t* ou
     }
   }
   return error_defer_item(kErrArrayElement, argument);
-}
-
-// The name text of a file item, fetched before anything that owns memory
-// exists (a wrong type raises error 4 at once).
-std::string file_text(const uint8_t* file) {
-  uint32_t n = 0;
-  const char* chars = prm_getstr(file, &n);
-  return std::string(chars, n);
 }
 
 bool has_memo(const TableDefinition& d) {

@@ -7,7 +7,7 @@
 #include "data/areas/area_table.h"
 #include "data/areas/designators.h"
 #include "data/areas/structure_fields.h"
-#include "data/commands/command_items.h"
+#include "data/areas/engine_arguments.h"
 #include "data/drivers/driver_area.h"
 #include "data/drivers/driver_load.h"
 #include "vm/array_values.h"
@@ -75,7 +75,7 @@ void adp_create(WeldDriver* driver, const char* name, const std::vector<WeldCrea
 
 void adp_create_arrays(const char* driverFile, const AreaMethods*, const uint8_t* file, const uint8_t* names,
                        const uint8_t* types, const uint8_t* lengths, const uint8_t* decimals) {
-  std::string table = item_string(file);
+  std::string table = file_text(file);
   ArrayDesc* nameArray = array_argument(names);
   if (nameArray == nullptr) rt_error(kErrNotArray, names);
   // The other arrays are asked for their elements only: one that is no
@@ -101,7 +101,7 @@ void adp_create_arrays(const char* driverFile, const AreaMethods*, const uint8_t
 void adp_copy_structure(uint32_t count, const uint8_t* designator, const uint8_t* target, const VmWord* fields) {
   uint8_t source = area_resolve(designator);
   WorkArea* from = area_table(source);
-  std::string table = item_string(target);
+  std::string table = file_text(target);
   // The table is created by the driver of the last area a field came from.
   WeldDriver* driver = from->driver;
   std::vector<WeldCreateRecord> records;

@@ -33,6 +33,12 @@ constexpr int kFieldByteMax = 255;
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// A name padded with blanks, as table fields hold names, is the name.
+std::string_view without_trailing_blanks(std::string_view name) {
+  size_t end = name.find_last_not_of(' ');
+  return name.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
 uint8_t clamp_byte(int n) { return uint8_t(n < 0 ? 0 : n > kFieldByteMax ? kFieldByteMax : n); }
 
 // The area for `fields` fields, zeroed, the field entries behind the record.
@@ -82,6 +88,7 @@ bool adp_plain_identifier(std::string_view name) {
 
 int adp_open(WeldDriver* driver, const AreaMethods* methods, uint8_t index, std::string_view name,
              const char* aliasArg, std::string_view sql, uint8_t readOnly, uint8_t shareMode) {
+  name = without_trailing_blanks(name);
   std::string statement(sql);
   if (statement.empty()) {
     if (!adp_plain_identifier(name)) rt_error_text(kErrCannotOpen, std::string(name).c_str());
@@ -135,7 +142,8 @@ int adp_open(WeldDriver* driver, const AreaMethods* methods, uint8_t index, std:
 int adp_open_slot(const char* driverFile, const AreaMethods* methods, uint8_t area, const char* name,
                   uint32_t nameLength, const char* alias, const char* sql, uint32_t sqlLength, uint8_t readOnly,
                   uint8_t shareMode) {
-  std::string_view table(name, nameLength), statement(sql != nullptr ? sql : "", sql != nullptr ? sqlLength : 0);
+  std::string_view table = without_trailing_blanks(std::string_view(name, nameLength));
+  std::string_view statement(sql != nullptr ? sql : "", sql != nullptr ? sqlLength : 0);
   // The name is checked before the driver is loaded: nothing reaches it
   // from a name that is refused.
   if (statement.empty() && !adp_plain_identifier(table)) rt_error_text(kErrCannotOpen, std::string(table).c_str());

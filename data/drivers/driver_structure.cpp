@@ -13,7 +13,7 @@
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/areas/designators.h"
-#include "data/commands/command_items.h"
+#include "data/areas/engine_arguments.h"
 #include "data/drivers/driver_adapter.h"
 #include "data/drivers/driver_area.h"
 #include "data/drivers/driver_load.h"
@@ -112,7 +112,7 @@ WeldCreateRecord structure_entry(uint8_t area) {
 void adp_copy_structure_extended(const uint8_t* target, const uint8_t* designator) {
   uint8_t source = area_resolve(designator);
   WorkArea* from = area_table(source);
-  std::string table = item_string(target);
+  std::string table = file_text(target);
   WeldDriver* driver = from->driver;
   adp_create(driver, table.c_str(), structure_fields());
   AreaTable& t = areas();
@@ -132,7 +132,7 @@ void adp_copy_structure_extended(const uint8_t* target, const uint8_t* designato
 }
 
 void adp_create_structure(const char* driverFile, const AreaMethods* methods, const uint8_t* file) {
-  std::string table = item_string(file);
+  std::string table = file_text(file);
   WeldDriver* driver = drv_load(driverFile);
   adp_create(driver, table.c_str(), structure_fields());
   use_table(driver, methods, areas().currentArea, table, kShareDefault, false);
@@ -140,8 +140,8 @@ void adp_create_structure(const char* driverFile, const AreaMethods* methods, co
 
 void adp_create_from(const char* driverFile, const AreaMethods* methods, const uint8_t* file,
                      const uint8_t* structure) {
-  std::string table = item_string(file);
-  std::string from = item_string(structure);
+  std::string table = file_text(file);
+  std::string from = file_text(structure);
   WeldDriver* driver = drv_load(driverFile);
   uint8_t area = areas().currentArea;
   use_table(driver, methods, area, from, kShareDefault, true);

@@ -65,7 +65,10 @@ FOR k := 1 TO 4
 NEXT
 %>
 <%
-USE keys EXCLUSIVE
+c := "keys   "
+x := TDCALLS()
+USE (c) EXCLUSIVE
+CALLS("USE of a name padded with blanks")
 x := TDCALLS()
 APPEND BLANK
 CALLS("APPEND BLANK")

@@ -57,6 +57,12 @@ CASE s == "create_letter_refused"
   aLens := {3, 3}
   aDecs := {0, 0}
   CREATE made FROM aNames, aTypes, aLens, aDecs
+CASE s == "create_type_not_text"
+  aNames := {"ID"}
+  aTypes := {1}
+  aLens := {3}
+  aDecs := {0}
+  CREATE made FROM aNames, aTypes, aLens, aDecs
 CASE s == "create_refused"
   aNames := {"ID"}
   aTypes := {"N"}
