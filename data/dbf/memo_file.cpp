@@ -14,6 +14,7 @@
 #include "data/areas/area_table.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/number_field.h"
+#include "data/dbf/table_locks.h"
 #include "vm/number_read.h"
 #include "vm/run_error.h"
 #include "vm/string_handles.h"
@@ -164,6 +165,9 @@ void memo_write(const char* text, uint32_t n) {
 }
 
 void memo_append(WorkArea* a, const char* text, uint32_t n, char* fieldBytes, uint8_t fieldLength) {
+  // From the read of the next free block to its new number, no other
+  // process appends: two memos never take the same blocks.
+  MemoLock appending(a);
   uint8_t bytes[4];
   if (fh_seek(a->memoHandle, 0, 0) != 0 || fh_read(a->memoHandle, sizeof bytes, bytes) != sizeof bytes)
     area_error(kErrMemoCorrupt, a->area);

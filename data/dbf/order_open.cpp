@@ -129,7 +129,7 @@ int idx_open(WorkArea* a, std::string_view name, const uint8_t* key, const uint8
   }
   order->area = a->area;
   order->slot = uint8_t(slot);
-  order->sharedLocking = dbf_shared(a);
+  order->sharedLocking = area_shared(a);
   order->hooks = &kDbfOrderHooks;
   order->context = order;
   order->owner = a;

@@ -228,18 +228,6 @@ TEST(FileTable, LocksConflictBetweenHandlesOfOneProcess) {
   fh_close(b);
 }
 
-// Python tries the lock itself: 0 when it got it, 1 when refused.
-int python_lock_status(const std::string& path, long long offset, long long length) {
-  int status = -1;
-  run_command("/usr/bin/python3 -c 'import fcntl,sys\n"
-              "f=open(sys.argv[1],\"r+b\")\n"
-              "try: fcntl.lockf(f, fcntl.LOCK_EX|fcntl.LOCK_NB, int(sys.argv[3]), int(sys.argv[2]))\n"
-              "except OSError: sys.exit(1)' '" +
-                  path + "' " + std::to_string(offset) + " " + std::to_string(length),
-              &status);
-  return status;
-}
-
 TEST(FileTable, LocksConflictWithAnotherProcess) {
   TempDir dir;
   const std::string name = dir.file("t.dbf");
@@ -263,6 +251,66 @@ TEST(FileTable, LocksConflictWithAnotherProcess) {
   fh_seek(h, 0, 1000000005);
   EXPECT_EQ(fh_lock(h, 0, 1), 0);  // the other process has gone
   fh_close(h);
+}
+
+// A lock refused because another handle of this process holds the range
+// is told from one another process holds: waiting would wait on itself.
+TEST(FileTable, ALockHeldByThisProcessIsKnownAtOnce) {
+  TempDir dir;
+  const std::string name = dir.file("t.dbf");
+  write_file(name, "x");
+  int a = fh_open_plain(name.c_str(), "rws");
+  int b = fh_open_plain(name.c_str(), "rws");
+  auto at = [](int h, long long offset) { ASSERT_EQ(fh_seek(h, 0, offset), offset); };
+  at(a, 1000000005);
+  ASSERT_EQ(fh_lock(a, 0, 1), 0);
+  EXPECT_EQ(fh_error(), 0u);
+  at(b, 1000000005);
+  EXPECT_EQ(fh_lock(b, 0, 1), -1);
+  EXPECT_EQ(fh_error(), uint32_t(os::kLockViolation));
+  EXPECT_TRUE(fh_lock_held_here(b, 1));
+  EXPECT_FALSE(fh_lock_held_here(a, 1));  // its own lock is no conflict
+  {
+    PythonLockHolder holder(name, "lockf 1000000007 1");
+    ASSERT_TRUE(holder.ready());
+    at(b, 1000000007);
+    EXPECT_EQ(fh_lock(b, 0, 1), -1);
+    EXPECT_EQ(fh_error(), uint32_t(os::kLockViolation));
+    EXPECT_FALSE(fh_lock_held_here(b, 1));
+  }
+  // Unlocking a byte inside a held range leaves a hole there, and only there.
+  at(a, 1000000010);
+  ASSERT_EQ(fh_lock(a, 0, 10), 0);
+  at(a, 1000000015);
+  ASSERT_EQ(fh_lock(a, 1, 1), 0);
+  at(b, 1000000015);
+  EXPECT_FALSE(fh_lock_held_here(b, 1));
+  EXPECT_EQ(fh_lock(b, 0, 1), 0);
+  at(b, 1000000012);
+  EXPECT_TRUE(fh_lock_held_here(b, 1));
+  at(b, 1000000016);
+  EXPECT_TRUE(fh_lock_held_here(b, 4));
+  EXPECT_FALSE(fh_lock_held_here(b, 0));
+  // Handles opened for reading alone hold read locks: two of them share a
+  // byte, and a writer of this process is refused by them.
+  int c = fh_open_plain(name.c_str(), "rs");
+  int d = fh_open_plain(name.c_str(), "rs");
+  at(c, 1000000030);
+  EXPECT_EQ(fh_lock(c, 0, 1), 0);
+  at(d, 1000000030);
+  EXPECT_FALSE(fh_lock_held_here(d, 1));
+  EXPECT_EQ(fh_lock(d, 0, 1), 0);
+  at(b, 1000000030);
+  EXPECT_TRUE(fh_lock_held_here(b, 1));
+  EXPECT_EQ(fh_lock(b, 0, 1), -1);
+  // A closed handle holds nothing any more.
+  fh_close(a);
+  at(b, 1000000005);
+  EXPECT_FALSE(fh_lock_held_here(b, 1));
+  EXPECT_EQ(fh_lock(b, 0, 1), 0);
+  fh_close(b);
+  fh_close(c);
+  fh_close(d);
 }
 
 TEST(FileTable, DeleteAndRename) {

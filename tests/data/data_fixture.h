@@ -15,6 +15,7 @@
 #include "base/language_file_search.h"
 #include "compiler/core/extern_table.h"
 #include "compiler/core/le_bytes.h"
+#include "data/areas/area_locks.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/areas/dbtype_table.h"
@@ -152,8 +153,11 @@ class DataTest : public vmtest::VmTest {
     return std::string(a->record, a->header.recordLength);
   }
 
-  // REPLACE of one field: slot 27 with an assignment through slot 12.
+  // REPLACE of one field: slot 27 with an assignment through slot 12. In
+  // shared use the record is locked first, as a program locks it.
   void Put(uint8_t area, const char* field, const uint8_t* value) {
+    WorkArea* a = area_at(area);
+    if (a != nullptr && !a->eof && lock_needed(a)) dbf_methods().LockRecord(area, a->recordNumber);
     struct Assignment {
       uint8_t area;
       const char* field;

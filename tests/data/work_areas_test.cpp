@@ -289,7 +289,7 @@ TEST_F(DataTest, SlotsStillOnStopGaps) {
       if (area_slot_is_stopgap(m, i)) slots.push_back(i);
     return slots;
   };
-  EXPECT_EQ(stopgaps(dbf_methods()), (std::vector<int>{5, 23, 24, 25, 29, 34, 35, 51, 52, 53}));
+  EXPECT_EQ(stopgaps(dbf_methods()), (std::vector<int>{5, 29, 34, 35, 51, 52, 53}));
   std::vector<int> adapter(kAreaSlots - 1);
   for (int i = 1; i < kAreaSlots; ++i) adapter[i - 1] = i;
   EXPECT_EQ(stopgaps(adapter_methods()), adapter);
