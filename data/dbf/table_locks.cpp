@@ -11,12 +11,12 @@
 #include "vm/run_error.h"
 
 constexpr LockPlace kLockPlaces[] = {
-    {kLockBase, 1},                                 // record n, at + n: RLOCK, the new record of APPEND BLANK
-    {kLockBase + 1, uint32_t(kLockBase)},           // the file (FLOCK): covers every record lock
-    {kLockBase, 1},                                 // the update lock: header, record count, appends
-    {2 * kLockBase, 1},                             // the index-consistency lock: records and orders
-    {kLockBase, 1},                                 // the memo file's: appends and its next free block
-    {kIndexLockOffset, 1},                          // an index file's (data/index)
+    {kLockBase, 1},                        // record n, at + n: RLOCK, the new record of APPEND BLANK
+    {kLockBase + 1, uint32_t(kLockBase)},  // the file (FLOCK): covers every record lock
+    {kLockBase, 1},                        // the update lock: header, record count, appends
+    {2 * kLockBase, 1},                    // the index-consistency lock: records and orders
+    {kLockBase, 1},                        // the memo file's: appends and its next free block
+    {kIndexLockOffset, 1},                 // an index file's (data/index)
 };
 
 namespace {
@@ -79,9 +79,20 @@ struct Levels {
 
 Levels levels = {};
 
-void end_level(int& level) {
+// One more level of an engine lock of a shared area: the first takes its
+// byte. False when the area is not shared, or (quiet) the lock could not
+// be had, and no level is counted then.
+bool begin_level(WorkArea* a, int& level, int handle, LockSite site, bool quiet) {
+  if (!area_shared(a)) return false;
+  if (level == 0 && take(a, handle, site, quiet) != Try::kLocked) return false;
+  ++level;
+  return true;
+}
+
+// One level of an engine lock ended; the last lets its byte go.
+void end_level(int& level, int handle, LockSite site) {
   if (level <= 0) rt_error(kErrInternal);
-  --level;
+  if (--level == 0) unlock(handle, lock_place(site).offset, lock_place(site).length);
 }
 
 }  // namespace
@@ -123,26 +134,14 @@ int dbf_lock_record(uint8_t index, int64_t record) { return dbf_lock_range(area_
 void dbf_unlock(uint8_t index) { dbf_unlock_range(area_table(index)); }
 
 bool update_lock_begin(WorkArea* a) {
-  if (!area_shared(a)) return false;
-  int& level = levels.update[a->area];
-  if (level == 0) take(a, a->handle, LockSite::kUpdate, false);
-  ++level;
-  return true;
+  return begin_level(a, levels.update[a->area], a->handle, LockSite::kUpdate, false);
 }
 
 bool update_lock_begin_quiet(WorkArea* a) {
-  if (!area_shared(a)) return false;
-  int& level = levels.update[a->area];
-  if (level == 0 && take(a, a->handle, LockSite::kUpdate, true) != Try::kLocked) return false;
-  ++level;
-  return true;
+  return begin_level(a, levels.update[a->area], a->handle, LockSite::kUpdate, true);
 }
 
-void update_lock_end(WorkArea* a) {
-  int& level = levels.update[a->area];
-  end_level(level);
-  if (level == 0) unlock(a->handle, lock_place(LockSite::kUpdate).offset, lock_place(LockSite::kUpdate).length);
-}
+void update_lock_end(WorkArea* a) { end_level(levels.update[a->area], a->handle, LockSite::kUpdate); }
 
 bool index_lock_begin(WorkArea* a) {
   // The file lock covers the byte: taking it inside would split the file
@@ -151,32 +150,26 @@ bool index_lock_begin(WorkArea* a) {
   int& level = levels.index[a->area];
   // Held here, the byte is another area's file lock: no other process
   // changes the table while this one holds it.
-  if (level == 0) levels.indexTaken[a->area] = take(a, a->handle, LockSite::kIndexConsistency, false, true) == Try::kLocked;
+  if (level == 0) {
+    Try t = take(a, a->handle, LockSite::kIndexConsistency, false, true);
+    levels.indexTaken[a->area] = t == Try::kLocked;
+  }
   ++level;
   return true;
 }
 
 void index_lock_end(WorkArea* a) {
   int& level = levels.index[a->area];
-  end_level(level);
-  if (level == 0 && levels.indexTaken[a->area]) {
-    levels.indexTaken[a->area] = false;
-    const LockPlace& place = lock_place(LockSite::kIndexConsistency);
-    unlock(a->handle, place.offset, place.length);
+  if (level == 1 && !levels.indexTaken[a->area]) {
+    // The byte was another area's: nothing of it to let go.
+    level = 0;
+    return;
   }
+  end_level(level, a->handle, LockSite::kIndexConsistency);
 }
 
 bool memo_lock_begin(WorkArea* a) {
-  if (!area_shared(a)) return false;
-  int& level = levels.memo[a->area];
-  if (level == 0) take(a, a->memoHandle, LockSite::kMemoAppend, false);
-  ++level;
-  return true;
+  return begin_level(a, levels.memo[a->area], a->memoHandle, LockSite::kMemoAppend, false);
 }
 
-void memo_lock_end(WorkArea* a) {
-  int& level = levels.memo[a->area];
-  end_level(level);
-  const LockPlace& place = lock_place(LockSite::kMemoAppend);
-  if (level == 0) unlock(a->memoHandle, place.offset, place.length);
-}
+void memo_lock_end(WorkArea* a) { end_level(levels.memo[a->area], a->memoHandle, LockSite::kMemoAppend); }

@@ -73,44 +73,22 @@ bool memo_lock_begin(WorkArea* area);
 void memo_lock_end(WorkArea* area);
 
 // The three locks as scope guards: held from the guard's making to its end.
-class UpdateLock {
+template <bool (*Begin)(WorkArea*), void (*End)(WorkArea*)>
+class EngineLock {
  public:
-  explicit UpdateLock(WorkArea* area) : area_(update_lock_begin(area) ? area : nullptr) {}
-  ~UpdateLock() {
-    if (area_ != nullptr) update_lock_end(area_);
+  explicit EngineLock(WorkArea* area) : area_(Begin(area) ? area : nullptr) {}
+  ~EngineLock() {
+    if (area_ != nullptr) End(area_);
   }
-  UpdateLock(const UpdateLock&) = delete;
-  UpdateLock& operator=(const UpdateLock&) = delete;
+  EngineLock(const EngineLock&) = delete;
+  EngineLock& operator=(const EngineLock&) = delete;
 
  private:
   WorkArea* area_;
 };
-
-class IndexLock {
- public:
-  explicit IndexLock(WorkArea* area) : area_(index_lock_begin(area) ? area : nullptr) {}
-  ~IndexLock() {
-    if (area_ != nullptr) index_lock_end(area_);
-  }
-  IndexLock(const IndexLock&) = delete;
-  IndexLock& operator=(const IndexLock&) = delete;
-
- private:
-  WorkArea* area_;
-};
-
-class MemoLock {
- public:
-  explicit MemoLock(WorkArea* area) : area_(memo_lock_begin(area) ? area : nullptr) {}
-  ~MemoLock() {
-    if (area_ != nullptr) memo_lock_end(area_);
-  }
-  MemoLock(const MemoLock&) = delete;
-  MemoLock& operator=(const MemoLock&) = delete;
-
- private:
-  WorkArea* area_;
-};
+using UpdateLock = EngineLock<update_lock_begin, update_lock_end>;
+using IndexLock = EngineLock<index_lock_begin, index_lock_end>;
+using MemoLock = EngineLock<memo_lock_begin, memo_lock_end>;
 
 // The counters of a new run: no engine lock counted.
 void table_locks_reset();

@@ -259,58 +259,61 @@ TEST(FileTable, ALockHeldByThisProcessIsKnownAtOnce) {
   TempDir dir;
   const std::string name = dir.file("t.dbf");
   write_file(name, "x");
-  int a = fh_open_plain(name.c_str(), "rws");
-  int b = fh_open_plain(name.c_str(), "rws");
-  auto at = [](int h, long long offset) { ASSERT_EQ(fh_seek(h, 0, offset), offset); };
-  at(a, 1000000005);
-  ASSERT_EQ(fh_lock(a, 0, 1), 0);
-  EXPECT_EQ(fh_error(), 0u);
-  at(b, 1000000005);
-  EXPECT_EQ(fh_lock(b, 0, 1), -1);
-  EXPECT_EQ(fh_error(), uint32_t(os::kLockViolation));
-  EXPECT_TRUE(fh_lock_held_here(b, 1));
-  EXPECT_FALSE(fh_lock_held_here(a, 1));  // its own lock is no conflict
-  {
-    PythonLockHolder holder(name, "lockf 1000000007 1");
-    ASSERT_TRUE(holder.ready());
-    at(b, 1000000007);
-    EXPECT_EQ(fh_lock(b, 0, 1), -1);
-    EXPECT_EQ(fh_error(), uint32_t(os::kLockViolation));
-    EXPECT_FALSE(fh_lock_held_here(b, 1));
+  // a and b read and write, c and d only read (their locks are read locks).
+  int h[4] = {fh_open_plain(name.c_str(), "rws"), fh_open_plain(name.c_str(), "rws"),
+              fh_open_plain(name.c_str(), "rs"), fh_open_plain(name.c_str(), "rs")};
+  enum Op { kLock, kUnlock, kHeldHere, kClose };
+  struct Step {
+    char handle;  // 'a' to 'd'
+    Op op;
+    long long offset;
+    uint32_t count;
+    int answer;  // fh_lock's result, or 1/0 for held here
+    const char* why;
+  };
+  const Step steps[] = {
+      {'a', kLock, 1000000005, 1, 0, "a takes the byte"},
+      {'b', kLock, 1000000005, 1, -1, "b is refused"},
+      {'b', kHeldHere, 1000000005, 1, 1, "by a handle of this process"},
+      {'a', kHeldHere, 1000000005, 1, 0, "a's own lock is no conflict"},
+      {'a', kLock, 1000000010, 10, 0, "a takes ten bytes"},
+      {'a', kUnlock, 1000000015, 1, 0, "and lets one of them go"},
+      {'b', kHeldHere, 1000000015, 1, 0, "the hole is free"},
+      {'b', kLock, 1000000015, 1, 0, "b takes it"},
+      {'b', kHeldHere, 1000000012, 1, 1, "the rest below the hole stays a's"},
+      {'b', kHeldHere, 1000000016, 4, 1, "and the rest above it"},
+      {'b', kHeldHere, 1000000016, 0, 0, "no bytes meet no lock"},
+      {'c', kLock, 1000000030, 1, 0, "a reader takes a byte"},
+      {'d', kHeldHere, 1000000030, 1, 0, "another reader may share it"},
+      {'d', kLock, 1000000030, 1, 0, "and does"},
+      {'b', kHeldHere, 1000000030, 1, 1, "a writer is refused by the readers"},
+      {'b', kLock, 1000000030, 1, -1, "and refused it is"},
+      {'a', kClose, 0, 0, 0, "a closes"},
+      {'b', kHeldHere, 1000000005, 1, 0, "what a held is free"},
+      {'b', kLock, 1000000005, 1, 0, "and b takes it"},
+  };
+  for (const Step& step : steps) {
+    int handle = h[step.handle - 'a'];
+    if (step.op == kClose) {
+      fh_close(handle);
+      continue;
+    }
+    ASSERT_EQ(fh_seek(handle, 0, step.offset), step.offset);
+    int answer = step.op == kHeldHere ? (fh_lock_held_here(handle, step.count) ? 1 : 0)
+                                      : fh_lock(handle, step.op == kLock ? 0 : 1, step.count);
+    EXPECT_EQ(answer, step.answer) << step.why;
+    if (step.op != kHeldHere) {
+      EXPECT_EQ(fh_error(), answer == 0 ? 0u : uint32_t(os::kLockViolation)) << step.why;
+    }
   }
-  // Unlocking a byte inside a held range leaves a hole there, and only there.
-  at(a, 1000000010);
-  ASSERT_EQ(fh_lock(a, 0, 10), 0);
-  at(a, 1000000015);
-  ASSERT_EQ(fh_lock(a, 1, 1), 0);
-  at(b, 1000000015);
-  EXPECT_FALSE(fh_lock_held_here(b, 1));
-  EXPECT_EQ(fh_lock(b, 0, 1), 0);
-  at(b, 1000000012);
-  EXPECT_TRUE(fh_lock_held_here(b, 1));
-  at(b, 1000000016);
-  EXPECT_TRUE(fh_lock_held_here(b, 4));
-  EXPECT_FALSE(fh_lock_held_here(b, 0));
-  // Handles opened for reading alone hold read locks: two of them share a
-  // byte, and a writer of this process is refused by them.
-  int c = fh_open_plain(name.c_str(), "rs");
-  int d = fh_open_plain(name.c_str(), "rs");
-  at(c, 1000000030);
-  EXPECT_EQ(fh_lock(c, 0, 1), 0);
-  at(d, 1000000030);
-  EXPECT_FALSE(fh_lock_held_here(d, 1));
-  EXPECT_EQ(fh_lock(d, 0, 1), 0);
-  at(b, 1000000030);
-  EXPECT_TRUE(fh_lock_held_here(b, 1));
-  EXPECT_EQ(fh_lock(b, 0, 1), -1);
-  // A closed handle holds nothing any more.
-  fh_close(a);
-  at(b, 1000000005);
-  EXPECT_FALSE(fh_lock_held_here(b, 1));
-  EXPECT_EQ(fh_lock(b, 0, 1), 0);
-  fh_close(b);
-  fh_close(c);
-  fh_close(d);
+  // Another process holds a byte: busy, but not held here.
+  PythonLockHolder holder(name, "lockf 1000000007 1");
+  ASSERT_TRUE(holder.ready());
+  fh_seek(h[1], 0, 1000000007);
+  EXPECT_EQ(fh_lock(h[1], 0, 1), -1);
+  EXPECT_EQ(fh_error(), uint32_t(os::kLockViolation));
+  EXPECT_FALSE(fh_lock_held_here(h[1], 1));
+  for (int i = 1; i < 4; ++i) fh_close(h[i]);
 }
 
 TEST(FileTable, DeleteAndRename) {
