@@ -17,13 +17,8 @@ namespace {
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
     "CMD_APPNDFRM",
-    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU",
+    "CMD_COPYF", "CMD_COPYTO",
     "CMD_JOIN",
-    "CMD_ZAP",
-    "CMD_INDEXON", "CMD_PACK", "CMD_PACK_",
-    "CMD_REINDEX",
-    "CMD_COPYSTRUX",
-    "CMD_CREATEF", "CMD_CREATEX",
     "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE",
 };
 
@@ -39,7 +34,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 16u);
+  EXPECT_EQ(found.size(), 7u);
 }
 
 }  // namespace
