@@ -293,7 +293,8 @@ TEST_F(DataTest, SlotsStillOnStopGaps) {
   EXPECT_EQ(stopgaps(adapter_methods()), std::vector<int>{});
   EXPECT_STREQ(area_slot_name(0), "AreaMethods::Init");
   EXPECT_STREQ(area_slot_name(53), "AreaMethods::CreateFrom");
-  EXPECT_EQ(Fails([] { dbf_methods().LockFile(0); }), "ERROR R0002: [internal]: AreaMethods::LockFile");
+  // Both engines have built every slot; a stop-gap still names its slot.
+  EXPECT_EQ(Fails([] { kStopGapMethods.LockFile(0); }), "ERROR R0002: [internal]: AreaMethods::LockFile");
 }
 
 }  // namespace
