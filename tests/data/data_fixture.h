@@ -155,21 +155,23 @@ class DataTest : public vmtest::VmTest {
     return std::string(a->record, a->header.recordLength);
   }
 
-  // REPLACE of one field: slot 27 with an assignment through slot 12. In
-  // shared use the record is locked first, as a program locks it.
-  void Put(uint8_t area, const char* field, const uint8_t* value) {
+  // REPLACE of one field: slot 27 with an assignment through slot 12, of
+  // the DBF engine or the engine given. In shared use the record is locked
+  // first, as a program locks it.
+  void Put(uint8_t area, const char* field, const uint8_t* value, const AreaMethods& m = dbf_methods()) {
     WorkArea* a = area_at(area);
-    if (a != nullptr && !a->eof && lock_needed(a)) dbf_methods().LockRecord(area, a->recordNumber);
+    if (a != nullptr && !a->eof && lock_needed(a)) m.LockRecord(area, a->recordNumber);
     struct Assignment {
+      const AreaMethods* m;
       uint8_t area;
       const char* field;
       const uint8_t* value;
-    } assignment{area, field, value};
-    dbf_methods().Replace(
+    } assignment{&m, area, field, value};
+    m.Replace(
         area,
         [](void* context) {
           auto* a = static_cast<Assignment*>(context);
-          dbf_methods().FieldPut(a->area, a->field, a->value);
+          a->m->FieldPut(a->area, a->field, a->value);
         },
         &assignment);
   }
