@@ -8,6 +8,7 @@
 #include "data/areas/area_table.h"
 #include "data/areas/deferred_error.h"
 #include "data/areas/designators.h"
+#include "data/index/index_build.h"
 #include "vm/reference_access.h"
 #include "vm/set_settings.h"
 #include "vm/value.h"
@@ -48,13 +49,14 @@ bool fld_fetch(const char* name, uint8_t area) {
 char fld_type(const char* name, uint8_t area) {
   uint8_t index = 0;
   WorkArea* a = hook_area(area, &index);
-  if (a == nullptr) return 0;
-  for (int32_t i = 0; i < a->fieldCount; ++i)
-    if (std::strcmp(a->fields[i].name, name) == 0) return a->fields[i].type;
-  return 0;
+  const AreaField* f = a != nullptr ? area_field(a, name) : nullptr;
+  return f != nullptr ? f->type : 0;
 }
 
 void areas_close_all() {
+  // An index build that an error stopped leaves no tape and no unfinished
+  // file behind.
+  ixb_abandon();
   // One area that cannot be written back keeps no other from closing.
   error_hold();
   for (int i = 0; i < kWorkAreas; ++i)

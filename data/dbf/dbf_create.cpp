@@ -14,6 +14,8 @@
 #include "data/areas/area_table.h"
 #include "data/areas/deferred_error.h"
 #include "data/areas/designators.h"
+#include "data/areas/structure_fields.h"
+#include "data/areas/engine_arguments.h"
 #include "data/dbf/dbf_table.h"
 #include "vm/array_values.h"
 #include "vm/operand_access.h"
@@ -35,19 +37,6 @@ constexpr int kErrFieldExists = 77;
 constexpr size_t kCreateNameMax = 64;
 constexpr uint32_t kLengthFieldMax = 0xFFFF;
 constexpr size_t kMemoBlock = 512;
-
-// The array an argument gives: an array reference, or a text naming an
-// array variable; null for anything else.
-ArrayDesc* array_argument(const uint8_t* item) {
-  prm_load(item);
-  const ValueRegister& r = value_reg();
-  if (r.type == kTypeArray && r.currentCell != nullptr) return r.currentCell->array;
-  if (r.type == kTagText) {
-    VarCell* cell = var_symvalue(var_lookupn(r.data, uint32_t(r.length)));
-    if (cell != nullptr && cell->value.type == kTypeArray) return cell->value.array;
-  }
-  return nullptr;
-}
 
 StoredValue* element(ArrayDesc* a, uint32_t i) { return a != nullptr && i < a->count ? arr_at(a, i) : nullptr; }
 
@@ -72,26 +61,10 @@ bool element_byte(ArrayDesc* a, uint32_t i, const uint8_t* argument, uint8_t* ou
   return error_defer_item(kErrArrayElement, argument);
 }
 
-// The name text of a file item, fetched before anything that owns memory
-// exists (a wrong type raises error 4 at once).
-std::string file_text(const uint8_t* file) {
-  uint32_t n = 0;
-  const char* chars = prm_getstr(file, &n);
-  return std::string(chars, n);
-}
-
 bool has_memo(const TableDefinition& d) {
   for (const AreaField& f : d.fields)
     if (f.type == 'M') return true;
   return false;
-}
-
-// The reference's descriptor: the item itself, or the reference a stack
-// item holds; null for anything else.
-const uint8_t* reference_of(const uint8_t* item) {
-  if (item == nullptr) return nullptr;
-  if (const StackItem* s = as_stack_item(item)) return s->kind == kItemReference ? s->ref.descriptor : nullptr;
-  return tag_is_reference(vi_tag(item)) ? item : nullptr;
 }
 
 // Writes all bytes and closes the file: false (error 20 deferred) for a
@@ -139,7 +112,19 @@ bool field_def_add(TableDefinition& d, const AreaField& f) {
   return true;
 }
 
-bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDefinition& d) {
+int field_fixed_length(char letter) {
+  switch (letter) {
+    case 'C':
+    case 'N': return 0;
+    case 'D': return kDbfDateLength;
+    case 'L': return kDbfLogicalLength;
+    case 'M': return kDbfMemoLength;
+    default: return -1;
+  }
+}
+
+bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDefinition& d,
+                     const std::vector<uint8_t>* records, std::string* placedName) {
   std::string withExt;
   if (name.size() > kCreateNameMax || !fname_defext(name, "dbf", withExt)) return error_defer_item(kErrCreateTable, file);
   std::string placed = fpath_default(withExt);
@@ -153,11 +138,13 @@ bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDe
   }
   int handle = fh_open_plain(placed.c_str(), "c");
   if (handle <= 0) return error_defer_item(kErrCreateTable, file);
+  if (placedName != nullptr) *placedName = placed;
   DbfHeader h = d.header;
   h.version = has_memo(d) ? kDbfVersionMemo : kDbfVersion;
-  h.recordCount = 0;
+  size_t recordBytes = records != nullptr ? records->size() : 0;
+  h.recordCount = uint32_t(recordBytes / h.recordLength);
   h.headerLength = uint16_t(kDbfHeaderSize + kDbfDescSize * d.fields.size() + 1);
-  std::vector<uint8_t> bytes(size_t(h.headerLength) + 1);
+  std::vector<uint8_t> bytes(size_t(h.headerLength) + recordBytes + 1);
   dbf_header_write(h, bytes.data());
   for (size_t i = 0; i < d.fields.size(); ++i) {
     DbfFieldDesc desc;
@@ -165,7 +152,8 @@ bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDe
     dbf_desc_write(desc, bytes.data() + kDbfHeaderSize + i * kDbfDescSize);
   }
   bytes[h.headerLength - 1] = kDbfHeaderEnd;
-  bytes[h.headerLength] = kDbfFileEnd;
+  if (recordBytes != 0) std::memcpy(bytes.data() + h.headerLength, records->data(), recordBytes);
+  bytes[h.headerLength + recordBytes] = kDbfFileEnd;
   if (!write_all(handle, bytes)) return false;
   if (h.version != kDbfVersionMemo) return true;
   // The memo file: the next free block 1, the rest of the first block zero,
@@ -193,19 +181,11 @@ bool create_from_arrays(const std::string& name, const uint8_t* file, ArrayDesc*
     mem_upper(fieldName.data(), fieldName.size());
     uint8_t length = 0, places = 0;
     char letter = type.empty() ? 0 : char_upper(type[0]);
-    switch (letter) {
-      case 'C':
-        if (!element_byte(lengthArray, i, lengths, &length)) return false;
-        break;
-      case 'D': length = 8; break;
-      case 'L': length = 1; break;
-      case 'M': length = 10; break;
-      case 'N':
-        if (!element_byte(lengthArray, i, lengths, &length) || !element_byte(decimalArray, i, decimals, &places))
-          return false;
-        break;
-      default: return error_defer_item(kErrFieldType, types);
-    }
+    int fixed = field_fixed_length(letter);
+    if (fixed < 0) return error_defer_item(kErrFieldType, types);
+    length = uint8_t(fixed);
+    if (fixed == 0 && !element_byte(lengthArray, i, lengths, &length)) return false;
+    if (letter == 'N' && !element_byte(decimalArray, i, decimals, &places)) return false;
     if (!field_def_add(d, field_def_make(fieldName.data(), fieldName.size(), letter, length, places))) return false;
   }
   return dbf_create_file(name, file, d);
@@ -214,29 +194,10 @@ bool create_from_arrays(const std::string& name, const uint8_t* file, ArrayDesc*
 // The definition of the fields an area's structure gives, then the table.
 bool create_from_area(const std::string& name, const uint8_t* file, uint8_t source, uint32_t count,
                       const VmWord* fields) {
-  const WorkArea* from = area_at(source);
   TableDefinition d;
   dbf_header_init(d);
-  if (count == 0) {
-    for (int32_t i = 0; i < from->fieldCount; ++i)
-      if (!field_def_add(d, from->fields[i])) return false;
-  }
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint8_t* ref = reference_of(word_item(fields[k]));
-    if (ref == nullptr || !tag_has_symbol(vi_tag(ref))) continue;
-    // A field of another area names that area; any other reference the source.
-    uint8_t owner = vi_tag(ref) == kTagField && ref[5] != kNoArea ? ref[5] : source;
-    const WorkArea* a = area_at(owner);
-    if (a == nullptr) continue;
-    const char* wanted = var_symname(vi_u32(ref));
-    size_t n = std::strlen(wanted);
-    for (int32_t i = 0; i < a->fieldCount; ++i) {
-      if (std::strncmp(a->fields[i].name, wanted, n) == 0) {
-        if (!field_def_add(d, a->fields[i])) return false;
-        break;
-      }
-    }
-  }
+  for (const CopiedField& copied : copied_fields(source, count, fields))
+    if (!field_def_add(d, *copied.field)) return false;
   return dbf_create_file(name, file, d);
 }
 

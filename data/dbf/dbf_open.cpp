@@ -29,11 +29,6 @@ constexpr int kErrMemoOpen = 74;
 constexpr int kErrInvalidHeader = 75;
 constexpr int kErrTooManyFiles = 80;
 
-// Field widths the record layout depends on.
-constexpr uint8_t kDateLength = 8;
-constexpr uint8_t kLogicalLength = 1;
-constexpr uint8_t kMemoLength = 10;
-
 // The alias of the area: the alias argument or else the base name, at most
 // 10 characters, upper case.
 std::string area_alias(const char* alias, const std::string& base) {
@@ -58,8 +53,8 @@ bool read_descriptors(const std::vector<uint8_t>& header, const DbfHeader& h, st
   if (at >= header.size()) return false;
   uint32_t record = 1;
   for (const DbfFieldDesc& d : out) {
-    if ((d.type == 'D' && d.length != kDateLength) || (d.type == 'L' && d.length != kLogicalLength) ||
-        (d.type == 'M' && d.length != kMemoLength))
+    if ((d.type == 'D' && d.length != kDbfDateLength) || (d.type == 'L' && d.length != kDbfLogicalLength) ||
+        (d.type == 'M' && d.length != kDbfMemoLength))
       return false;
     record += d.length;
   }
@@ -90,13 +85,7 @@ WorkArea* make_area(size_t fields, uint32_t recordLength) {
 }
 
 void start_state(WorkArea* a) {
-  a->memoHandle = kNoFile;
-  a->filter = -1;
-  for (uint8_t& child : a->relationChildren) child = kNoArea;
-  for (int32_t& key : a->relationKeys) key = -1;
-  a->locateFor = -1;
-  a->locateWhile = -1;
-  a->lockKind = 'N';
+  area_start_state(a);
   a->windowCapacity = 1;
   a->windowStart = a->ownRecord;
   a->record = a->ownRecord;
