@@ -86,6 +86,13 @@ CALLS("APPEND BLANK refused")
 ? LTRIM(STR(RECNO())), LTRIM(STR(RECCOUNT()))
 %>
 <%
+USE keys SHARED
+x := TDCALLS()
+? "RLOCK():", RLOCK()
+REPLACE name WITH "dee"
+CALLS("REPLACE in a shared area after RLOCK()")
+UNLOCK
+CALLS("UNLOCK")
 * The structure table of a driver area, and a table made from it, through
 * the same driver.
 TDRULE("REFUSE APPEND", 0)
