@@ -105,5 +105,10 @@ DO WHILE !EOF()
   ? TRIM(field_name), field_type, LTRIM(STR(field_len)), LTRIM(STR(field_dec))
   SKIP
 ENDDO
+* Each listed name gives the first field it begins; a name no field begins
+* gives none.
+USE keys EXCLUSIVE
 x := TDCALLS()
+COPY STRUCTURE TO picked FIELDS na, nosuch, i
+CALLS("COPY STRUCTURE of listed fields")
 %>
