@@ -35,11 +35,12 @@ CASE s == "index_on"
 CASE s == "reindex" .OR. s == "reindex_shared"
   REINDEX
 CASE s == "rlock_shared"
-  * A result is never locked: RLOCK(1) tries for its second, then gives up.
+  * A result is never locked: RLOCK(1) tries for its second, then gives up
+  * (measured on a clock of whole milliseconds, so a little under 1 may show).
   t := SECONDS()
   l := RLOCK(1)
   t := SECONDS() - t
-  ? "RLOCK(1):", l, NETERR(), t >= 1, t < 5
+  ? "RLOCK(1):", l, NETERR(), t > 0.9, t < 5
   RETURN
 ENDCASE
 ? "not reached"
