@@ -93,6 +93,14 @@ REPLACE name WITH "dee"
 CALLS("REPLACE in a shared area after RLOCK()")
 UNLOCK
 CALLS("UNLOCK")
+TDRULE("REFUSE LOCK")
+x := TDCALLS()
+l := RLOCK()
+? "RLOCK() refused:", l, NETERR()
+l := FLOCK()
+? "FLOCK() refused:", l, NETERR()
+CALLS("locks the driver refuses")
+TDRULE("REFUSE LOCK", 0)
 * The structure table of a driver area, and a table made from it, through
 * the same driver.
 TDRULE("REFUSE APPEND", 0)
