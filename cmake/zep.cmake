@@ -61,7 +61,11 @@ endfunction()
 # too (a static PIE, so the program keeps its random load address), for a
 # program that loads no library. The relocations of the program's own
 # addresses are packed (DT_RELR, glibc 2.36), which the start reads and
-# applies in a fraction of the time. Sanitizer builds keep the shared
+# applies in a fraction of the time. A program with the shared C library
+# names no maths library either: base/ computes or binds at first use what
+# it needs of it (float_maths.cpp), and carries the rounding-mode calls the
+# C++ runtime makes (rounding_mode.cpp), which the link must take from base/
+# before the runtime asks for them. Sanitizer builds keep the shared
 # runtimes their instrumentation needs.
 function(zep_program_runtime target)
   cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
@@ -72,7 +76,8 @@ function(zep_program_runtime target)
     target_link_options(${target} PRIVATE -static-pie)
     set(static --static)
   else()
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed
+                        -Wl,--undefined=fegetround,--undefined=fesetround)
     set(static)
   endif()
   target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)

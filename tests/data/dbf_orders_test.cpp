@@ -165,6 +165,42 @@ TEST_F(Orders, WalksFollowTheOrderBothWaysAcrossLeavesAndLevels) {
   EXPECT_EQ(WalkBackward(), walks_["byname|positive"]);
 }
 
+TEST_F(Orders, AKeyOfAnotherLengthThanTheOrdersIsPaddedOrCut) {
+  Use(0, "people.dbf");
+  const std::vector<int64_t>& byName = walks_["byname|all"];
+  for (const char* order : {"widened", "doubled"}) {
+    SetIndex({order});
+    EXPECT_EQ(WalkForward(), byName) << order;
+    EXPECT_EQ(WalkBackward(), byName) << order;
+    // The order finds the current record by its key, sized as the file's.
+    SetOrder(v_.number(0));
+    area_goto(0, byName[10]);
+    SetOrder(v_.number(1));
+    EXPECT_EQ(Recno(), byName[10]) << order;
+    EXPECT_EQ(skip_next_visible(0), 0);
+    EXPECT_EQ(Recno(), byName[11]) << order;
+    Seek(v_.text(Raw(0, "NAME")));
+    EXPECT_EQ(Current()->found, 1) << order;
+  }
+}
+
+TEST_F(Orders, ChangesAndAppendsMoveTheirKeys) {
+  Use(0, "people.dbf");
+  SetIndex({"byname"});
+  std::vector<int64_t> before = WalkForward();
+  area_goto(0, 3);
+  Put(0, "NAME", v_.text("ZZZZZZZZ"));
+  std::vector<int64_t> after = WalkForward();
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.back(), 3);
+  EXPECT_EQ(dbf_methods().AppendBlank(0), 0);
+  // The blank record (its ID blank too) has the blank name, which orders
+  // before every other.
+  after = WalkForward();
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.front(), 0);
+}
+
 TEST_F(Orders, StepsPastEitherEndOfAnOrder) {
   Use(0, "people.dbf");
   SetIndex({"byname"});
