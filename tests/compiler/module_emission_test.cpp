@@ -156,7 +156,7 @@ TEST(ModuleWriter, ProcedureLimitAndNamePool) {
   std::string stem(94, 'N');
   int added = 0;
   for (int i = 0; i < 2000; ++i) {
-    char num[8];
+    char num[12];
     std::snprintf(num, sizeof num, "%04d", i);
     int rc = compiler::ow_addproc(path2, image(stem + num));
     if (rc != 0) {
