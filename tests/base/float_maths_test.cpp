@@ -36,9 +36,10 @@ std::vector<double> edge_operands() {
 // A double of any bit pattern: every exponent, subnormals and NaNs included.
 double any_double(std::mt19937_64& random) { return std::bit_cast<double>(random()); }
 
-// A double near another in size, so the division runs through few or many steps.
+// A double near another in size, so the division runs through few or many
+// steps (near 1 for a NaN or an infinity, which have no size).
 double near_in_size(std::mt19937_64& random, double x) {
-  int exponent = std::ilogb(x == 0 ? 1.0 : x);
+  int exponent = std::isfinite(x) && x != 0 ? std::ilogb(x) : 0;
   int offset = int(random() % 120) - 20;
   double y = std::ldexp(1.0 + double(random() % 1000000) / 1e6, exponent - offset);
   return random() % 2 ? y : -y;
