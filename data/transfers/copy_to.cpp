@@ -1,0 +1,171 @@
+// COPY TO: the records of a table copied to a new table, or written as the lines of an SDF or DELIMITED text file.
+#include "data/transfers/copy_to.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/file_name_rules.h"
+#include "base/file_table.h"
+#include "base/language_file_search.h"
+#include "data/areas/area_methods.h"
+#include "data/areas/area_table.h"
+#include "data/areas/designators.h"
+#include "data/areas/transfer_buffer.h"
+#include "data/commands/command_items.h"
+#include "data/commands/scope_walk.h"
+#include "data/transfers/text_records.h"
+#include "data/transfers/transfer_tables.h"
+#include "vm/run_error.h"
+#include "vm/value.h"
+#include "vm/value_register.h"
+
+namespace {
+
+constexpr int kErrCreateTable = 72;
+constexpr int kErrFieldNotFound = 27;
+constexpr int kErrOpenText = 58;
+// The operands before the FIELDS list and after it.
+constexpr uint32_t kFixedOperands = 8;
+constexpr char kFileEnd = 0x1A;
+
+struct TableCopy {
+  uint8_t source;
+  uint8_t target;
+  const std::vector<std::string>* fields;
+};
+
+void copy_record(void* context) {
+  const TableCopy* c = static_cast<const TableCopy*>(context);
+  record_append_copy(c->source, c->target, *c->fields);
+}
+
+void copy_table(uint8_t source, const std::vector<std::string>& fields, const std::string& name,
+                const RecordScope& scope) {
+  uint8_t target = work_table_open_hidden(name);
+  if (target == kNoArea) return;
+  TableCopy copy{source, target, &fields};
+  db_scope_walk(copy_record, &copy, scope);
+  work_table_close(target);
+}
+
+// The text file, written a transfer buffer at a time.
+class TextOut {
+ public:
+  TextOut(int handle, TransferBuffer& buffer) : handle_(handle), buffer_(buffer) {}
+  void write(const char* bytes, size_t n) {
+    while (n > 0) {
+      if (used_ == buffer_.size()) flush();
+      size_t room = buffer_.size() - used_, part = n < room ? n : room;
+      std::memcpy(buffer_.data() + used_, bytes, part);
+      used_ += uint32_t(part);
+      bytes += part;
+      n -= part;
+    }
+  }
+  void flush() {
+    if (used_ != 0 && fh_write(handle_, used_, buffer_.data()) != used_) {
+      fh_close(handle_);
+      rt_error(kErrWrite);
+    }
+    used_ = 0;
+  }
+
+ private:
+  int handle_;
+  TransferBuffer& buffer_;
+  uint32_t used_ = 0;
+};
+
+struct TextCopy {
+  uint8_t source;
+  const std::vector<const AreaField*>* fields;
+  const TextFormat* format;
+  TextOut* out;
+  std::string line;
+};
+
+// One record's line: each field's text as the record holds it (numbers and
+// dates as their record text), a logical as T or F, a memo its text.
+void write_record(void* context) {
+  TextCopy* c = static_cast<TextCopy*>(context);
+  WorkArea* a = area_table(c->source);
+  c->line.clear();
+  bool first = true;
+  for (const AreaField* f : *c->fields) {
+    if (a->methods->FieldGet(c->source, f->name) == 0) rt_error_text(kErrFieldNotFound, f->name);
+    const ValueRegister& r = value_reg();
+    TextField field{f->type, f->length};
+    if (r.type == kTagLogical) {
+      const char* truth = r.data[0] != 0 ? "T" : "F";
+      text_field_write(c->line, field, first, truth, 1, *c->format);
+    } else if (f->type == 'N' || r.type != kTagText) {
+      text_field_write(c->line, field, first, f->data, f->length, *c->format);
+    } else {
+      text_field_write(c->line, field, first, r.data, size_t(r.length < 0 ? 0 : r.length), *c->format);
+    }
+    first = false;
+  }
+  c->line += "\r\n";
+  c->out->write(c->line.data(), c->line.size());
+}
+
+void copy_text(uint8_t source, const std::vector<std::string>& names, const std::string& name,
+               const uint8_t* nameItem, const TextFormat& format, const RecordScope& scope) {
+  std::string file;
+  if (!fname_defext(name, "txt", file)) rt_error(kErrOpenText, nameItem);
+  std::string placed = fpath_default(file);
+  int handle = placed.empty() ? -1 : fh_open_plain(placed.c_str(), "c");
+  if (handle <= 0) rt_error(kErrOpenText, nameItem);
+  WorkArea* a = area_table(source);
+  std::vector<const AreaField*> fields;
+  for (const std::string& n : names)
+    for (int32_t i = 0; i < a->fieldCount; ++i)
+      if (n == a->fields[i].name) fields.push_back(&a->fields[i]);
+  TransferBuffer buffer;
+  if (a->header.recordLength >= buffer.size()) {
+    fh_close(handle);
+    rt_error(kErrNoMemory);
+  }
+  TextOut out(handle, buffer);
+  TextCopy copy{source, &fields, &format, &out, std::string()};
+  db_scope_walk(write_record, &copy, scope);
+  const char end = kFileEnd;
+  out.write(&end, 1);
+  out.flush();
+  fh_close(handle);
+}
+
+}  // namespace
+
+VmWord cmd_copyto(const VmWord* words) {
+  areas_init();
+  uint32_t n = callflags_count(words[0]);
+  if (n < kFixedOperands) rt_error(kErrParamCount);
+  CommandBlocks blocks;
+  RecordScope scope;
+  scope.whileBlock = blocks.take(word_item(words[1]));
+  scope.forBlock = blocks.take(word_item(words[2]));
+  scope.kind = scope_kind(word_item(words[n - 5]));
+  scope.count = word_item(words[n - 4]);
+  const uint8_t* designator = word_item(words[n - 3]);
+  const uint8_t* nameItem = word_item(words[n - 2]);
+  std::string form = item_string(word_item(words[n - 1]));
+  uint8_t source = area_resolve(designator);
+  WorkArea* a = area_table(source);
+  std::string name = transfer_file_name(nameItem, form.empty() ? kErrCreateTable : kErrOpenText);
+  uint32_t listed = n - kFixedOperands;
+  std::vector<std::string> fields = listed_fields(words + 3, listed, source);
+  CurrentAreaSwitch current(source);
+  if (form.empty()) {
+    // The new table has the fields copied, and a memo file when one of them
+    // is a memo; a table open in any area is not written over (72).
+    a->methods->CopyStructure(listed, designator, nameItem, words + 3);
+    copy_table(source, fields, name, scope);
+  } else {
+    copy_text(source, fields, name, nameItem, text_format(form[0], item_string(word_item(words[n]))), scope);
+  }
+  current.restore();
+  blocks.release();
+  return 0;
+}
