@@ -1,0 +1,40 @@
+<%
+t := ZEPFIELDVALUE("t")
+IF t == "copies"
+  USE whole EXCLUSIVE
+  APPEND FROM source
+  USE listed EXCLUSIVE
+  APPEND FROM source FIELDS ID, NOTES FOR ID > 3
+  USE next3 EXCLUSIVE
+  APPEND FROM source NEXT 3
+  USE while EXCLUSIVE
+  APPEND FROM source WHILE ID < 4
+  ? "done"
+ELSEIF t == "shared_target"
+  USE common SHARED
+  APPEND FROM source
+ELSEIF t == "source_open"
+  USE source SHARED NEW
+  USE open EXCLUSIVE NEW
+  APPEND FROM source
+ELSEIF t == "source_open_in_another_case"
+  USE source SHARED NEW
+  USE case EXCLUSIVE NEW
+  APPEND FROM SOURCE.DBF
+ELSEIF t == "source_open_by_another_path"
+  USE source SHARED NEW
+  USE path EXCLUSIVE NEW
+  APPEND FROM ("./source")
+ELSEIF t == "source_open_through_a_link"
+  USE source SHARED NEW
+  USE link EXCLUSIVE NEW
+  APPEND FROM linked
+ELSEIF t == "text_file_missing"
+  USE missing EXCLUSIVE
+  APPEND FROM nowhere SDF
+ELSEIF t == "field_the_target_lacks"
+  USE nosuch EXCLUSIVE
+  APPEND FROM source FIELDS ID, EXTRA
+ENDIF
+? "end"
+%>
