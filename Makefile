@@ -37,7 +37,7 @@ fuzz-configure: setup
 	  -DZEP_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 fuzz-build: fuzz-configure
-	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz compile_fuzz loader_fuzz dbf_open_fuzz index_fuzz order_walk_fuzz restore_fuzz -j $(JOBS)
+	@cmake --build $(FUZZ_BUILD) --target lexer_fuzz compile_fuzz loader_fuzz dbf_open_fuzz index_fuzz order_walk_fuzz restore_fuzz append_text_fuzz -j $(JOBS)
 
 # A fuzz run on its own, as long as asked: make fuzz FUZZ_SECONDS=3600
 fuzz: fuzz-build

@@ -1,6 +1,7 @@
 // APPEND FROM: records appended to a table from another table, or from the lines of an SDF or DELIMITED text file.
 #include "data/transfers/append_from.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "data/transfers/transfer_tables.h"
 #include "vm/day_numbers.h"
 #include "vm/number_read.h"
+#include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/stack_results.h"
+#include "vm/value_register.h"
 #include "vm/value_stack.h"
 
 namespace {
@@ -34,24 +37,29 @@ constexpr char kFileEnd = 0x1A;
 struct TableCopy {
   uint8_t source;
   uint8_t target;
-  const std::vector<std::string>* fields;
+  const FieldList* fields;
 };
 
 void append_record(void* context) {
   const TableCopy* c = static_cast<const TableCopy*>(context);
   WorkArea* from = area_table(c->source);
   if (from->methods->Eof(from) != 0) return;
-  record_append_copy(c->source, c->target, *c->fields);
+  record_append_copy(c->source, c->target, c->target, *c->fields);
 }
 
-void append_table(const std::string& name, const uint8_t* nameItem, uint8_t target,
-                  const std::vector<std::string>& fields, const RecordScope& scope) {
+// Whether an open area holds the table the name reaches, as USE finds it.
+bool held_open(const TransferName& name) {
   std::string file;
-  if (!fname_defext(name, "dbf", file)) rt_error(kErrCannotOpen, nameItem);
-  // A table open in any area, under whatever name, is not read as a source.
+  if (!fname_defext(std::string_view(name.text, name.length), "dbf", file)) return false;
   std::string placed = fpath_search(file);
-  if (!placed.empty() && area_holding(placed) != kNoArea) rt_error(kErrCannotOpen, nameItem);
-  uint8_t source = work_table_open(name, false);
+  return !placed.empty() && area_holding(placed.c_str()) != kNoArea;
+}
+
+void append_table(const TransferName& name, const uint8_t* nameItem, uint8_t target, const FieldList& fields,
+                  const RecordScope& scope) {
+  // A table open in any area, under whatever name, is not read as a source.
+  if (held_open(name)) rt_error(kErrCannotOpen, nameItem);
+  uint8_t source = work_table_open(name.text, false);
   if (source == kNoArea) return;
   TableCopy copy{source, target, &fields};
   CurrentAreaSwitch current(source);
@@ -63,11 +71,15 @@ void append_table(const std::string& name, const uint8_t* nameItem, uint8_t targ
 // A value of a line stored into its field by the field's type: dates that
 // are not valid are the empty date, a logical is .T. for T or S, numbers
 // are read as VAL reads them.
-void store_value(uint8_t target, const std::string& name, char type, const std::string& text) {
+void store_value(uint8_t target, const char* name, char type, const std::string& text) {
   switch (type) {
     case 'D': {
-      std::string ymd = text.size() >= 8 ? text.substr(0, 8) : std::string();
-      stk_pushdate(ymd.size() == 8 && date_valid(ymd.c_str()) ? ymd.c_str() : "00000000");
+      char ymd[9] = "00000000";
+      if (text.size() >= 8) {
+        text.copy(ymd, 8);
+        if (!date_valid(ymd)) std::memcpy(ymd, "00000000", 8);
+      }
+      stk_pushdate(ymd);
       break;
     }
     case 'L': {
@@ -84,29 +96,54 @@ void store_value(uint8_t target, const std::string& name, char type, const std::
   unique_check(target);
 }
 
-void append_line(uint8_t target, const std::vector<std::string>& names, const std::vector<TextField>& fields,
-                 const TextFormat& format, const std::string& line, std::vector<TextValue>& values) {
-  area_at(target)->methods->AppendBlank(target);
-  text_line_read(line.data(), line.size(), fields, format, values);
-  for (size_t i = 0; i < fields.size(); ++i)
-    if (values[i].taken && !values[i].bytes.empty()) store_value(target, names[i], fields[i].type, values[i].bytes);
-}
-
-void append_text(const std::string& name, const uint8_t* nameItem, const TextFormat& format, uint8_t target,
-                 const std::vector<std::string>& names) {
-  std::string file;
-  if (!fname_defext(name, "txt", file)) rt_error(kErrOpenText, nameItem);
-  std::string placed = fpath_default(file);
-  int handle = placed.empty() ? -1 : fh_open_plain(placed.c_str(), "rs");
-  if (handle <= 0) rt_error(kErrOpenText, nameItem);
-  const WorkArea* a = area_table(target);
-  std::vector<TextField> fields;
-  for (const std::string& n : names)
-    for (int32_t i = 0; i < a->fieldCount; ++i)
-      if (n == a->fields[i].name) fields.push_back({a->fields[i].type, a->fields[i].length});
-  TransferBuffer buffer;
+// The lines being read, kept for the run: what a store that ends the run
+// leaves here stays reachable, and the next import reuses it.
+struct LineState {
   std::string line;
   std::vector<TextValue> values;
+};
+LineState& line_state() {
+  static LineState state;
+  return state;
+}
+
+struct TextTarget {
+  uint8_t area;
+  const FieldList* fields;
+  TextField layout[FieldList::kCapacity];
+  TextFormat format;
+};
+
+void append_line(TextTarget& t) {
+  LineState& s = line_state();
+  area_at(t.area)->methods->AppendBlank(t.area);
+  text_line_read(s.line.data(), s.line.size(), t.layout, t.fields->count, t.format, s.values);
+  for (int k = 0; k < t.fields->count; ++k)
+    if (s.values[k].taken && !s.values[k].bytes.empty())
+      store_value(t.area, listed_name(t.area, *t.fields, k), t.layout[k].type, s.values[k].bytes);
+}
+
+// The text file opened for reading: the extension "txt" by default, under
+// SET DEFAULT; the handle, or 0 when it cannot be opened.
+int open_text(const TransferName& name) {
+  std::string file;
+  if (!fname_defext(std::string_view(name.text, name.length), "txt", file)) return 0;
+  std::string placed = fpath_default(file);
+  int handle = placed.empty() ? 0 : fh_open_plain(placed.c_str(), "rs");
+  return handle > 0 ? handle : 0;
+}
+
+void append_text(const TransferName& name, const uint8_t* nameItem, TextTarget& t) {
+  int handle = open_text(name);
+  if (handle == 0) rt_error(kErrOpenText, nameItem);
+  const WorkArea* a = area_table(t.area);
+  for (int k = 0; k < t.fields->count; ++k) {
+    const AreaField& f = a->fields[t.fields->index[k]];
+    t.layout[k] = {f.type, f.length};
+  }
+  LineState& s = line_state();
+  s.line.clear();
+  TransferBuffer buffer;
   bool ended = false;
   while (!ended) {
     uint32_t got = fh_read(handle, buffer.size(), buffer.data());
@@ -119,14 +156,14 @@ void append_text(const std::string& name, const uint8_t* nameItem, const TextFor
         break;
       }
       if (c == '\n') {
-        append_line(target, names, fields, format, line, values);
-        line.clear();
+        append_line(t);
+        s.line.clear();
       } else {
-        line += c;
+        s.line += c;
       }
     }
   }
-  if (!line.empty()) append_line(target, names, fields, format, line, values);
+  if (!s.line.empty()) append_line(t);
   fh_close(handle);
 }
 
@@ -142,19 +179,29 @@ VmWord cmd_appndfrm(const VmWord* words) {
   scope.forBlock = blocks.take(word_item(words[5]));
   scope.kind = scope_kind(word_item(words[n - 2]));
   scope.count = word_item(words[n - 1]);
-  std::string form = item_string(word_item(words[2]));
+  uint32_t formLength = 0;
+  const char* formText = prm_getstr(word_item(words[2]), &formLength);
+  char form = formLength > 0 ? formText[0] : 0;
   const uint8_t* nameItem = word_item(words[1]);
-  std::string name = transfer_file_name(nameItem, form.empty() ? kErrCannotOpen : kErrOpenText);
+  TransferName name = transfer_file_name(nameItem, form == 0 ? kErrCannotOpen : kErrOpenText);
   uint8_t target = area_resolve(word_item(words[n]));
   WorkArea* a = area_table(target);
   // Another process may hold the table: its records are not appended to.
   if (a->shareMode != 'E') area_error(kErrNotExclusive, target);
-  std::vector<std::string> fields = listed_fields(words + 6, n - kFixedOperands, target);
+  FieldList fields;
+  listed_fields(words + 6, n - kFixedOperands, target, fields);
   uint8_t saved = areas().currentArea;
-  if (form.empty())
+  if (form == 0) {
     append_table(name, nameItem, target, fields, scope);
-  else
-    append_text(name, nameItem, text_format(form[0], item_string(word_item(words[3]))), target, fields);
+  } else {
+    TextTarget t;
+    t.area = target;
+    t.fields = &fields;
+    uint32_t length = 0;
+    const char* delimiter = prm_getstr(word_item(words[3]), &length);
+    t.format = text_format(form, std::string(delimiter, length));
+    append_text(name, nameItem, t);
+  }
   areas().currentArea = saved;
   blocks.release();
   return 0;

@@ -16,6 +16,7 @@
 #include "data/commands/scope_walk.h"
 #include "data/transfers/text_records.h"
 #include "data/transfers/transfer_tables.h"
+#include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/value.h"
 #include "vm/value_register.h"
@@ -32,17 +33,16 @@ constexpr char kFileEnd = 0x1A;
 struct TableCopy {
   uint8_t source;
   uint8_t target;
-  const std::vector<std::string>* fields;
+  const FieldList* fields;
 };
 
 void copy_record(void* context) {
   const TableCopy* c = static_cast<const TableCopy*>(context);
-  record_append_copy(c->source, c->target, *c->fields);
+  record_append_copy(c->source, c->target, c->source, *c->fields);
 }
 
-void copy_table(uint8_t source, const std::vector<std::string>& fields, const std::string& name,
-                const RecordScope& scope) {
-  uint8_t target = work_table_open_hidden(name);
+void copy_table(uint8_t source, const FieldList& fields, const TransferName& name, const RecordScope& scope) {
+  uint8_t target = work_table_open_hidden(name.text);
   if (target == kNoArea) return;
   TableCopy copy{source, target, &fields};
   db_scope_walk(copy_record, &copy, scope);
@@ -79,56 +79,66 @@ class TextOut {
 
 struct TextCopy {
   uint8_t source;
-  const std::vector<const AreaField*>* fields;
+  const FieldList* fields;
   const TextFormat* format;
   TextOut* out;
-  std::string line;
 };
+
+// The line being written, kept for the run: what a record that ends the
+// run leaves here stays reachable, and the next copy reuses it.
+std::string& line_buffer() {
+  static std::string line;
+  return line;
+}
 
 // One record's line: each field's text as the record holds it (numbers and
 // dates as their record text), a logical as T or F, a memo its text.
 void write_record(void* context) {
   TextCopy* c = static_cast<TextCopy*>(context);
   WorkArea* a = area_table(c->source);
-  c->line.clear();
-  bool first = true;
-  for (const AreaField* f : *c->fields) {
+  std::string& line = line_buffer();
+  line.clear();
+  for (int k = 0; k < c->fields->count; ++k) {
+    const AreaField* f = &a->fields[c->fields->index[k]];
     if (a->methods->FieldGet(c->source, f->name) == 0) rt_error_text(kErrFieldNotFound, f->name);
     const ValueRegister& r = value_reg();
     TextField field{f->type, f->length};
+    bool first = k == 0;
     if (r.type == kTagLogical) {
       const char* truth = r.data[0] != 0 ? "T" : "F";
-      text_field_write(c->line, field, first, truth, 1, *c->format);
+      text_field_write(line, field, first, truth, 1, *c->format);
     } else if (f->type == 'N' || r.type != kTagText) {
-      text_field_write(c->line, field, first, f->data, f->length, *c->format);
+      text_field_write(line, field, first, f->data, f->length, *c->format);
     } else {
-      text_field_write(c->line, field, first, r.data, size_t(r.length < 0 ? 0 : r.length), *c->format);
+      text_field_write(line, field, first, r.data, size_t(r.length < 0 ? 0 : r.length), *c->format);
     }
-    first = false;
   }
-  c->line += "\r\n";
-  c->out->write(c->line.data(), c->line.size());
+  line += "\r\n";
+  c->out->write(line.data(), line.size());
 }
 
-void copy_text(uint8_t source, const std::vector<std::string>& names, const std::string& name,
-               const uint8_t* nameItem, const TextFormat& format, const RecordScope& scope) {
+// The text file made new: the extension "txt" by default, under SET
+// DEFAULT; the handle, or 0 when it cannot be made.
+int create_text(const TransferName& name) {
   std::string file;
-  if (!fname_defext(name, "txt", file)) rt_error(kErrOpenText, nameItem);
+  if (!fname_defext(std::string_view(name.text, name.length), "txt", file)) return 0;
   std::string placed = fpath_default(file);
-  int handle = placed.empty() ? -1 : fh_open_plain(placed.c_str(), "c");
-  if (handle <= 0) rt_error(kErrOpenText, nameItem);
+  int handle = placed.empty() ? 0 : fh_open_plain(placed.c_str(), "c");
+  return handle > 0 ? handle : 0;
+}
+
+void copy_text(uint8_t source, const FieldList& fields, const TransferName& name, const uint8_t* nameItem,
+               const TextFormat& format, const RecordScope& scope) {
+  int handle = create_text(name);
+  if (handle == 0) rt_error(kErrOpenText, nameItem);
   WorkArea* a = area_table(source);
-  std::vector<const AreaField*> fields;
-  for (const std::string& n : names)
-    for (int32_t i = 0; i < a->fieldCount; ++i)
-      if (n == a->fields[i].name) fields.push_back(&a->fields[i]);
   TransferBuffer buffer;
   if (a->header.recordLength >= buffer.size()) {
     fh_close(handle);
     rt_error(kErrNoMemory);
   }
   TextOut out(handle, buffer);
-  TextCopy copy{source, &fields, &format, &out, std::string()};
+  TextCopy copy{source, &fields, &format, &out};
   db_scope_walk(write_record, &copy, scope);
   const char end = kFileEnd;
   out.write(&end, 1);
@@ -150,20 +160,26 @@ VmWord cmd_copyto(const VmWord* words) {
   scope.count = word_item(words[n - 4]);
   const uint8_t* designator = word_item(words[n - 3]);
   const uint8_t* nameItem = word_item(words[n - 2]);
-  std::string form = item_string(word_item(words[n - 1]));
+  uint32_t formLength = 0;
+  const char* formText = prm_getstr(word_item(words[n - 1]), &formLength);
+  char form = formLength > 0 ? formText[0] : 0;
   uint8_t source = area_resolve(designator);
   WorkArea* a = area_table(source);
-  std::string name = transfer_file_name(nameItem, form.empty() ? kErrCreateTable : kErrOpenText);
+  TransferName name = transfer_file_name(nameItem, form == 0 ? kErrCreateTable : kErrOpenText);
   uint32_t listed = n - kFixedOperands;
-  std::vector<std::string> fields = listed_fields(words + 3, listed, source);
+  FieldList fields;
+  listed_fields(words + 3, listed, source, fields);
   CurrentAreaSwitch current(source);
-  if (form.empty()) {
+  if (form == 0) {
     // The new table has the fields copied, and a memo file when one of them
     // is a memo; a table open in any area is not written over (72).
     a->methods->CopyStructure(listed, designator, nameItem, words + 3);
     copy_table(source, fields, name, scope);
   } else {
-    copy_text(source, fields, name, nameItem, text_format(form[0], item_string(word_item(words[n]))), scope);
+    uint32_t length = 0;
+    const char* delimiter = prm_getstr(word_item(words[n]), &length);
+    TextFormat format = text_format(form, std::string(delimiter, length));
+    copy_text(source, fields, name, nameItem, format, scope);
   }
   current.restore();
   blocks.release();

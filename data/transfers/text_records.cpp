@@ -21,9 +21,9 @@ bool at_end(const char* line, size_t n, size_t at) {
   return at >= n || ends_line(line[at]);
 }
 
-void read_sdf(const char* line, size_t n, const std::vector<TextField>& fields, std::vector<TextValue>& values) {
+void read_sdf(const char* line, size_t n, const TextField* fields, std::vector<TextValue>& values) {
   size_t at = 0;
-  for (size_t i = 0; i < fields.size(); ++i) {
+  for (size_t i = 0; i < values.size(); ++i) {
     TextValue& v = values[i];
     while (v.bytes.size() < fields[i].length && at < n && !ends_line(line[at])) {
       if (line[at] != '\r') v.bytes += line[at];
@@ -45,11 +45,10 @@ void read_blank_separated(const char* line, size_t n, std::vector<TextValue>& va
   }
 }
 
-void read_delimited(const char* line, size_t n, const std::vector<TextField>& fields, char d,
-                    std::vector<TextValue>& values) {
+void read_delimited(const char* line, size_t n, const TextField* fields, char d, std::vector<TextValue>& values) {
   size_t at = 0;
   bool afterComma = false;
-  for (size_t i = 0; i < fields.size(); ++i) {
+  for (size_t i = 0; i < values.size(); ++i) {
     TextValue& v = values[i];
     while (at < n && line[at] == '\r') ++at;
     if (at_end(line, n, at)) {
@@ -101,9 +100,13 @@ TextFormat text_format(char form, const std::string& delimiter) {
   return f;
 }
 
-void text_line_read(const char* line, size_t length, const std::vector<TextField>& fields, const TextFormat& format,
+void text_line_read(const char* line, size_t length, const TextField* fields, size_t count, const TextFormat& format,
                     std::vector<TextValue>& values) {
-  values.assign(fields.size(), TextValue());
+  values.resize(count);
+  for (TextValue& v : values) {
+    v.taken = false;
+    v.bytes.clear();
+  }
   if (format.form == TextForm::kSdf)
     read_sdf(line, length, fields, values);
   else if (format.blank)

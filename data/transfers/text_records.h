@@ -39,9 +39,9 @@ struct TextValue {
 };
 
 // The values of one line (its bytes before the LF, which may hold CR and
-// end at 0x1A) for the fields in order; a field the line ends before is
-// not taken.
-void text_line_read(const char* line, size_t length, const std::vector<TextField>& fields, const TextFormat& format,
+// end at 0x1A) for the `count` fields in order; a field the line ends
+// before is not taken.
+void text_line_read(const char* line, size_t length, const TextField* fields, size_t count, const TextFormat& format,
                     std::vector<TextValue>& values);
 
 // Appends the text of one field to a line being written: `text` is the

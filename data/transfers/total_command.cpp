@@ -1,8 +1,7 @@
 // TOTAL: one record for each run of records with the same key, its number fields summed.
 #include "data/transfers/total_command.h"
 
-#include <string>
-#include <vector>
+#include <cstring>
 
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
@@ -25,23 +24,27 @@ constexpr int kErrCreateTable = 72;
 // The operands before the FIELDS list.
 constexpr uint32_t kFixedOperands = 7;
 
+// The longest part of a key that tells groups apart.
+constexpr uint32_t kKeyMax = 264;
+
 struct Totals {
   uint8_t source;
   uint8_t target;
   int32_t keyBlock;
-  std::vector<std::string> all;     // every field of the source
-  std::vector<std::string> summed;  // the number fields added up
+  FieldList all;     // every field of the source
+  FieldList summed;  // the number fields added up
   bool started = false;
-  std::string key;  // the key of the group being summed
+  char key[kKeyMax];  // the key of the group being summed
+  uint32_t keyLength = 0;
 };
 
 bool is_number(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
 
 // A field's value of the current record as a number; another type: error 4.
-double number_of(uint8_t area, const std::string& name) {
-  area_at(area)->methods->FieldGet(area, name.c_str());
+double number_of(uint8_t area, const char* name) {
+  area_at(area)->methods->FieldGet(area, name);
   const ValueRegister& r = value_reg();
-  if (!is_number(r.type)) rt_error_text(kErrParamType, name.c_str());
+  if (!is_number(r.type)) rt_error_text(kErrParamType, name);
   return r.number;
 }
 
@@ -51,19 +54,22 @@ void total_record(void* context) {
   rpn_load(rpn_top());
   const ValueRegister& r = value_reg();
   if (r.type != kTagText) rt_error(kErrParamType);
-  size_t n = size_t(r.length < 0 ? 0 : r.length);
+  uint32_t n = uint32_t(r.length < 0 ? 0 : r.length);
   while (n > 0 && r.data[n - 1] == ' ') --n;
-  std::string key(r.data, n);
-  rpn_pop();
-  bool group = !t->started || str_cmp_exact(key.data(), uint32_t(key.size()), t->key.data(),
-                                            uint32_t(t->key.size()), true) != 0;
+  if (n > kKeyMax) n = kKeyMax;
+  bool group = !t->started || str_cmp_exact(r.data, n, t->key, t->keyLength, true) != 0;
   if (group) {
     t->started = true;
-    t->key = key;
-    area_at(t->target)->methods->AppendBlank(t->target);
-    record_copy_fields(t->source, t->target, t->all);
+    std::memcpy(t->key, r.data, n);
+    t->keyLength = n;
   }
-  for (const std::string& name : t->summed) {
+  rpn_pop();
+  if (group) {
+    area_at(t->target)->methods->AppendBlank(t->target);
+    record_copy_fields(t->source, t->target, t->source, t->all);
+  }
+  for (int k = 0; k < t->summed.count; ++k) {
+    const char* name = listed_name(t->source, t->summed, k);
     double sum = (group ? 0 : number_of(t->target, name)) + number_of(t->source, name);
     stk_pushnum(sum);
     FieldReference to(name, t->target);
@@ -91,16 +97,17 @@ VmWord cmd_total(const VmWord* words) {
   scope.count = word_item(words[7]);
   t.source = area_resolve(designator);
   WorkArea* a = area_table(t.source);
-  std::string file = transfer_file_name(fileItem, kErrCreateTable);
-  t.all = listed_fields(nullptr, 0, t.source);
+  TransferName file = transfer_file_name(fileItem, kErrCreateTable);
+  listed_fields(nullptr, 0, t.source, t.all);
   if (n > kFixedOperands) {
-    t.summed = listed_fields(words + 1 + kFixedOperands, n - kFixedOperands, t.source);
+    listed_fields(words + 1 + kFixedOperands, n - kFixedOperands, t.source, t.summed);
   } else {
+    t.summed.count = 0;
     for (int32_t i = 0; i < a->fieldCount; ++i)
-      if (a->fields[i].type == 'N') t.summed.emplace_back(a->fields[i].name);
+      if (a->fields[i].type == 'N') t.summed.index[t.summed.count++] = uint16_t(i);
   }
   a->methods->CopyStructure(0, designator, fileItem, nullptr);
-  t.target = work_table_open_hidden(file);
+  t.target = work_table_open_hidden(file.text);
   if (t.target != kNoArea) {
     CurrentAreaSwitch current(t.source);
     db_scope_walk(total_record, &t, scope);

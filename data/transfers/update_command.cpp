@@ -1,9 +1,7 @@
 // UPDATE: target records changed from the records of another area with the same key.
 #include "data/transfers/update_command.h"
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "data/areas/area_methods.h"
 #include "data/areas/area_moves.h"
@@ -26,19 +24,25 @@ namespace {
 // The operands before the pairs.
 constexpr uint32_t kFixedOperands = 4;
 
-// A key as the comparison needs it: its kind, its bytes or its number.
+// A key as the comparison needs it: its kind, and its bytes in a buffer
+// kept for the run or its number.
 struct KeyValue {
   char kind;  // 'C' text, 'N' number, 'D' date, 'L' logical
-  std::string bytes;
+  std::string* bytes;
   double number = 0;
 };
 
-KeyValue key_in(uint8_t area, int32_t block) {
+std::string& key_buffer(int side) {
+  static std::string buffers[2];
+  return buffers[side];
+}
+
+KeyValue key_in(uint8_t area, int32_t block, int side) {
   CurrentAreaSwitch current(area);
   cob_run(block);
   rpn_load(rpn_top());
   const ValueRegister& r = value_reg();
-  KeyValue k;
+  KeyValue k{0, &key_buffer(side)};
   switch (r.type) {
     case kTagText: k.kind = 'C'; break;
     case kTagDate: k.kind = 'D'; break;
@@ -51,17 +55,22 @@ KeyValue key_in(uint8_t area, int32_t block) {
   if (k.kind == 'N')
     k.number = r.number;
   else
-    k.bytes.assign(r.data, size_t(r.length < 0 ? 0 : r.length));
+    k.bytes->assign(r.data, size_t(r.length < 0 ? 0 : r.length));
   rpn_pop();
   current.restore();
   return k;
 }
 
+// More pairs than the command takes.
+constexpr int kPairsMax = 64;
+
 struct Update {
   uint8_t target;
   uint8_t from;
   int32_t keyBlock;
-  std::vector<std::pair<const uint8_t*, int32_t>> pairs;  // field reference, value block
+  int pairs = 0;
+  const uint8_t* references[kPairsMax];
+  int32_t values[kPairsMax];
 };
 
 // The target's key against the FROM record's: -1, 0 or 1. A deleted FROM
@@ -70,22 +79,24 @@ struct Update {
 int update_pair(const Update& u) {
   WorkArea* from = area_table(u.from);
   if (from->methods->Deleted(u.from) != 0) return 1;
-  KeyValue mine = key_in(u.target, u.keyBlock), theirs = key_in(u.from, u.keyBlock);
+  KeyValue mine = key_in(u.target, u.keyBlock, 0), theirs = key_in(u.from, u.keyBlock, 1);
   if (mine.kind != theirs.kind) rt_error(kErrTypeConflict);
   int order = 0;
   if (mine.kind == 'N') {
     order = mine.number < theirs.number ? -1 : mine.number > theirs.number ? 1 : 0;
   } else {
-    // Texts compare over the FROM key's length.
-    std::string own = mine.bytes;
-    own.resize(theirs.bytes.size(), ' ');
-    int c = std::memcmp(own.data(), theirs.bytes.data(), theirs.bytes.size());
-    order = c < 0 ? -1 : c > 0 ? 1 : 0;
+    // Texts compare over the FROM key's length, a shorter target key as
+    // if padded with blanks.
+    const std::string &a = *mine.bytes, &b = *theirs.bytes;
+    for (size_t i = 0; i < b.size() && order == 0; ++i) {
+      uint8_t x = i < a.size() ? uint8_t(a[i]) : uint8_t(' '), y = uint8_t(b[i]);
+      order = x < y ? -1 : x > y ? 1 : 0;
+    }
   }
   if (order != 0) return order;
-  for (const auto& [reference, block] : u.pairs) {
-    cob_run(block);
-    field_replace(reference, reinterpret_cast<const uint8_t*>(rpn_top()));
+  for (int k = 0; k < u.pairs; ++k) {
+    cob_run(u.values[k]);
+    field_replace(u.references[k], reinterpret_cast<const uint8_t*>(rpn_top()));
     rpn_pop();
   }
   if (area_at(u.target)->methods->UniqueViolation(u.target) == 0) area_sync(u.target);
@@ -100,8 +111,10 @@ VmWord cmd_update(const VmWord* words) {
   if (n < kFixedOperands) rt_error(kErrParamCount);
   CommandBlocks blocks;
   Update u;
-  for (uint32_t k = kFixedOperands + 1; k + 1 <= n; k += 2)
-    u.pairs.emplace_back(assigned_reference(word_item(words[k])), blocks.take(word_item(words[k + 1])));
+  for (uint32_t k = kFixedOperands + 1; k + 1 <= n && u.pairs < kPairsMax; k += 2) {
+    u.references[u.pairs] = assigned_reference(word_item(words[k]));
+    u.values[u.pairs++] = blocks.take(word_item(words[k + 1]));
+  }
   u.keyBlock = blocks.take(word_item(words[1]));
   if (u.keyBlock == kNoBlock) rt_error(kErrParamType);
   u.target = area_resolve(word_item(words[3]));

@@ -15,14 +15,13 @@ import random
 import resource
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_case  # noqa: E402
 import table_files as t  # noqa: E402
+from page_helpers import killed_after, serve_page as serve  # noqa: E402
 
 LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>\n"
 BUILD_ROUNDS = 8
@@ -41,35 +40,6 @@ failures = []
 def expect(condition, what):
     if not condition:
         failures.append(what)
-
-
-def cgi_env(www, page, tmp):
-    return {"PATH": "/usr/bin:/bin", "REQUEST_METHOD": "GET", "QUERY_STRING": "", "PATH_INFO": "/" + page,
-            "PATH_TRANSLATED": os.path.join(www, page), "REMOTE_ADDR": "127.0.0.1", "TMPDIR": tmp}
-
-
-def start(root, cgi, www, page, tmp, preexec_fn=None):
-    return subprocess.Popen([os.path.join(cgi, "zepserver")], env=cgi_env(www, page, tmp), cwd=root,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            preexec_fn=preexec_fn)
-
-
-def serve(root, cgi, www, page, tmp, preexec_fn=None):
-    """The page's whole response and how long it took."""
-    began = time.monotonic()
-    p = start(root, cgi, www, page, tmp, preexec_fn)
-    out, _ = p.communicate(timeout=run_case.REQUEST_SECONDS)
-    return out, time.monotonic() - began
-
-
-def killed_after(root, cgi, www, page, tmp, seconds):
-    """Starts the page and kills it after `seconds`: True when it was killed
-    before it ended by itself."""
-    p = start(root, cgi, www, page, tmp)
-    time.sleep(seconds)
-    p.send_signal(signal.SIGKILL)
-    p.communicate()
-    return p.returncode == -signal.SIGKILL
 
 
 def names(n):

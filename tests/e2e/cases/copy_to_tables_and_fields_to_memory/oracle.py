@@ -16,5 +16,5 @@ t.expect(len(table) == len(source) and table.field_names == ["name", "notes"], "
 table.close()
 some = t.records_by_id(t.on_disk("some.dbf"))
 t.expect(sorted(some) == [3, 4, 5] and some[4][1], "COPY TO FOR: %s" % sorted(some))
-t.expect(open("source.dbf", "rb").read() == open("source.before", "rb").read(), "COPY TO onto the source changed it")
+t.expect(open("other.dbf", "rb").read() == open("other.before", "rb").read(), "COPY TO onto the source changed it")
 t.done()

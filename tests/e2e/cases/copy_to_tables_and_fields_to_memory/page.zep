@@ -18,8 +18,8 @@ IF t == "copies"
   AS_PRIVATES()
   ? TYPE("p_NAME")
 ELSEIF t == "onto_the_source"
-  USE source EXCLUSIVE
-  COPY TO SOURCE.DBF
+  USE other EXCLUSIVE
+  COPY TO OTHER.DBF
 ENDIF
 ? "end"
 %>

@@ -2,7 +2,7 @@
 SET DECIMALS TO 2
 t := ZEPFIELDVALUE("t")
 IF t == "builds"
-  USE sales EXCLUSIVE
+  USE sales
   TOTAL ON KEY TO bykey
   TOTAL ON KEY TO byqty FIELDS QTY
   SELECT 2
@@ -20,14 +20,14 @@ IF t == "builds"
   USE random EXCLUSIVE
   UPDATE ON CODE FROM mixed REPLACE QTY WITH QTY + mixed->DELTA RANDOM
 ELSEIF t == "key_not_a_text"
-  USE sales
+  USE sales2
   TOTAL ON QTY TO notext
 ELSEIF t == "sum_not_a_number"
-  USE sales
+  USE sales3
   TOTAL ON KEY TO nonumber FIELDS NOTE
 ELSEIF t == "keys_of_two_types"
   USE numbers IN 2
-  USE random
+  USE letters
   UPDATE ON CODE FROM numbers REPLACE QTY WITH 0
 ENDIF
 ? "end"

@@ -1,3 +1,5 @@
+import shutil
+
 import table_files as t
 
 t.create("sales.dbf", "KEY C(4); QTY N(5,0); PRICE N(7,2); NOTE C(5)",
@@ -13,3 +15,7 @@ t.create("random.dbf", "CODE C(3); QTY N(5,0)", [("AAA", 10), ("BBB", 20), ("CCC
 t.create("mixed.dbf", "CODE C(3); DELTA N(5,0)",
          [("CCC", 4), ("AAA", 1), ("DDD", 5), ("AAA", 2), ("BBB", 100)], deleted=(5,))
 t.create("numbers.dbf", "CODE N(3,0); DELTA N(5,0)", [(1, 1)])
+# The tables of the requests that fail, each its own, as the requests run at once.
+shutil.copy("sales.dbf", "sales2.dbf")
+shutil.copy("sales.dbf", "sales3.dbf")
+shutil.copy("random.dbf", "letters.dbf")

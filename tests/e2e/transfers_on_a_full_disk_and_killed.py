@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""The transfers stopped where they stand: COPY TO a text file on a full disk
+(RLIMIT_FSIZE, SIGXFSZ ignored) ends with error 20 ("write error"); a page
+killed with SIGKILL at random moments of a long APPEND FROM leaves a target
+that python3-dbfread reads, holding a leading run of the source's records.
+
+Arguments: zepserver zeporb.
+"""
+import os
+import random
+import resource
+import signal
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_case  # noqa: E402
+import table_files as t  # noqa: E402
+from page_helpers import killed_after, serve_page  # noqa: E402
+
+LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>\n"
+ROWS = 60000
+KILLS = 8
+PAGES = {
+    "text.zep": b"<%\nUSE rows EXCLUSIVE\nCOPY TO rows DELIMITED\n? \"copied\"\n%>\n",
+    "append.zep": b"<%\nUSE target EXCLUSIVE\nAPPEND FROM rows\n? \"appended\"\n%>\n",
+}
+FIELDS = [("ID", "N", 7, 0), ("NAME", "C", 20, 0)]
+failures = []
+
+
+def expect(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def main():
+    zepserver, zeporb = sys.argv[1], sys.argv[2]
+    rng = random.Random(38)
+    with tempfile.TemporaryDirectory(prefix="zepstop") as root:
+        files = dict(PAGES)
+        files["library.prg"] = LIBRARY
+        cgi, zep, www = run_case.build_site_of(root, files, zepserver, zeporb)
+        data = os.path.join(zep, "data")
+        tmp = os.path.join(root, "tmp")
+        os.mkdir(tmp)
+        os.chdir(data)
+        rows = [(n, "name %015d" % n) for n in range(1, ROWS + 1)]
+        t.write_plain("rows.dbf", FIELDS, rows)
+        t.write_plain("target.dbf", FIELDS, [])
+
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+
+        out, _ = serve_page(root, cgi, www, "text.zep", tmp, small_files)
+        expect(b"ERROR R0020: write error" in out, "COPY TO on a full disk: %r" % out[-300:])
+
+        out, took = serve_page(root, cgi, www, "append.zep", tmp)
+        expect(b"appended" in out, "the APPEND FROM did not end: %r" % out[-300:])
+        expect([(r["ID"], r["NAME"]) for r in t.records("target.dbf")] == rows, "a whole APPEND FROM")
+        killed = 0
+        for round_ in range(KILLS):
+            t.write_plain("target.dbf", FIELDS, [])
+            if killed_after(root, cgi, www, "append.zep", tmp, took * rng.uniform(0.1, 0.9)):
+                killed += 1
+            try:
+                got = [(r["ID"], r["NAME"]) for r in t.records("target.dbf")]
+            except Exception as e:  # a table dbfread cannot read is the failure
+                expect(False, "round %d: dbfread: %s" % (round_, e))
+                continue
+            expect(got == rows[:len(got)], "round %d: the target is no leading run of the source" % round_)
+        expect(killed >= KILLS // 2, "only %d of the appends were killed midway" % killed)
+    run_case.report(failures)
+
+
+if __name__ == "__main__":
+    main()
