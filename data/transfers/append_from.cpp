@@ -28,24 +28,7 @@
 namespace {
 
 constexpr int kErrCannotOpen = 11;
-constexpr int kErrOpenText = 58;
 constexpr int kErrNotExclusive = 79;
-// The operands before the FIELDS list and after it.
-constexpr uint32_t kFixedOperands = 8;
-constexpr char kFileEnd = 0x1A;
-
-struct TableCopy {
-  uint8_t source;
-  uint8_t target;
-  const FieldList* fields;
-};
-
-void append_record(void* context) {
-  const TableCopy* c = static_cast<const TableCopy*>(context);
-  WorkArea* from = area_table(c->source);
-  if (from->methods->Eof(from) != 0) return;
-  record_append_copy(c->source, c->target, c->target, *c->fields);
-}
 
 // Whether an open area holds the table the name reaches, as USE finds it.
 bool held_open(const TransferName& name) {
@@ -61,9 +44,9 @@ void append_table(const TransferName& name, const uint8_t* nameItem, uint8_t tar
   if (held_open(name)) rt_error(kErrCannotOpen, nameItem);
   uint8_t source = work_table_open(name.text, false);
   if (source == kNoArea) return;
-  TableCopy copy{source, target, &fields};
+  RecordCopy copy{source, target, target, &fields};
   CurrentAreaSwitch current(source);
-  db_scope_walk(append_record, &copy, scope);
+  db_scope_walk(record_copy_visit, &copy, scope);
   current.restore();
   work_table_close(source);
 }
@@ -135,7 +118,7 @@ int open_text(const TransferName& name) {
 
 void append_text(const TransferName& name, const uint8_t* nameItem, TextTarget& t) {
   int handle = open_text(name);
-  if (handle == 0) rt_error(kErrOpenText, nameItem);
+  if (handle == 0) rt_error(kErrOpenFile, nameItem);
   const WorkArea* a = area_table(t.area);
   for (int k = 0; k < t.fields->count; ++k) {
     const AreaField& f = a->fields[t.fields->index[k]];
@@ -151,7 +134,7 @@ void append_text(const TransferName& name, const uint8_t* nameItem, TextTarget& 
     for (uint32_t i = 0; i < got; ++i) {
       char c = buffer.data()[i];
       // 0x1A ends the file: the line it cuts is the last one.
-      if (c == kFileEnd) {
+      if (c == kTextFileEnd) {
         ended = true;
         break;
       }
@@ -172,7 +155,7 @@ void append_text(const TransferName& name, const uint8_t* nameItem, TextTarget& 
 VmWord cmd_appndfrm(const VmWord* words) {
   areas_init();
   uint32_t n = callflags_count(words[0]);
-  if (n < kFixedOperands) rt_error(kErrParamCount);
+  if (n < kTransferFixedOperands) rt_error(kErrParamCount);
   CommandBlocks blocks;
   RecordScope scope;
   scope.whileBlock = blocks.take(word_item(words[4]));
@@ -183,13 +166,13 @@ VmWord cmd_appndfrm(const VmWord* words) {
   const char* formText = prm_getstr(word_item(words[2]), &formLength);
   char form = formLength > 0 ? formText[0] : 0;
   const uint8_t* nameItem = word_item(words[1]);
-  TransferName name = transfer_file_name(nameItem, form == 0 ? kErrCannotOpen : kErrOpenText);
+  TransferName name = transfer_file_name(nameItem, form == 0 ? kErrCannotOpen : kErrOpenFile);
   uint8_t target = area_resolve(word_item(words[n]));
   WorkArea* a = area_table(target);
   // Another process may hold the table: its records are not appended to.
   if (a->shareMode != 'E') area_error(kErrNotExclusive, target);
   FieldList fields;
-  listed_fields(words + 6, n - kFixedOperands, target, fields);
+  listed_fields(words + 6, n - kTransferFixedOperands, target, fields);
   uint8_t saved = areas().currentArea;
   if (form == 0) {
     append_table(name, nameItem, target, fields, scope);

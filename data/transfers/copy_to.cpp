@@ -25,27 +25,12 @@ namespace {
 
 constexpr int kErrCreateTable = 72;
 constexpr int kErrFieldNotFound = 27;
-constexpr int kErrOpenText = 58;
-// The operands before the FIELDS list and after it.
-constexpr uint32_t kFixedOperands = 8;
-constexpr char kFileEnd = 0x1A;
-
-struct TableCopy {
-  uint8_t source;
-  uint8_t target;
-  const FieldList* fields;
-};
-
-void copy_record(void* context) {
-  const TableCopy* c = static_cast<const TableCopy*>(context);
-  record_append_copy(c->source, c->target, c->source, *c->fields);
-}
 
 void copy_table(uint8_t source, const FieldList& fields, const TransferName& name, const RecordScope& scope) {
   uint8_t target = work_table_open_hidden(name.text);
   if (target == kNoArea) return;
-  TableCopy copy{source, target, &fields};
-  db_scope_walk(copy_record, &copy, scope);
+  RecordCopy copy{source, target, source, &fields};
+  db_scope_walk(record_copy_visit, &copy, scope);
   work_table_close(target);
 }
 
@@ -130,7 +115,7 @@ int create_text(const TransferName& name) {
 void copy_text(uint8_t source, const FieldList& fields, const TransferName& name, const uint8_t* nameItem,
                const TextFormat& format, const RecordScope& scope) {
   int handle = create_text(name);
-  if (handle == 0) rt_error(kErrOpenText, nameItem);
+  if (handle == 0) rt_error(kErrOpenFile, nameItem);
   WorkArea* a = area_table(source);
   TransferBuffer buffer;
   if (a->header.recordLength >= buffer.size()) {
@@ -140,7 +125,7 @@ void copy_text(uint8_t source, const FieldList& fields, const TransferName& name
   TextOut out(handle, buffer);
   TextCopy copy{source, &fields, &format, &out};
   db_scope_walk(write_record, &copy, scope);
-  const char end = kFileEnd;
+  const char end = kTextFileEnd;
   out.write(&end, 1);
   out.flush();
   fh_close(handle);
@@ -151,7 +136,7 @@ void copy_text(uint8_t source, const FieldList& fields, const TransferName& name
 VmWord cmd_copyto(const VmWord* words) {
   areas_init();
   uint32_t n = callflags_count(words[0]);
-  if (n < kFixedOperands) rt_error(kErrParamCount);
+  if (n < kTransferFixedOperands) rt_error(kErrParamCount);
   CommandBlocks blocks;
   RecordScope scope;
   scope.whileBlock = blocks.take(word_item(words[1]));
@@ -165,8 +150,8 @@ VmWord cmd_copyto(const VmWord* words) {
   char form = formLength > 0 ? formText[0] : 0;
   uint8_t source = area_resolve(designator);
   WorkArea* a = area_table(source);
-  TransferName name = transfer_file_name(nameItem, form == 0 ? kErrCreateTable : kErrOpenText);
-  uint32_t listed = n - kFixedOperands;
+  TransferName name = transfer_file_name(nameItem, form == 0 ? kErrCreateTable : kErrOpenFile);
+  uint32_t listed = n - kTransferFixedOperands;
   FieldList fields;
   listed_fields(words + 3, listed, source, fields);
   CurrentAreaSwitch current(source);

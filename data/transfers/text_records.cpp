@@ -3,9 +3,7 @@
 
 namespace {
 
-constexpr char kFileEnd = 0x1A;
-
-bool ends_line(char c) { return c == '\n' || c == kFileEnd; }
+bool ends_line(char c) { return c == '\n' || c == kTextFileEnd; }
 
 // The bytes from `at` up to (not with) the first of `stops` or the line's
 // end, CR dropped; `at` moves to that byte.

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The byte that ends a text file.
+inline constexpr char kTextFileEnd = 0x1A;
+
 enum class TextForm : uint8_t { kSdf, kDelimited };
 
 struct TextFormat {

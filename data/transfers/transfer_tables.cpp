@@ -147,3 +147,10 @@ void record_append_copy(uint8_t source, uint8_t target, uint8_t namesArea, const
   WorkArea* from = area_table(source);
   if (from->methods->Deleted(source) != 0) to->methods->Delete(target);
 }
+
+void record_copy_visit(void* context) {
+  const RecordCopy* c = static_cast<const RecordCopy*>(context);
+  WorkArea* from = area_table(c->source);
+  if (from->methods->Eof(from) != 0) return;
+  record_append_copy(c->source, c->target, c->namesArea, *c->fields);
+}

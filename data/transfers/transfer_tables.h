@@ -16,6 +16,8 @@
 // The longest file name the transfer commands take; a longer one is
 // refused with the command's error, never cut.
 inline constexpr size_t kTransferNameMax = 67;
+// APPEND FROM and COPY TO: the operands besides the FIELDS list.
+inline constexpr uint32_t kTransferFixedOperands = 8;
 
 // A field reference (tag 11) of a name in an area.
 class FieldReference {
@@ -79,3 +81,12 @@ void record_copy_fields(uint8_t source, uint8_t target, uint8_t namesArea, const
 // APPEND BLANK in `target`, the listed fields copied into it, and a deleted
 // source record making the new one deleted.
 void record_append_copy(uint8_t source, uint8_t target, uint8_t namesArea, const FieldList& fields);
+// The same as the visit of a walk over the source (nothing at its end),
+// with a RecordCopy as the context.
+struct RecordCopy {
+  uint8_t source;
+  uint8_t target;
+  uint8_t namesArea;
+  const FieldList* fields;
+};
+void record_copy_visit(void* context);

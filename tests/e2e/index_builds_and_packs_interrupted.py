@@ -12,18 +12,16 @@ Arguments: zepserver zeporb.
 """
 import os
 import random
-import resource
+import re
 import shutil
-import signal
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_case  # noqa: E402
 import table_files as t  # noqa: E402
-from page_helpers import killed_after, serve_page as serve  # noqa: E402
+from page_helpers import killed_after, serve_page as serve, site_of_pages, small_files  # noqa: E402
 
-LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>\n"
 BUILD_ROUNDS = 8
 PACK_ROUNDS = 20
 BUILD_ROWS = 150000
@@ -34,6 +32,8 @@ PAGES = {
     "pack.zep": b"<%\nUSE notes EXCLUSIVE INDEX bynote\nPACK\n? \"packed\"\n%>\n",
     "probe.zep": b"<%\nUSE notes EXCLUSIVE INDEX bynote\nGO TOP\n? \"opened\"\n%>\n",
 }
+# The name a new file has between its link and its rename over the old one.
+PUBLISHING = re.compile(r"^\.notes\.dbf\.\d+\.\d+$")
 failures = []
 
 
@@ -75,11 +75,7 @@ def builds(root, cgi, www, data, tmp):
     t.index(index, {"key_length": 20, "key": "NAME", "entries": [["OLD", 1]]})
     old = open(index, "rb").read()
 
-    def small_files():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
-
-    out, _ = serve(root, cgi, www, "build.zep", tmp, small_files)
+    out, _ = serve(root, cgi, www, "build.zep", tmp, small_files())
     expect(b"ERROR R0020: write error" in out, "a build on a full disk: %r" % out[-300:])
     expect(open(index, "rb").read() == old, "the old index changed on a full disk")
     expect(in_data(data) == ["BYNAME.OTX", "big.dbf"], "a full disk left %s" % in_data(data))
@@ -142,7 +138,9 @@ def packs(root, cgi, www, data, tmp):
             expect(b"ERROR R0084" in probe, "round %d: an order neither right nor refused: %s / %r" %
                    (round_, report["errors"][:2], probe[-200:]))
             seen.add(state + ", order to rebuild")
-        strays = [n for n in os.listdir(data) if n.startswith(".")]
+        # Only a kill between the link of the new table under a name of its
+        # own and its rename over the old one leaves that name behind.
+        strays = [n for n in os.listdir(data) if n.startswith(".") and not PUBLISHING.match(n)]
         expect(strays == [], "round %d left %s" % (round_, strays))
         expect(os.listdir(tmp) == [], "round %d left tapes %s" % (round_, os.listdir(tmp)))
     expect(len(seen) >= 2, "every kill found the same state: %s" % seen)
@@ -151,12 +149,7 @@ def packs(root, cgi, www, data, tmp):
 def main():
     zepserver, zeporb = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="zepstop") as root:
-        files = dict(PAGES)
-        files["library.prg"] = LIBRARY
-        cgi, zep, www = run_case.build_site_of(root, files, zepserver, zeporb)
-        data = os.path.join(zep, "data")
-        tmp = os.path.join(root, "tmp")
-        os.mkdir(tmp)
+        cgi, www, data, tmp = site_of_pages(root, PAGES, zepserver, zeporb)
         # Every page compiled before any is stopped.
         for page in PAGES:
             serve(root, cgi, www, page, tmp)

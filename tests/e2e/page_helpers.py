@@ -11,6 +11,7 @@ The helper routines (xBase, appended to a page after its own code):
   OUT(x)       writes the text x and "|"
 """
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -74,6 +75,18 @@ def serve_fields(root, cgi, www, page, values, **request):
     return results(run)
 
 
+def site_of_pages(root, pages, zepserver, zeporb):
+    """A site under `root` whose pages are `pages` (name -> source) with the
+    plain library, and a directory of its own for TMPDIR: (cgi, www, data,
+    tmp)."""
+    files = dict(pages)
+    files["library.prg"] = LIBRARY
+    cgi, zep, www = run_case.build_site_of(root, files, zepserver, zeporb)
+    tmp = os.path.join(root, "tmp")
+    os.mkdir(tmp)
+    return cgi, www, os.path.join(zep, "data"), tmp
+
+
 def start_page(root, cgi, www, page, tmp, preexec_fn=None):
     """zepserver started on the page (GET, no query) with TMPDIR `tmp`."""
     env = {"PATH": "/usr/bin:/bin", "REQUEST_METHOD": "GET", "QUERY_STRING": "", "PATH_INFO": "/" + page,
@@ -88,6 +101,15 @@ def serve_page(root, cgi, www, page, tmp, preexec_fn=None):
     p = start_page(root, cgi, www, page, tmp, preexec_fn)
     out, _ = p.communicate(timeout=run_case.REQUEST_SECONDS)
     return out, time.monotonic() - began
+
+
+def small_files(limit=1 << 20):
+    """A preexec_fn for a disk that is full past `limit` bytes a file: writes
+    beyond it fail (SIGXFSZ ignored) instead of ending the process."""
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return apply
 
 
 def killed_after(root, cgi, www, page, tmp, seconds):

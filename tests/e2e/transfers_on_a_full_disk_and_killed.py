@@ -8,17 +8,14 @@ Arguments: zepserver zeporb.
 """
 import os
 import random
-import resource
-import signal
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_case  # noqa: E402
 import table_files as t  # noqa: E402
-from page_helpers import killed_after, serve_page  # noqa: E402
+from page_helpers import killed_after, serve_page, site_of_pages, small_files  # noqa: E402
 
-LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>\n"
 ROWS = 60000
 KILLS = 8
 PAGES = {
@@ -38,22 +35,13 @@ def main():
     zepserver, zeporb = sys.argv[1], sys.argv[2]
     rng = random.Random(38)
     with tempfile.TemporaryDirectory(prefix="zepstop") as root:
-        files = dict(PAGES)
-        files["library.prg"] = LIBRARY
-        cgi, zep, www = run_case.build_site_of(root, files, zepserver, zeporb)
-        data = os.path.join(zep, "data")
-        tmp = os.path.join(root, "tmp")
-        os.mkdir(tmp)
+        cgi, www, data, tmp = site_of_pages(root, PAGES, zepserver, zeporb)
         os.chdir(data)
         rows = [(n, "name %015d" % n) for n in range(1, ROWS + 1)]
         t.write_plain("rows.dbf", FIELDS, rows)
         t.write_plain("target.dbf", FIELDS, [])
 
-        def small_files():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
-
-        out, _ = serve_page(root, cgi, www, "text.zep", tmp, small_files)
+        out, _ = serve_page(root, cgi, www, "text.zep", tmp, small_files())
         expect(b"ERROR R0020: write error" in out, "COPY TO on a full disk: %r" % out[-300:])
 
         out, took = serve_page(root, cgi, www, "append.zep", tmp)
