@@ -154,18 +154,20 @@ class DataTest : public vmtest::VmTest {
     return std::string(a->record, a->header.recordLength);
   }
 
-  // REPLACE of one field: slot 27 with an assignment through slot 12.
-  void Put(uint8_t area, const char* field, const uint8_t* value) {
+  // REPLACE of one field: slot 27 with an assignment through slot 12, of
+  // the DBF engine or the engine given.
+  void Put(uint8_t area, const char* field, const uint8_t* value, const AreaMethods& m = dbf_methods()) {
     struct Assignment {
+      const AreaMethods* m;
       uint8_t area;
       const char* field;
       const uint8_t* value;
-    } assignment{area, field, value};
-    dbf_methods().Replace(
+    } assignment{&m, area, field, value};
+    m.Replace(
         area,
         [](void* context) {
           auto* a = static_cast<Assignment*>(context);
-          dbf_methods().FieldPut(a->area, a->field, a->value);
+          a->m->FieldPut(a->area, a->field, a->value);
         },
         &assignment);
   }
