@@ -59,10 +59,11 @@ def builds(root, cgi, www, data, tmp):
     os.remove(index)
     killed = 0
     for round_ in range(BUILD_ROUNDS):
-        if killed_after(root, cgi, www, "build.zep", tmp, took * rng.uniform(0.05, 0.95)):
+        stopped = killed_after(root, cgi, www, "build.zep", tmp, took * rng.uniform(0.05, 0.95))
+        if stopped and not os.path.exists(index):
             killed += 1
-        elif os.path.exists(index):
-            # The build ended first: its file is whole.
+        if os.path.exists(index):
+            # The build was done when the page was stopped: its file is whole.
             os.chdir(data)
             report = t.verify_index("BYNAME.OTX", [[r["NAME"], r["ID"]] for r in t.records("big.dbf")])
             expect(report["ok"], "a finished build: %s" % report)
