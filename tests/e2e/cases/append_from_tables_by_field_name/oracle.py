@@ -24,6 +24,6 @@ t.expect(got("whole.dbf") == want(), "APPEND FROM copies the common fields: %s" 
 t.expect(got("listed.dbf") == want(lambda n, r: r["ID"] > 3, ("ID", "NOTES")), "FIELDS and FOR")
 t.expect(got("next3.dbf") == want(lambda n, r: n <= 3), "NEXT 3")
 t.expect(got("while.dbf") == want(lambda n, r: r["ID"] < 4), "WHILE")
-for name in ("common", "open", "case", "path", "link", "missing", "nosuch"):
+for name in ("common", "open", "case", "path", "link", "missing", "nosuch", "longname"):
     t.expect(t.header(name + ".dbf")["count"] == 0, "%s.dbf took records" % name)
 t.done()

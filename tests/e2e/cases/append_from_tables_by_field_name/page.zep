@@ -32,6 +32,10 @@ ELSEIF t == "source_open_through_a_link"
 ELSEIF t == "text_file_missing"
   USE missing EXCLUSIVE
   APPEND FROM nowhere SDF
+ELSEIF t == "name_past_67_characters"
+  USE longname EXCLUSIVE
+  * Cut to 67 characters, the name would be the table beside it.
+  APPEND FROM (REPLICATE("a", 63) + ".dbfx")
 ELSEIF t == "field_the_target_lacks"
   USE nosuch EXCLUSIVE
   APPEND FROM source FIELDS ID, EXTRA

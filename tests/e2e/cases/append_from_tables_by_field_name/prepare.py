@@ -8,7 +8,9 @@ import table_files as t
 ROWS = [(n, "NAME%06d" % n, ("memo %d " % n) * (n * 9), "X%d" % n) for n in range(1, 9)]
 t.create("source.dbf", "ID N(3,0); NAME C(10); NOTES M; EXTRA C(5)", ROWS, deleted=(2, 5))
 TARGET = "ID N(3,0); NAME C(8); NOTES M; OTHER C(4)"
-for name in ("whole", "listed", "next3", "while", "common", "open", "case", "path", "link", "missing", "nosuch"):
+for name in ("whole", "listed", "next3", "while", "common", "open", "case", "path", "link", "missing", "nosuch",
+             "longname"):
     t.create(name + ".dbf", TARGET)
+t.create("a" * 63 + ".dbf", "ID N(3,0); NAME C(8)", [(1, "CUT")])
 os.symlink("source.dbf", "linked.dbf")
 os.symlink("source.dbt", "linked.dbt")
