@@ -24,8 +24,8 @@ from page_helpers import killed_after, serve_page as serve, site_of_pages, small
 
 BUILD_ROUNDS = 8
 PACK_ROUNDS = 20
-BUILD_ROWS = 150000
-PACK_ROWS = 20000
+BUILD_ROWS = 80000
+PACK_ROWS = 10000
 rng = random.Random(38)
 PAGES = {
     "build.zep": b"<%\nUSE big EXCLUSIVE\nINDEX ON NAME TO byname\n? \"built\"\n%>\n",

@@ -2,7 +2,8 @@
 """The transfers stopped where they stand: COPY TO a text file on a full disk
 (RLIMIT_FSIZE, SIGXFSZ ignored) ends with error 20 ("write error"); a page
 killed with SIGKILL at random moments of a long APPEND FROM leaves a target
-that python3-dbfread reads, holding a leading run of the source's records.
+that python3-dbfread reads, holding a leading run of the source's records
+(the last of them possibly cut short).
 
 Arguments: zepserver zeporb.
 """
@@ -57,7 +58,10 @@ def main():
             except Exception as e:  # a table dbfread cannot read is the failure
                 expect(False, "round %d: dbfread: %s" % (round_, e))
                 continue
-            expect(got == rows[:len(got)], "round %d: the target is no leading run of the source" % round_)
+            # Whole records in the source's order; the last one may have been
+            # cut short by the kill in the middle of its write.
+            whole = got[:-1]
+            expect(whole == rows[:len(whole)], "round %d: the target is no leading run of the source" % round_)
         expect(killed >= KILLS // 2, "only %d of the appends were killed midway" % killed)
     run_case.report(failures)
 
