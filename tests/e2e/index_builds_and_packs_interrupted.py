@@ -63,7 +63,8 @@ def builds(root, cgi, www, data, tmp):
         if stopped and not os.path.exists(index):
             killed += 1
         if os.path.exists(index):
-            # The build was done when the page was stopped: its file is whole.
+            # The build put its file in place before it ended (or was
+            # killed at the end of its run): the file is whole.
             os.chdir(data)
             report = t.verify_index("BYNAME.OTX", [[r["NAME"], r["ID"]] for r in t.records("big.dbf")])
             expect(report["ok"], "a finished build: %s" % report)

@@ -16,8 +16,6 @@ namespace {
 // Every routine not built yet, once per name. A row that gets its handler
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
-    "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
-    "LOCK",
     "UNIQUEVIOL",
 };
 
@@ -33,7 +31,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 6u);
+  EXPECT_EQ(found.size(), 1u);
 }
 
 }  // namespace
