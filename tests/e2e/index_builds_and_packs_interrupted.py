@@ -62,6 +62,10 @@ def builds(root, cgi, www, data, tmp):
         stopped = killed_after(root, cgi, www, "build.zep", tmp, took * rng.uniform(0.05, 0.95))
         if stopped and not os.path.exists(index):
             killed += 1
+        else:
+            # This build ran faster than the one measured (the machine's
+            # load varies): the next kills come sooner.
+            took *= 0.6
         if os.path.exists(index):
             # The build put its file in place before it ended (or was
             # killed at the end of its run): the file is whole.

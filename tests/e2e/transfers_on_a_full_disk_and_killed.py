@@ -53,6 +53,10 @@ def main():
             t.write_plain("target.dbf", FIELDS, [])
             if killed_after(root, cgi, www, "append.zep", tmp, took * rng.uniform(0.1, 0.9)):
                 killed += 1
+            else:
+                # This append ran faster than the one measured: the next
+                # kills come sooner.
+                took *= 0.6
             try:
                 got = [(r["ID"], r["NAME"]) for r in t.records("target.dbf")]
             except Exception as e:  # a table dbfread cannot read is the failure
