@@ -17,6 +17,7 @@
 #include "data/transfers/append_from.h"
 #include "fuzz_areas.h"
 #include "fuzz_vm.h"
+#include "scratch_dir.h"
 #include "vm/value.h"
 
 namespace {
@@ -26,7 +27,7 @@ using fuzzareas::write_bytes;
 using fuzzvm::check;
 
 const std::string& work_dir() {
-  static const std::string dir = fuzzareas::make_scratch_dir("/tmp/zepappendfuzzXXXXXX");
+  static const std::string dir = fuzzscratch::dir("appends");
   return dir;
 }
 
