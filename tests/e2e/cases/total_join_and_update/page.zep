@@ -12,7 +12,7 @@ IF t == "builds"
   JOIN WITH orders TO joined FOR PID = orders->PID FIELDS people->NAME, ITEM
   JOIN WITH orders TO wholeb FOR PID = orders->PID
   USE moves IN 2
-  USE stock EXCLUSIVE
+  USE stock EXCLUSIVE INDEX bycode
   SET DELETED OFF
   UPDATE ON CODE FROM moves REPLACE QTY WITH QTY + moves->DELTA
   ? INDEXORD(), EOF()
