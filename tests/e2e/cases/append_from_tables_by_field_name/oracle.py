@@ -26,4 +26,10 @@ t.expect(got("next3.dbf") == want(lambda n, r: n <= 3), "NEXT 3")
 t.expect(got("while.dbf") == want(lambda n, r: r["ID"] < 4), "WHILE")
 for name in ("common", "open", "case", "path", "link", "missing", "nosuch", "longname"):
     t.expect(t.header(name + ".dbf")["count"] == 0, "%s.dbf took records" % name)
+# The UNIQUE order refused the second record's NAME: the first record whole,
+# the second appended blank but for the ID copied before the NAME.
+unique = got("single.dbf")
+t.expect([(r["ID"], r["NAME"]) for r, _ in unique] == [(1, "NAME0000"), (2, "")], "a UNIQUE target: %s" % unique)
+report = t.verify_index("byname.otx", [[r["NAME"], n] for n, (r, _) in enumerate(unique, 1)])
+t.expect(report["ok"], "the UNIQUE order after the refusal: %s" % report)
 t.done()

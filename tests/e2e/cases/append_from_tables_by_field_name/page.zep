@@ -39,6 +39,10 @@ ELSEIF t == "name_past_67_characters"
 ELSEIF t == "field_the_target_lacks"
   USE nosuch EXCLUSIVE
   APPEND FROM source FIELDS ID, EXTRA
+ELSEIF t == "unique_order_refuses"
+  * Every NAME of the source cut to 8 characters is the same key.
+  USE single EXCLUSIVE INDEX byname
+  APPEND FROM source
 ENDIF
 ? "end"
 %>

@@ -18,6 +18,8 @@ t.expect(rows("wholeb.dbf") == [{"OID": 10, "PID": 2, "ITEM": "PEN"}, {"OID": 11
                                 {"OID": 12, "PID": 2, "ITEM": "PAD"}], "JOIN without FIELDS: %s" % rows("wholeb.dbf"))
 t.expect(rows("stock.dbf") == [{"CODE": "AAA", "QTY": 13}, {"CODE": "BBB", "QTY": 20}, {"CODE": "CCC", "QTY": 34}],
          "UPDATE in sequence: %s" % rows("stock.dbf"))
+report = t.verify_index("bycode.otx", [[r["CODE"], n] for n, r in enumerate(rows("stock.dbf"), 1)])
+t.expect(report["ok"], "the target's order after UPDATE: %s" % report)
 t.expect(rows("random.dbf") == [{"CODE": "AAA", "QTY": 13}, {"CODE": "BBB", "QTY": 20}, {"CODE": "CCC", "QTY": 34}],
          "UPDATE RANDOM: %s" % rows("random.dbf"))
 t.done()

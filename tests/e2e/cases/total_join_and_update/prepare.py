@@ -8,6 +8,7 @@ t.create("sales.dbf", "KEY C(4); QTY N(5,0); PRICE N(7,2); NOTE C(5)",
 t.create("people.dbf", "PID N(3,0); NAME C(6)", [(1, "ADA"), (2, "BOB"), (3, "CY")])
 t.create("orders.dbf", "OID N(3,0); PID N(3,0); ITEM C(6)", [(10, 2, "PEN"), (11, 1, "INK"), (12, 2, "PAD"), (13, 9, "NIB")])
 t.create("stock.dbf", "CODE C(3); QTY N(5,0)", [("AAA", 10), ("BBB", 20), ("CCC", 30)])
+t.index("bycode.otx", {"key_length": 3, "key": "CODE", "entries": [["AAA", 1], ["BBB", 2], ["CCC", 3]]})
 t.create("moves.dbf", "CODE C(3); DELTA N(5,0)",
          [("AAA", 1), ("AAA", 2), ("BBB", 100), ("CCC", 4), ("CCC", 1000), ("DDD", 5)], deleted=(3, 5))
 t.create("random.dbf", "CODE C(3); QTY N(5,0)", [("AAA", 10), ("BBB", 20), ("CCC", 30)])
