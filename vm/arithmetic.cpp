@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/float_maths.h"
 #include "base/string.h"
 #include "vm/day_numbers.h"
 #include "vm/display_text.h"
@@ -71,8 +72,8 @@ void number_arith(ArithOp op, StackItem* l, const StackItem* r) {
     case ArithOp::kDiv:
       if (integers && b != 0 && a % b == 0) return item_setinteger(l, a / b);
       return item_setdouble(l, x / y);
-    case ArithOp::kExp: return item_setdouble(l, std::pow(x, y));
-    case ArithOp::kRem: return item_setdouble(l, std::fmod(x, y));
+    case ArithOp::kExp: return item_setdouble(l, os::power(x, y));
+    case ArithOp::kRem: return item_setdouble(l, os::truncated_remainder(x, y));
     case ArithOp::kUnv: return;
   }
 }
