@@ -248,5 +248,10 @@ int dbf_open_index(uint8_t index, const char* file, uint32_t fileLength, const u
 }
 
 void dbf_close_orders(uint8_t index) {
-  if (WorkArea* a = area_at(index)) idx_close_all(a);
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return;
+  // The table gets the changes its orders describe first, so they close
+  // clean.
+  dbf_flush(index);
+  idx_close_all(a);
 }
