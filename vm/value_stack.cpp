@@ -146,6 +146,16 @@ int32_t tmpconst_alloc(uint32_t length) {
   return -1;
 }
 
+bool tmpconst_fits(uint32_t length) {
+  const ValueStackState& s = state();
+  for (int i = 0; i < s.blockCount; ++i) {
+    const TempBlock& b = s.blocks[i];
+    if (b.used || b.size < length) continue;
+    return b.size == length || s.blockCount < kTempConstBlocks;
+  }
+  return false;
+}
+
 void tmpconst_free(int32_t offset) {
   ValueStackState& s = state();
   int i = 0;

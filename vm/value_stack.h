@@ -136,6 +136,8 @@ StackItem* tmpitem_at(int index);
 
 // First fit in the temporary-constant area; the offset, or -1.
 int32_t tmpconst_alloc(uint32_t length);
+// Whether tmpconst_alloc(length) would succeed now; nothing changes.
+bool tmpconst_fits(uint32_t length);
 // An offset that starts no block in use raises evaluator error 99.
 void tmpconst_free(int32_t offset);
 uint8_t* tmpconst_base();
