@@ -13,7 +13,6 @@
 namespace {
 
 StoreAccess access = {};
-bool accessOwn = false;
 
 bool same_reference(const StackItem* a, const StackItem* b) {
   if (a->kind != kItemReference || b->kind != kItemReference) return false;
@@ -76,12 +75,13 @@ void push_scalar(const StoredScalar& v) {
 
 }  // namespace
 
+bool storeAccessOwn = false;
+
 void store_set_access(const StoreAccess& a, bool storeOwn) {
   access = a;
-  accessOwn = storeOwn;
+  storeAccessOwn = storeOwn;
 }
 const StoreAccess& store_access() { return access; }
-bool store_access_own() { return accessOwn; }
 
 void compound_op(ArithOp op) {
   StackItem* right = rpn_popitem();

@@ -17,6 +17,7 @@
 #include "vm/arg_stack.h"
 #include "vm/stack_ops.h"
 #include "vm/value.h"
+#include "vm/variable_store.h"
 #include "vm/routine_table.h"
 
 namespace {
@@ -218,11 +219,15 @@ class Fuser {
       default: return false;
     }
   }
-  // LDV of a variable, "M->" or by-reference name.
+  // LDV of a variable, "M->" or by-reference name, with a well-formed
+  // symbol id.
   bool named(uint32_t i) const {
     if (id(i) != kDLdv) return false;
-    uint8_t tag = op(i).a.p[0];
-    return tag == kTagVariable || tag == kTagMemvar || tag == kTagByRef;
+    const uint8_t* reference = op(i).a.p;
+    uint8_t tag = reference[0];
+    uint32_t symbol = vi_u32(reference);
+    return (tag == kTagVariable || tag == kTagMemvar || tag == kTagByRef) && symbol != 0 &&
+           symbol % kSymbolStep == 0;
   }
   // LDV of an array element with a few subscripts.
   bool element(uint32_t i) const {
@@ -299,8 +304,10 @@ class Fuser {
       return set(i, kFAppend, f, 6);
     }
     if (named(i) && number_load(i + 1, &f.first) && number_load(i + 2, &f.second) && arith(i + 3, &f.op) &&
-        (end = assignment_end(i + 4)) != 0)
+        (end = assignment_end(i + 4)) != 0) {
+      f.firstIsTarget = named(i + 1) && vi_u32(op(i + 1).a.p) == vi_u32(op(i).a.p);
       return set(i, kFAssignBinary, f, 4 + end);
+    }
     if (named(i) && number_load(i + 1, &f.first) && (end = assignment_end(i + 2)) != 0)
       return set(i, kFAssignValue, f, 2 + end);
     if (named(i) && (step_of(i + 1, StepResult::kReference)) && number_load(i + 2, &f.second) &&
@@ -310,6 +317,8 @@ class Fuser {
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && id(i + 2) == kDCmp &&
         (f.jumpMask = jump_mask(i + 3)) != 0)
       return set(i, kFCompareJump, f, 0);
+    if (number_load(i, &f.first) && number_load(i + 1, &f.second) && arith(i + 2, &f.op))
+      return set(i, kFBinaryValue, f, 3);
   }
 
   DecodedRoutine* r_;

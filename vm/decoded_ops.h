@@ -96,6 +96,7 @@ enum DecodedHandler : uint16_t {
   kFStepCompareJump,   // LDV i; PRINCL/PRDECL; load limit; CMP; Jcc
   kFStepStatement,     // LDV x; PRINCR/PRDECR/PSINCR/PSDECR
   kFReturn,            // TOSTK; PUSHRTN KVN_RETURN; CALLV KXPSDVECALL; DROP 4; POPSTK 1
+  kFBinaryValue,       // load a; load b; op
   kDHandlerCount,
 };
 
@@ -106,17 +107,19 @@ inline constexpr int kFusedSubscripts = 4;
 enum FusedLoad : uint8_t { kLoadInteger, kLoadDouble, kLoadVariable, kLoadText, kLoadCounted };
 
 // The details of a fused statement, packed into one word: the loads of its
-// first and second operands, its operator (an ArithOp), and for the
+// first and second operands, its operator (an ArithOp), for the
 // comparisons the mask of the condition bytes on which the jump is taken
-// (bit (less) | (equal) << 1).
+// (bit (less) | (equal) << 1), and whether the first operand reads the
+// variable that the statement assigns.
 struct FusedDetails {
-  uint8_t first, second, op, jumpMask;
+  uint8_t first, second, op, jumpMask, firstIsTarget;
 };
 inline intptr_t fused_pack(FusedDetails f) {
-  return intptr_t(f.first) | intptr_t(f.second) << 8 | intptr_t(f.op) << 16 | intptr_t(f.jumpMask) << 24;
+  return intptr_t(f.first) | intptr_t(f.second) << 8 | intptr_t(f.op) << 16 | intptr_t(f.jumpMask) << 24 |
+         intptr_t(f.firstIsTarget) << 32;
 }
 inline FusedDetails fused_unpack(intptr_t w) {
-  return {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
+  return {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24), uint8_t(w >> 32)};
 }
 
 // The handlers' addresses, indexed by DecodedHandler.

@@ -50,28 +50,42 @@ VmRoutine hooked(VmRoutine (*hook)(uint32_t), intptr_t value) {
   return routine;
 }
 
+}  // namespace
+
+uint32_t fastCallsOut = 0;
+
+bool fast_names_first_hand_now() {
+  const FieldHooks& h = field_hooks();
+  return h.load == nullptr || (fieldNoCurrentTable != nullptr && fieldNoCurrentTable()) ||
+         h.memvars_first == nullptr || h.memvars_first();
+}
+
+namespace {
+
 // The number an operand entry of a fused statement loads, without loading
 // it: false when the load is not known to give a number.
-bool load_number(const DecodedOp& e, uint8_t load, ItemNumber* n) {
-  switch (load) {
-    case kLoadInteger: *n = num_integer(uint16_t(e.a.w)); return true;
-    case kLoadDouble: *n = num_double(vi_double(e.a.p)); return true;
-    case kLoadVariable: {
-      const StoredValue* v = fast_read_cell(e.a.p);
-      return v != nullptr && fast_cell_number(v, n);
-    }
-    default: return false;
+FAST_INLINE bool load_number(const DecodedOp& e, uint8_t load, ItemNumber* n) {
+  if (load == kLoadVariable) {
+    const StoredValue* v = fast_read_named(e.a.p);
+    return v != nullptr && fast_cell_number(v, n);
   }
+  if (load == kLoadInteger) {
+    *n = num_integer(uint16_t(e.a.w));
+    return true;
+  }
+  if (load != kLoadDouble) return false;
+  *n = num_double(vi_double(e.a.p));
+  return true;
 }
 
 // The variable cell a loaded operand comes from, or null for a constant.
-StoredValue* load_cell(const DecodedOp& e, uint8_t load) {
-  return load == kLoadVariable ? fast_read_cell(e.a.p) : nullptr;
+FAST_INLINE StoredValue* load_cell(const DecodedOp& e, uint8_t load) {
+  return load == kLoadVariable ? fast_read_named(e.a.p) : nullptr;
 }
 
 // A number item, or a reference item that resolves to a number as
 // rpn_resolve would resolve it, made that number; false for anything else.
-bool number_item(StackItem* item) {
+FAST_INLINE bool number_item(StackItem* item) {
   if (item->kind == kItemNumber) return true;
   if (item->kind != kItemReference || item->ref.temporary) return false;
   StoredValue* v = item->ref.state == kRefVariable     ? item->ref.cell
@@ -86,20 +100,20 @@ bool number_item(StackItem* item) {
 }
 
 // The condition byte of a comparison of two numbers.
-uint8_t number_condition(const ItemNumber& l, const ItemNumber& r) {
+FAST_INLINE uint8_t number_condition(const ItemNumber& l, const ItemNumber& r) {
   int c = num_order(l, r);
   return c < 0 ? kCondLess : c == 0 ? kCondEqual : 0;
 }
 
 // Whether a conditional jump with the mask of FusedDetails is taken.
-bool jump_taken(uint8_t mask, uint8_t condition) {
+FAST_INLINE bool jump_taken(uint8_t mask, uint8_t condition) {
   uint32_t index = ((condition & kCondLess) != 0 ? 1 : 0) | ((condition & kCondEqual) != 0 ? 2 : 0);
   return ((mask >> index) & 1) != 0;
 }
 
 // The subscript STNDX takes from a loaded operand, without loading it; the
 // cell it is read from (loaded into the register) or null for a constant.
-bool load_subscript(const DecodedOp& e, uint8_t load, uint32_t* subscript, StoredValue** cell) {
+FAST_INLINE bool load_subscript(const DecodedOp& e, uint8_t load, uint32_t* subscript, StoredValue** cell) {
   ItemNumber n;
   if (!load_number(e, load, &n)) return false;
   *cell = load_cell(e, load);
@@ -110,7 +124,7 @@ bool load_subscript(const DecodedOp& e, uint8_t load, uint32_t* subscript, Store
 // The element that an element reference with the subscript written at
 // `offset` names, when it exists; null where the generic path would raise
 // an error (no array, other dimensions, outside the array).
-StoredValue* element_cell(const uint8_t* element, intptr_t offset, uint32_t subscript) {
+FAST_INLINE StoredValue* element_cell(const uint8_t* element, intptr_t offset, uint32_t subscript) {
   uint8_t copy[6 + 4 * kFusedSubscripts];
   uint32_t size = 6 + 4u * element[5];
   std::memcpy(copy, element, size);
@@ -123,21 +137,22 @@ StoredValue* element_cell(const uint8_t* element, intptr_t offset, uint32_t subs
   return index >= 0 ? arr_at(a, uint32_t(index)) : nullptr;
 }
 
-// ++ or -- of a number variable, stored as put_scalar stores it; the new value.
-ItemNumber step_number(StoredValue* v, bool up) {
+// ++ or -- of a variable holding a number, stored as put_scalar stores it;
+// the new value.
+FAST_INLINE ItemNumber step_number(StoredValue* v, bool up) {
   StoredNumber n = {v->type, v->type == kTagByte ? uint16_t(v->byte) : v->word, v->number};
   num_step(n, up);
   switch (n.type) {
     case kTagByte:
-      sv_retype(v, kTagByte, 1, true);
+      sv_clear(v, kTagByte, 1);
       v->byte = uint8_t(n.integer);
       break;
     case kTagWord:
-      sv_retype(v, kTagWord, 2, true);
+      sv_clear(v, kTagWord, 2);
       v->word = n.integer;
       break;
     default:
-      sv_retype(v, kTagDouble, 8, true);
+      sv_clear(v, kTagDouble, 8);
       v->number = n.real;
       break;
   }
@@ -145,11 +160,11 @@ ItemNumber step_number(StoredValue* v, bool up) {
   return n.type == kTagDouble ? num_double(n.real) : num_integer(n.integer);
 }
 
-bool number_type(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
+FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
 
 // Runs from entry `start` on; with `labels` set, only hands out the
 // handlers' addresses.
-void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels) {
+[[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels) {
   static const void* const kLabels[kDHandlerCount] = {
       &&push_word, &&push_data, &&call_ext, &&drop,     &&push_desc, &&push_desc_i, &&block,
       &&ret,       &&call_v,    &&call_mod, &&ldi,      &&ldf,       &&ldl,         &&ldc,
@@ -161,7 +176,7 @@ void run_entries(const DecodedOp* start, const uint8_t* base, const void* const*
       &&jgt,       &&jge,       &&jlt,      &&jle,      &&line,      &&line_src,    &&deferred,
       &&x_call,    &&drv_call,  &&trap,        &&pop,
       &&f_assign_value, &&f_assign_binary, &&f_append, &&f_element_store, &&f_element_op,
-      &&f_compare_jump, &&f_step_compare_jump, &&f_step_statement, &&f_return,
+      &&f_compare_jump, &&f_step_compare_jump, &&f_step_statement, &&f_return, &&f_binary_value,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
   if (labels != nullptr) {
@@ -170,6 +185,7 @@ void run_entries(const DecodedOp* start, const uint8_t* base, const void* const*
   }
   const DecodedOp* d = start;
   const uint8_t* outer = vm_enter_database(base);
+  fast_calling_out();
 
 #define DISPATCH() goto* d->run
 #define NEXT() \
@@ -191,8 +207,15 @@ push_word:
 push_data:
   vstk_push(item_word(d->a.p));
   NEXT();
+  // Every call out of the run may change what the fast paths rely on.
+#define CALL_OUT(call) \
+  do {                 \
+    fast_calling_out(); \
+    call;              \
+    fast_calling_out(); \
+  } while (0)
 call_ext:
-  vstk_call(callable(d->a.w));
+  CALL_OUT(vstk_call(callable(d->a.w)));
   NEXT();
 drop:
   vstk_pop(uint32_t(d->a.w));
@@ -216,7 +239,7 @@ call_v: {
   // interpreter's loop, from where it points.
   const uint8_t* slot = d->pc + 1;
   vstk_push(item_word(&slot));
-  vstk_call(routine);
+  CALL_OUT(vstk_call(routine));
   if (slot != d->pc + 1) {
     vm_interp(slot + 4, base);
     vm_leave_database(outer);
@@ -225,7 +248,7 @@ call_v: {
   NEXT();
 }
 call_mod:
-  vstk_call(vm_module_routine(uint32_t(d->a.w)));
+  CALL_OUT(vstk_call(vm_module_routine(uint32_t(d->a.w))));
   NEXT();
 ldi:
   ldi_op(uint32_t(d->a.w));
@@ -277,9 +300,9 @@ stndx:
 eval_row:
   if (d->c.w != 0) {
     VmWord words[5] = {d->a.w};
-    rtn_callable(uint32_t(d->b.w))(words);
+    CALL_OUT(rtn_callable(uint32_t(d->b.w))(words));
   } else {
-    vstk_call(rtn_callable(uint32_t(d->b.w)));
+    CALL_OUT(vstk_call(rtn_callable(uint32_t(d->b.w))));
   }
   NEXT();
 expndmc:
@@ -425,26 +448,32 @@ jlt:
 jle:
   JUMP_IF((vmCondition & (kCondEqual | kCondLess)) != 0);
 line:
-  stlinfod(uint32_t(d->a.w));
+  if (dbgLineCallback != nullptr)
+    CALL_OUT(stlinfod(uint32_t(d->a.w)));
+  else
+    stlinfod(uint32_t(d->a.w));
   tmo_check();
   NEXT();
 line_src:
-  stlinfon(uint32_t(d->a.w), reinterpret_cast<const char*>(d->b.p));
+  if (dbgLineCallback != nullptr)
+    CALL_OUT(stlinfon(uint32_t(d->a.w), reinterpret_cast<const char*>(d->b.p)));
+  else
+    stlinfon(uint32_t(d->a.w), reinterpret_cast<const char*>(d->b.p));
   tmo_check();
   NEXT();
 deferred: {
   // Rewritten in place, then decoded again and run as what it became.
   void (*resolve)(uint8_t*) = vm_link_hooks().resolve;
   if (resolve == nullptr) rt_error_text(kErrInternal, "RUNPSD");
-  resolve(const_cast<uint8_t*>(d->pc + 1));
+  CALL_OUT(resolve(const_cast<uint8_t*>(d->pc + 1)));
   decoded_redecode(const_cast<DecodedOp*>(d));
   DISPATCH();
 }
 x_call:
-  vstk_call(hooked(vm_link_hooks().xlib_stub, d->a.w));
+  CALL_OUT(vstk_call(hooked(vm_link_hooks().xlib_stub, d->a.w)));
   NEXT();
 drv_call:
-  vstk_call(hooked(vm_link_hooks().drv_callref, d->a.w));
+  CALL_OUT(vstk_call(hooked(vm_link_hooks().drv_callref, d->a.w)));
   NEXT();
 trap:
   trap(uint8_t(d->a.w));
@@ -458,9 +487,9 @@ f_assign_value: {
   FusedDetails f = fused_unpack(d->b.w);
   ItemNumber n;
   StoredValue* x;
-  if (!fast_stack_room(2) || (x = fast_store_cell(d->a.p)) == nullptr || !load_number(d[1], f.first, &n))
+  if (!fast_stack_room(2) || (x = fast_store_named(d->a.p)) == nullptr || !load_number(d[1], f.first, &n))
     goto* d->plain;
-  fast_store_number(x, n, true);
+  fast_store_number_plain(x, n);
   d += d->c.w;
   DISPATCH();
 }
@@ -468,10 +497,11 @@ f_assign_binary: {
   FusedDetails f = fused_unpack(d->b.w);
   ItemNumber l, r;
   StoredValue* x;
-  if (!fast_stack_room(3) || (x = fast_store_cell(d->a.p)) == nullptr || !load_number(d[2], f.second, &r) ||
-      !load_number(d[1], f.first, &l))
+  if (!fast_stack_room(3) || (x = fast_store_named(d->a.p)) == nullptr || !load_number(d[2], f.second, &r))
     goto* d->plain;
-  fast_store_number(x, num_apply(ArithOp(f.op), l, r), true);
+  if (f.firstIsTarget ? !fast_reads_variable(d[1].a.p[0]) || !fast_cell_number(x, &l) : !load_number(d[1], f.first, &l))
+    goto* d->plain;
+  fast_store_number_plain(x, num_apply(ArithOp(f.op), l, r));
   d += d->c.w;
   DISPATCH();
 }
@@ -484,7 +514,7 @@ f_append: {
   StoredValue* v = fast_named_cell(d->a.p);
   const uint8_t* constant = d[2].a.p;
   bool counted = f.second == kLoadCounted;
-  if (!fast_stack_room(3) || v == nullptr || fast_read_cell(d[1].a.p) != v || v->type != kTagText ||
+  if (!fast_stack_room(3) || v == nullptr || !fast_reads_variable(d[1].a.p[0]) || v->type != kTagText ||
       v->length <= int32_t(kTextBlockSize) || (v->storage != kStoreArena && v->storage != kStoreBlock) ||
       constant[0] != (counted ? kTagCounted : kTagText))
     goto* d->plain;
@@ -527,13 +557,13 @@ f_element_op: {
   StoredValue* x;
   StoredValue* e;
   ItemNumber l, r;
-  if (!fast_stack_room(4) || !tmpconst_fits(6 + 4u * element[5]) || (x = fast_store_cell(d->a.p)) == nullptr ||
+  if (!fast_stack_room(4) || !tmpconst_fits(6 + 4u * element[5]) || (x = fast_store_named(d->a.p)) == nullptr ||
       !load_subscript(d[3], f.second, &subscript, &from) ||
       (e = element_cell(element, d[4].a.w, subscript)) == nullptr || !fast_cell_number(e, &r) ||
       !load_number(d[1], f.first, &l))
     goto* d->plain;
   if (from != nullptr) value_load(from);
-  fast_store_number(x, num_apply(ArithOp(f.op), l, r), true);
+  fast_store_number_plain(x, num_apply(ArithOp(f.op), l, r));
   d += d->c.w;
   DISPATCH();
 }
@@ -554,13 +584,13 @@ f_step_compare_jump: {
   FusedDetails f = fused_unpack(d->b.w);
   StoredValue* v;
   StoredValue* limit = nullptr;
-  if (!fast_stack_room(2) || !store_access_own() || (v = fast_store_cell(d->a.p)) == nullptr ||
-      !number_type(v->type) || fast_read_cell(d->a.p) != v)
+  if (!fast_stack_room(2) || !store_access_own() || (v = fast_named_cell(d->a.p)) == nullptr ||
+      !number_type(v->type) || !fast_reads_variable(d->a.p[0]))
     goto* d->plain;
   // The limit is read after the step: it may be the variable itself.
-  ItemNumber r;
+  ItemNumber r = {};
   if (f.second == kLoadVariable) {
-    limit = fast_read_cell(d[2].a.p);
+    limit = fast_read_named(d[2].a.p);
     if (limit == nullptr || (limit != v && !fast_cell_number(limit, &r))) goto* d->plain;
   } else if (!load_number(d[2], f.second, &r)) {
     goto* d->plain;
@@ -573,7 +603,7 @@ f_step_compare_jump: {
 }
 f_step_statement: {
   StoredValue* v;
-  if (!fast_stack_room(1) || !store_access_own() || (v = fast_store_cell(d->a.p)) == nullptr ||
+  if (!fast_stack_room(1) || !store_access_own() || (v = fast_named_cell(d->a.p)) == nullptr ||
       !number_type(v->type))
     goto* d->plain;
   step_number(v, d[1].a.w != 0);
@@ -585,6 +615,10 @@ f_return: {
   // KVN_RETURN takes it, without the call-return record and the words of
   // the call, which change nothing that outlives the call. A value that
   // KVN_RETURN could fail on goes the way of the plain instructions.
+  if (const ValueStackCore* s = rpnCore; s != nullptr && s->height > 0) {
+    StackItem* top = s->stack[s->height - 1];
+    if (top->kind == kItemReference && top->ref.descriptor[0] != kTagByRef) number_item(top);
+  }
   VmWord word = tostk_op();
   const StackItem* item = as_stack_item(word_item(word));
   if (item == nullptr || (item->kind != kItemNumber && item->kind != kItemLogical && item->kind != kItemDate) ||
@@ -598,7 +632,22 @@ f_return: {
   d += d->c.w;
   DISPATCH();
 }
+f_binary_value: {
+  // a op b, the number left on the stack in the item a would have taken.
+  FusedDetails f = fused_unpack(d->b.w);
+  ItemNumber l, r;
+  if (!fast_stack_room(2) || !load_number(d[1], f.second, &r) || !load_number(*d, f.first, &l)) goto* d->plain;
+  StoredValue* read = load_cell(*d, f.first);
+  if (read == nullptr) read = load_cell(d[1], f.second);
+  if (read != nullptr) value_reg().currentCell = read;
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = num_apply(ArithOp(f.op), l, r);
+  d += d->c.w;
+  DISPATCH();
+}
 
+#undef CALL_OUT
 #undef JUMP_IF
 #undef NEXT
 #undef DISPATCH

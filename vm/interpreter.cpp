@@ -16,7 +16,6 @@
 
 namespace {
 
-const uint8_t* runningBase = nullptr;
 
 // The routine-table rows of the evaluator operations that run from their
 // own codes: 30 and 32 to 63, in code order.
@@ -52,6 +51,7 @@ VmRoutine hooked(VmRoutine (*hook)(uint32_t), uint32_t value) {
 }  // namespace
 
 uint8_t vmCondition = 0;
+const uint8_t* vmRunningBase = nullptr;
 
 int vm_eval_row(uint8_t code) {
   if (code == uint8_t(VmOpcode::STNDX_KXRPN)) return kEvalRows[0];
@@ -61,8 +61,7 @@ int vm_eval_row(uint8_t code) {
 
 void vm_interp(const uint8_t* code, const uint8_t* base) {
   const uint8_t* pc = code;
-  const uint8_t* outerBase = runningBase;
-  runningBase = base;
+  const uint8_t* outerBase = vm_enter_database(base);
   for (;;) {
     uint8_t op = *pc;
     switch (op) {
@@ -97,7 +96,7 @@ void vm_interp(const uint8_t* code, const uint8_t* base) {
         pc += 5 + u32_at(pc + 1);
         break;
       case 9:  // RET
-        runningBase = outerBase;
+        vm_leave_database(outerBase);
         return;
       case 10: {  // CALLV: the routine sees the code pointer standing on the operand
         VmRoutine routine = rtn_callable(u32_at(pc + 1));
@@ -190,15 +189,6 @@ void vm_interp(const uint8_t* code, const uint8_t* base) {
   }
 }
 
-const uint8_t* vm_database() { return runningBase; }
-
-const uint8_t* vm_enter_database(const uint8_t* base) {
-  const uint8_t* outer = runningBase;
-  runningBase = base;
-  return outer;
-}
-
-void vm_leave_database(const uint8_t* outer) { runningBase = outer; }
 
 void vm_runcode(const uint8_t* object) {
   CodeObjectHeader h = obj_read_header(object);

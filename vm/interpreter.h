@@ -32,8 +32,13 @@ void vm_runcode(const uint8_t* object);
 // The data area of the innermost code running, or null: a code block
 // without constants of its own is bound to the area of the code that
 // registers it.
-const uint8_t* vm_database();
+extern const uint8_t* vmRunningBase;
+inline const uint8_t* vm_database() { return vmRunningBase; }
 // Makes `dataBase` the running data area; the one before it, which the run
 // puts back at its RET.
-const uint8_t* vm_enter_database(const uint8_t* dataBase);
-void vm_leave_database(const uint8_t* outer);
+inline const uint8_t* vm_enter_database(const uint8_t* dataBase) {
+  const uint8_t* outer = vmRunningBase;
+  vmRunningBase = dataBase;
+  return outer;
+}
+inline void vm_leave_database(const uint8_t* outer) { vmRunningBase = outer; }

@@ -16,17 +16,6 @@ DbgCallback dbgLineCallback = nullptr;
 
 void linfo_reset() { lineInfo = {0, "", "", 0, 0}; }
 
-const LineInfo& linfo_current() { return lineInfo; }
-
-void linfo_restore(const LineInfo& saved) { lineInfo = saved; }
-
-void linfo_set(uint32_t line, const char* name, uint8_t step) {
-  lineInfo.line = line;
-  lineInfo.source = name;
-  lineInfo.procSource = name;
-  lineInfo.step = step;
-}
-
 VmWord stlinfod_kxlinfo(const VmWord* words) {
   stlinfod(uint32_t(words[0]));
   return 0;

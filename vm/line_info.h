@@ -19,10 +19,6 @@ struct LineInfo {
 
 // Line 0, empty source names, flags clear.
 void linfo_reset();
-const LineInfo& linfo_current();
-void linfo_restore(const LineInfo& saved);
-// Line, current and procedure source name, step flag.
-void linfo_set(uint32_t line, const char* name, uint8_t step);
 
 // The debugger's callbacks; each answers a byte: 1 break at the next line,
 // 2 break pending, 3 stop the program (run-time error 95).
@@ -33,6 +29,18 @@ void dbg_linehook(uint32_t line);
 // compiled code starts with a line instruction.
 extern LineInfo lineInfo;
 extern DbgCallback dbgLineCallback;
+
+// Every call of a module routine saves the record, sets it for the routine
+// and puts it back.
+inline const LineInfo& linfo_current() { return lineInfo; }
+inline void linfo_restore(const LineInfo& saved) { lineInfo = saved; }
+// Line, current and procedure source name, step flag.
+inline void linfo_set(uint32_t line, const char* name, uint8_t step) {
+  lineInfo.line = line;
+  lineInfo.source = name;
+  lineInfo.procSource = name;
+  lineInfo.step = step;
+}
 
 // A line in the procedure's own source / in another source.
 inline void stlinfod(uint32_t line) {

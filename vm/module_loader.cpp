@@ -16,6 +16,7 @@
 #include "vm/decoded_code.h"
 #include "vm/host_context.h"
 #include "vm/line_info.h"
+#include "vm/proc_frames.h"
 #include "vm/routine_linking.h"
 #include "vm/run_error.h"
 #include "vm/run_services.h"
@@ -509,13 +510,20 @@ VmWord ldr_tramp(const VmWord* words) {
   uint8_t* object = ldr_code(index);
   if (object == nullptr) rt_error_text(kErrNotFound, pool_text(ldr.table[index].name));
   if (const DecodedRoutine* decoded = ldr.table[index].decoded) {
-    level_enter(decoded->name != nullptr ? decoded->name : pool_text(ldr.table[index].name), words, offer);
+    // The header as decoded once; the frames entered directly when they
+    // are the levels.
+    const char* name = decoded->name != nullptr ? decoded->name : pool_text(ldr.table[index].name);
+    bool frames = levels_are_frames();
+    if (frames)
+      frame_open(name, words);
+    else
+      level_enter(name, words, offer);
     const LineInfo saved = linfo_current();
     linfo_set(0, decoded->source, 0);
     if (decoded->kind != kObjRoutine) rt_error(kErrInternal);
     decoded_run(decoded);
     linfo_restore(saved);
-    return level_leave();
+    return frames ? item_word(frame_close()) : level_leave();
   }
   CodeObjectHeader h = obj_read_header(object);
   // The names as the object's data area holds them: they stay while the

@@ -13,18 +13,21 @@
 
 enum class ArithOp : uint8_t { kAdd, kSub, kMul, kDiv, kExp, kRem, kUnv };
 
+// Inlined wherever they are used, the interpreter's one large function too.
+#define NUMBER_RULE [[gnu::always_inline]] inline
+
 // Integers add as integers while the sum stays below this.
 inline constexpr uint32_t kIntegerSumLimit = 32768;
 inline constexpr uint32_t kIntegerMax = 65535;
 
-inline ItemNumber num_integer(uint32_t value) { return {kFormInteger, uint16_t(value), 0}; }
-inline ItemNumber num_double(double value) { return {kFormDouble, 0, value}; }
-inline bool num_is_integer(const ItemNumber& n) { return n.form == kFormInteger; }
+NUMBER_RULE ItemNumber num_integer(uint32_t value) { return {kFormInteger, uint16_t(value), 0}; }
+NUMBER_RULE ItemNumber num_double(double value) { return {kFormDouble, 0, value}; }
+NUMBER_RULE bool num_is_integer(const ItemNumber& n) { return n.form == kFormInteger; }
 // The value as a double; the integer form is unsigned.
-inline double num_value(const ItemNumber& n) { return n.form == kFormInteger ? double(n.integer) : n.real; }
+NUMBER_RULE double num_value(const ItemNumber& n) { return n.form == kFormInteger ? double(n.integer) : n.real; }
 
 // + - * / ^ % of two numbers ("|" is no number operator: the left number).
-inline ItemNumber num_apply(ArithOp op, const ItemNumber& l, const ItemNumber& r) {
+NUMBER_RULE ItemNumber num_apply(ArithOp op, const ItemNumber& l, const ItemNumber& r) {
   bool integers = num_is_integer(l) && num_is_integer(r);
   uint32_t a = l.integer, b = r.integer;
   switch (op) {
@@ -49,7 +52,7 @@ inline ItemNumber num_apply(ArithOp op, const ItemNumber& l, const ItemNumber& r
 
 // -1, 0 or 1: integers as unsigned 16-bit values, else as doubles. A
 // not-a-number is neither less nor equal: 1.
-inline int num_order(const ItemNumber& l, const ItemNumber& r) {
+NUMBER_RULE int num_order(const ItemNumber& l, const ItemNumber& r) {
   if (num_is_integer(l) && num_is_integer(r)) return l.integer < r.integer ? -1 : l.integer == r.integer ? 0 : 1;
   double a = num_value(l), b = num_value(r);
   return a < b ? -1 : a == b ? 0 : 1;
@@ -63,7 +66,7 @@ struct StoredNumber {
   uint16_t integer;  // types 1 and 2
   double real;       // type 3
 };
-inline void num_step(StoredNumber& v, bool up) {
+NUMBER_RULE void num_step(StoredNumber& v, bool up) {
   if (v.type == kTagDouble) {
     v.real += up ? 1.0 : -1.0;
     return;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vm/fast_paths.h"
 #include "vm/run_error.h"
 #include "vm/stored_value.h"
 #include "vm/value_register.h"
@@ -44,6 +45,7 @@ void reg_numbers(double d) {
 void field_set_hooks(const FieldHooks& hooks, bool (*noCurrentTable)()) {
   fieldHooks = hooks;
   fieldNoCurrentTable = noCurrentTable;
+  fast_calling_out();
 }
 void field_set_list(FieldListQuery query) { fieldList = query; }
 FieldListQuery field_list() { return fieldList; }

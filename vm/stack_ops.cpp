@@ -28,10 +28,7 @@ const uint8_t* word_constant(VmWord word) { return reinterpret_cast<const uint8_
   rt_error_text(kErrArgType, text);
 }
 
-VmWord tostk_op() {
-  StackItem* item = rpn_popitem();
-  tmpitem_push(item);
-  if (item->kind != kItemReference) return item_word(item);
+VmWord tostk_reference(StackItem* item) {
   // A by-reference argument that this procedure received goes on as it came.
   if (vi_tag(item->ref.descriptor) == kTagByRef) return item_word(item->ref.descriptor);
   rpn_resolve(item, kResolveBorrow);

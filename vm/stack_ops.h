@@ -73,8 +73,14 @@ inline void ldcb_op(const uint8_t* constant) {
   item->slot = vi_u32(constant);
 }
 
-// Moves the top item to the call's argument words: the word to push.
-VmWord tostk_op();
+// Moves the top item to the call's argument words: the word to push. A
+// reference is resolved by tostk_reference, once on the list.
+VmWord tostk_reference(StackItem* item);
+inline VmWord tostk_op() {
+  StackItem* item = rpn_popitem();
+  tmpitem_push(item);
+  return item->kind != kItemReference ? item_word(item) : tostk_reference(item);
+}
 VmWord tostka_op();
 VmWord tostkx_op();
 

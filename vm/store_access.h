@@ -36,4 +36,5 @@ struct StoreAccess {
 // work the interpreter's fast paths may then do inline.
 void store_set_access(const StoreAccess& access, bool storeOwn = false);
 const StoreAccess& store_access();
-bool store_access_own();
+extern bool storeAccessOwn;
+inline bool store_access_own() { return storeAccessOwn; }

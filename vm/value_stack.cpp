@@ -17,8 +17,6 @@ struct TempBlock {
 
 struct ValueStackState {
   ValueStackCore core;
-  StackItem* temps[kTempItems];
-  int tempCount;
   uint8_t constArea[kTempConstBytes];
   TempBlock blocks[kTempConstBlocks];
   int blockCount;
@@ -80,7 +78,7 @@ void rpn_reset() {
     s.freeItems[s.freeCount++] = &s.pool[i];
   }
   s.height = 0;
-  st.tempCount = 0;
+  s.tempCount = 0;
   st.blocks[0] = {0, 0, kTempConstBytes};
   st.blockCount = 1;
 }
@@ -94,35 +92,10 @@ void item_release(StackItem* item) {
   }
 }
 
-void tmpitem_push(StackItem* item) {
-  ValueStackState& s = state();
-  if (s.tempCount >= kTempItems) rpn_error(kRpnFull);
-  s.temps[s.tempCount++] = item;
-}
-
-void tmpitem_pop(int n) {
-  ValueStackState& s = state();
-  if (n > s.tempCount) rpn_error(kRpnEmpty);
-  for (int i = 0; i < n; ++i) {
-    StackItem* item = s.temps[--s.tempCount];
-    if (item != nullptr) item_free(item);
-  }
-}
-
-void tmpitem_forget(StackItem* item) {
-  ValueStackState& s = state();
-  for (int i = s.tempCount - 1; i >= 0; --i) {
-    if (s.temps[i] == item) {
-      s.temps[i] = nullptr;
-      return;
-    }
-  }
-}
-
-int tmpitem_count() { return state().tempCount; }
+int tmpitem_count() { return rpn_core().tempCount; }
 
 StackItem* tmpitem_at(int index) {
-  ValueStackState& s = state();
+  ValueStackCore& s = rpn_core();
   return index >= 0 && index < s.tempCount ? s.temps[index] : nullptr;
 }
 
