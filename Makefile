@@ -55,7 +55,7 @@ BENCH_BUILD ?= build-release
 .PHONY: bench bench-setup bench-build
 
 bench-setup:
-	@sh scripts/setup php-cgi php-cli lua5.4 wrk lighttpd curl
+	@sh scripts/setup php-cgi php-cli lua5.4 wrk lighttpd curl valgrind
 
 bench-build: setup
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null

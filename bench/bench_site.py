@@ -8,6 +8,7 @@ import socket
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -76,6 +77,41 @@ def cgi_env(extra):
 def children_cpu():
     usage = resource.getrusage(resource.RUSAGE_CHILDREN)
     return usage.ru_utime + usage.ru_stime
+
+
+def children_faults():
+    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_minflt
+
+
+def faults_of(argv, env=None, cwd=None):
+    """The page faults of one run, the children it waited for included. The
+    count hardly moves with the machine's load, where times do: on a virtual
+    machine most of a process start is the kernel filling pages."""
+    before = children_faults()
+    run_once(argv, env, cwd)
+    return children_faults() - before
+
+
+def instructions_of(argv, env=None, cwd=None):
+    """The user-space instructions of one run and of the programs it starts,
+    counted by callgrind; None when valgrind is not installed. As repeatable
+    as the program itself, whatever else the machine runs."""
+    valgrind = shutil.which("valgrind")
+    if valgrind is None:
+        return None
+    with tempfile.TemporaryDirectory(prefix="zepcount") as work:
+        out = os.path.join(work, "run.%p")
+        subprocess.run([valgrind, "--tool=callgrind", "--trace-children=yes", "--callgrind-out-file=" + out] + argv,
+                       env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        total = 0
+        for name in os.listdir(work):
+            with open(os.path.join(work, name)) as f:
+                for line in f:
+                    if line.startswith(("summary:", "totals:")):
+                        total += int(line.split()[1])
+                        break
+        return total
 
 
 def run_once(argv, env=None, cwd=None):

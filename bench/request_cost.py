@@ -5,7 +5,8 @@ php-cgi; and a C program that prints a fixed response, the cost of starting a
 process. The contenders take turns request by request, so a change in the
 machine's load touches them alike: first run directly under a CGI
 environment, then through lighttpd one request at a time, last through
-lighttpd under load with wrk.
+lighttpd under load with wrk. Last, what each request does, counted: page
+faults and instructions, which a loaded machine does not move.
 
 usage: request_cost.py BUILD_DIR   (BENCH_ROUNDS, BENCH_SECONDS, BENCH_CONNECTIONS)"""
 import http.client
@@ -22,6 +23,7 @@ import bench_site as bs
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "300"))
 SECONDS = int(os.environ.get("BENCH_SECONDS", "5"))
 CONNECTIONS = int(os.environ.get("BENCH_CONNECTIONS", "4"))
+FAULT_RUNS = 15
 MARK = b"Line"  # every response holds it
 
 C, CACHED, PHP, STALE = range(4)
@@ -54,6 +56,36 @@ class Contenders:
     def check_stale(self):
         if bs.module_stamp(self.site, "stale.zep") != self.touch.stamp:
             raise RuntimeError("stale.zep was not compiled again after its source changed")
+
+
+def counted(c):
+    """What each contender does per request, counted rather than timed: the
+    page faults (the median of a few runs) and the user-space instructions
+    of one run under callgrind. Both repeat on a loaded machine, where the
+    times move, and back the ratios of the times."""
+    rows = []
+    counts = []
+    for i in range(4):
+        argv, env = c.commands[i]
+        faults = []
+        for _ in range(FAULT_RUNS):
+            if i == STALE:
+                c.touch()
+            faults.append(bs.faults_of(argv, env, c.site.root))
+        if i == STALE:
+            c.touch()
+        counts.append((statistics.median(faults), bs.instructions_of(argv, env, c.site.root)))
+    c.check_stale()
+    for i, (faults, instructions) in enumerate(counts):
+        rows.append([LABELS[i], "%d" % faults, "-" if instructions is None else "{:,}".format(instructions)])
+    bs.print_table("Counted per request (page faults: median of %d runs; instructions: callgrind, user space)"
+                   % FAULT_RUNS, ["program", "page faults", "instructions"], rows)
+    ratios = []
+    for label, a, b in RATIOS:
+        fa, ia = counts[a]
+        fb, ib = counts[b]
+        ratios.append([label, bs.ratio(fa, fb), "-" if ia is None or ib is None else bs.ratio(ia, ib)])
+    bs.print_table("Counted, side by side", ["", "page faults", "instructions"], ratios)
 
 
 def direct(c):
@@ -179,6 +211,7 @@ def main():
                              bs.ratio(latencies[a], latencies[b])] for label, a, b in RATIOS])
             print("\nafter the turns: " + after)
             under_load(c, server)
+        counted(c)
 
 
 if __name__ == "__main__":

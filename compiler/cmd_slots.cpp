@@ -47,7 +47,7 @@ class PoolBuild {
 
   // False (1003 reported) when the pool has too little room left.
   bool begin() {
-    uint32_t room = uint32_t(st_.pool.size()) - st_.pool_used;
+    uint32_t room = kValuePoolSize - st_.pool_used;
     if (room < kValuePoolMinimum) {
       msg_send(kMsgFatal, kMsgOverflow, "");
       return false;
@@ -55,7 +55,7 @@ class PoolBuild {
     pb_getstate(&area_);
     cg_getstate(&emitters_);
     uint8_t mode = cg_getcallmode();
-    pb_carve(st_.pool.data() + st_.pool_used, room, false);
+    pb_carve(st_.pool.get() + st_.pool_used, room, false);
     pb_setkind(kObjBlock);
     cg_resetpeep();
     cg_callmode(mode);
@@ -66,7 +66,7 @@ class PoolBuild {
   // Finishes the object into the slot; the pool keeps what it used.
   bool finish(int slot, SlotValue::Kind kind) {
     uint32_t size = pb_finish();
-    uint32_t at = uint32_t(pb_object() - st_.pool.data());
+    uint32_t at = uint32_t(pb_object() - st_.pool.get());
     end();
     if (size == 0) return false;
     SlotValue& v = st_.slots[size_t(slot)];
@@ -120,13 +120,13 @@ bool inline_value(CmdStatement& st, int slot, char type, bool immediate) {
 }
 
 bool code_block(CmdStatement& st, int slot) {
-  uint32_t room = uint32_t(st.pool.size()) - st.pool_used;
+  uint32_t room = kValuePoolSize - st.pool_used;
   if (room < kValuePoolMinimum) {
     msg_send(kMsgFatal, kMsgOverflow, "");
     return false;
   }
   uint32_t size = 0;
-  int e = st.services->code_block(st.pool.data() + st.pool_used, room, &size);
+  int e = st.services->code_block(st.pool.get() + st.pool_used, room, &size);
   if (e != 0) return report_expression(st, e);
   SlotValue& v = st.slots[size_t(slot)];
   v.kind = SlotValue::kBlock;
@@ -137,11 +137,11 @@ bool code_block(CmdStatement& st, int slot) {
 }
 
 bool constant(CmdStatement& st, int slot, uint8_t tag, const void* payload, uint32_t n) {
-  if (uint32_t(st.pool.size()) - st.pool_used < n + 2 + kValuePoolMinimum) {
+  if (kValuePoolSize - st.pool_used < n + 2 + kValuePoolMinimum) {
     msg_send(kMsgFatal, kMsgOverflow, "");
     return false;
   }
-  uint8_t* p = st.pool.data() + st.pool_used;
+  uint8_t* p = st.pool.get() + st.pool_used;
   p[0] = tag;
   std::memcpy(p + 1, payload, n);
   p[1 + n] = 0;

@@ -6,6 +6,7 @@
 // repeating command.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ struct CmdStatement {
   const TplRecord* record = nullptr;
   std::vector<uint8_t> marks;  // per item: 1 matched, or the alternative's number
   std::vector<SlotValue> slots;
-  std::vector<uint8_t> pool = std::vector<uint8_t>(kValuePoolSize);
+  // Every value is written before it is read, so the pool is not cleared:
+  // a compile touches only the part its values take.
+  std::unique_ptr<uint8_t[]> pool = std::make_unique_for_overwrite<uint8_t[]>(kValuePoolSize);
   uint32_t pool_used = 0;
   bool ends_procedure = false;
   // A "/" and its letter already read: the current token is the letter.

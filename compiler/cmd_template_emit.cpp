@@ -137,7 +137,7 @@ class Run {
   bool push_slot(int slot) {
     const SlotDesc& d = r_.slots()[size_t(slot)];
     const SlotValue& v = st_.slots[size_t(slot)];
-    const uint8_t* p = st_.pool.data() + v.offset;
+    const uint8_t* p = st_.pool.get() + v.offset;
     switch (v.kind) {
       case SlotValue::kCode:
         if (pb_merge(p) != 0) return too_big();
@@ -195,7 +195,7 @@ class Run {
     CompileContext* ctx = compile_context();
     if (ctx == nullptr || ctx->event == nullptr) return;
     for (const SlotValue& v : st_.slots) {
-      const uint8_t* p = st_.pool.data() + v.offset;
+      const uint8_t* p = st_.pool.get() + v.offset;
       if (v.kind != SlotValue::kConstant || p[0] != kTagText || v.size == 0) continue;
       CompileEvent e;
       e.code = kEventTemplateItem;

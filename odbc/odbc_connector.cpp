@@ -251,7 +251,11 @@ void OdbcConnector::GotoRec(int area, int32_t record) noexcept {
   bool invalid = false;
   int moved = table->Goto(record, &invalid);
   RaiseOnReadFailure(*table);
-  if (moved) return;
+  // A row reached by its number is no longer before the first.
+  if (moved) {
+    table->bof = false;
+    return;
+  }
   errorFlag = 1;
   // A row number below 1 changes nothing; one past the end goes to the blank row.
   if (record < 1) return;

@@ -40,12 +40,18 @@ struct Entry {
   std::map<int32_t, std::string> functions;
 };
 
-Entry entries[kXlibEntries];
+// Made at the first use: a run that loads no library never builds the
+// entries, whose texts and name lists a start would otherwise construct.
+Entry& entry(int at) {
+  static Entry entries[kXlibEntries];
+  return entries[at];
+}
+
 int used = 0;
 
 int entry_of(const XlibObject* object) {
   for (int i = 0; i < used; ++i)
-    if (entries[i].kind != kXlibFree && entries[i].object == object) return i;
+    if (entry(i).kind != kXlibFree && entry(i).object == object) return i;
   return -1;
 }
 
@@ -53,9 +59,9 @@ int entry_of(const XlibObject* object) {
 // else the one at the count; -1 when that would make the count reach 50.
 int free_entry() {
   for (int i = 0; i < used; ++i)
-    if (entries[i].kind == kXlibFree && !entries[i].retired) return i;
+    if (entry(i).kind == kXlibFree && !entry(i).retired) return i;
   for (int i = used; i + 1 < kXlibEntries; ++i)
-    if (!entries[i].retired) return i;
+    if (!entry(i).retired) return i;
   return -1;
 }
 
@@ -64,7 +70,7 @@ int free_entry() {
 int take_entry(int32_t kind, XlibObject* object, void* library, const void* driver, const char* name) {
   int at = free_entry();
   if (at < 0) registry_full();
-  Entry& e = entries[at];
+  Entry& e = entry(at);
   e.kind = kind;
   e.name = name;
   e.object = object;
@@ -79,7 +85,7 @@ int take_entry(int32_t kind, XlibObject* object, void* library, const void* driv
 // Frees the entry first, so that an error the library raises while it ends
 // cannot reach it twice, then ends and (for a loaded one) unloads the library.
 void release(int at) {
-  Entry& e = entries[at];
+  Entry& e = entry(at);
   XlibObject* object = e.object;
   void* library = e.kind == kXlibLoaded ? e.library : nullptr;
   e.kind = kXlibFree;
@@ -146,7 +152,7 @@ void xlib_register(const void* driver, XlibObject* object) {
 
 int64_t xlib_findfunc(const char* name) {
   for (int i = 0; i < used; ++i) {
-    Entry& e = entries[i];
+    Entry& e = entry(i);
     if (e.kind == kXlibFree) continue;
     int id = e.object->lookup(name);
     // A function id must fit its 16 bits to be called at all.
@@ -161,22 +167,22 @@ XlibFunction xlib_function(uint32_t value) {
   uint32_t at = (value >> kIdBits) & ((1u << kEntryBits) - 1);
   uint32_t serial = value >> kSerialShift;
   int32_t id = int32_t(value & ((1u << kIdBits) - 1));
-  if (at >= uint32_t(used) || entries[at].kind == kXlibFree || entries[at].serial % kSerialLimit != serial)
+  if (at >= uint32_t(used) || entry(at).kind == kXlibFree || entry(at).serial % kSerialLimit != serial)
     rt_error_text(kErrInternal, "OEDLL unloaded");
-  Entry& e = entries[at];
+  Entry& e = entry(at);
   auto name = e.functions.find(id);
   return {e.object, id, name != e.functions.end() ? name->second.c_str() : ""};
 }
 
 void xlib_freeall() {
   for (int i = 0; i < used; ++i)
-    if (entries[i].kind != kXlibFree) release(i);
+    if (entry(i).kind != kXlibFree) release(i);
   used = 0;
 }
 
 int xlib_registered() {
   int n = 0;
-  for (int i = 0; i < used; ++i) n += entries[i].kind != kXlibFree;
+  for (int i = 0; i < used; ++i) n += entry(i).kind != kXlibFree;
   return n;
 }
 
@@ -186,8 +192,8 @@ VmWord loadoedll(const VmWord* words) {
   const char* chars = prm_getstr(argument, &length);
   std::string name(chars, length);
   for (int i = 0; i < used; ++i) {
-    if (entries[i].kind == kXlibLoaded && entries[i].name == name) {
-      stk_pushnum(double(reinterpret_cast<uintptr_t>(entries[i].object)));
+    if (entry(i).kind == kXlibLoaded && entry(i).name == name) {
+      stk_pushnum(double(reinterpret_cast<uintptr_t>(entry(i).object)));
       return 0;
     }
   }
@@ -213,7 +219,7 @@ VmWord freeoedll(const VmWord* words) {
   }
   int at = -1;
   for (int i = 0; i < used && address != 0; ++i)
-    if (entries[i].kind == kXlibLoaded && reinterpret_cast<uintptr_t>(entries[i].object) == address) at = i;
+    if (entry(i).kind == kXlibLoaded && reinterpret_cast<uintptr_t>(entry(i).object) == address) at = i;
   if (at < 0) rt_error(kErrParamType, argument);
   release(at);
   stk_pushfalse();

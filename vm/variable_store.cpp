@@ -135,7 +135,9 @@ void var_init(uint32_t n) {
   st.pool = static_cast<char*>(vm_alloc(1, st.poolSize));
   varCore.cells = static_cast<VarCell*>(vm_alloc(n, sizeof(VarCell)));
   if (varCore.entries == nullptr || st.pool == nullptr || varCore.cells == nullptr) rt_error(kErrNoMemory);
-  for (uint32_t i = 0; i <= n; ++i) varCore.entries[i] = {nullptr, -1};
+  // Entries past `used` are never read: each is written when it is handed
+  // out, so a start touches none of the table's memory but the probe's.
+  varCore.entries[0] = {nullptr, -1};
   for (int32_t& head : st.levelHead) head = -1;
   build_hash();
   text_store_open(n);

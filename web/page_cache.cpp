@@ -25,10 +25,12 @@ bool is_slash(char c) { return c == '/' || c == '\\'; }
 // Work directories of the page that a process ended in the middle of a
 // rebuild left behind; the page's lock is held, so no one else uses them.
 void remove_leftovers(const String& moduleDir, const String& prefix) {
-  Path all(moduleDir.Text());
-  all.Append("*");
   std::string start(prefix.Text());
-  for (const os::DirEntry& entry : os::list_directory(all.Text())) {
+  // Only names of their shape are looked at: the modules and locks of the
+  // other pages in the directory are never examined, however many they are.
+  Path shaped(moduleDir.Text());
+  shaped.Append((start + std::string(kUniqueChars, '?')).c_str());
+  for (const os::DirEntry& entry : os::list_directory(shaped.Text())) {
     if (!entry.directory || entry.name.size() != start.size() + kUniqueChars) continue;
     if (entry.name.compare(0, start.size(), start) != 0) continue;
     Path dir(moduleDir.Text());

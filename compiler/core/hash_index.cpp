@@ -1,6 +1,8 @@
 // The hash index: prime sizing, the byte hash and the quadratic probe.
 #include "compiler/core/hash_index.h"
 
+#include <cstring>
+
 #include "compiler/core/core_memory.h"
 
 namespace {
@@ -94,7 +96,9 @@ int hidx_create(uint32_t slots, HidxCompare compare, HidxKey key) {
   if (free_index < 0) return -1;
   auto* array = static_cast<uint32_t*>(core_allocpara((count * 4 + 15) / 16));
   if (array == nullptr) return -1;
-  for (uint32_t i = 0; i < count; ++i) array[i] = kEmpty;
+  // Every slot empty at once: the empty mark is all bits set.
+  static_assert(kEmpty == 0xFFFFFFFFu);
+  std::memset(array, 0xFF, size_t(count) * sizeof *array);
   g_indexes[free_index] = IndexDesc{'O', array, count, key, compare};
   return free_index;
 }

@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "base/file_table.h"
 #include "base/text.h"
 #include "data/dbf/dbf_engine.h"
 #include "data/drivers/driver_adapter.h"
 #include "data/areas/area_methods.h"
+#include "vm/code_blocks.h"
 #include "vm/run_error.h"
 
 namespace {
@@ -67,6 +69,39 @@ uint8_t alias_find(const char* text, size_t length) {
     if (a != nullptr && std::strlen(a->alias) == n && std::memcmp(a->alias, alias, n) == 0) return uint8_t(i);
   }
   return kNoArea;
+}
+
+AreaField* area_field(WorkArea* a, const char* name) {
+  for (int32_t i = 0; i < a->fieldCount; ++i)
+    if (std::strcmp(a->fields[i].name, name) == 0) return &a->fields[i];
+  return nullptr;
+}
+
+bool area_filter_holds(WorkArea* a) {
+  if (a->filter == kNoBlock) return true;
+  uint8_t saved = table.currentArea;
+  table.currentArea = a->area;
+  bool holds = cob_test(a->filter);
+  table.currentArea = saved;
+  return holds;
+}
+
+void area_start_state(WorkArea* a) {
+  a->handle = kNoFile;
+  a->memoHandle = kNoFile;
+  a->filter = kNoBlock;
+  for (uint8_t& child : a->relationChildren) child = kNoArea;
+  for (int32_t& key : a->relationKeys) key = kNoBlock;
+  a->locateFor = kNoBlock;
+  a->locateWhile = kNoBlock;
+  a->lockKind = 'N';
+}
+
+void area_free_blocks(WorkArea* a) {
+  cob_free(a->filter);
+  cob_free(a->locateFor);
+  cob_free(a->locateWhile);
+  for (int32_t key : a->relationKeys) cob_free(key);
 }
 
 void area_error(int code, uint8_t area) {

@@ -48,5 +48,18 @@ uint8_t area_first_free();
 // case, at most 10 characters), or 255.
 uint8_t alias_find(const char* text, size_t length);
 
+// The field of that exact name (upper case) in the area, or null.
+AreaField* area_field(WorkArea* area, const char* name);
+// True when the area has no filter or its filter holds for the current
+// record; the filter runs with the area current.
+bool area_filter_holds(WorkArea* area);
+
+// A new area's links: no files, no filter, no relations, no LOCATE, no
+// lock.
+void area_start_state(WorkArea* area);
+// Frees the code blocks an area holds: its filter, its relations' keys and
+// LOCATE's FOR and WHILE.
+void area_free_blocks(WorkArea* area);
+
 // Raises run-time error `code` with the area's alias as the operand.
 [[noreturn]] void area_error(int code, uint8_t area);

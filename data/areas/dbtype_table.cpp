@@ -17,14 +17,15 @@ constexpr size_t kSelectNameMax = 98;
 constexpr size_t kDriverFileMax = 248;
 constexpr size_t kWordMax = 100;
 
-DbTypeTable start_table() {
+constexpr DbTypeTable start_table() {
   DbTypeTable t = {};
   for (const DbTypeEntry& row : kPresetDbTypes) t.rows[t.count++] = row;
   t.current = kBuiltinEngine;
   return t;
 }
 
-DbTypeTable table = start_table();
+// Laid out when the program is built: a start writes none of it.
+constinit DbTypeTable table = start_table();
 
 // An argument's text, upper-cased unless it is a file name, in a buffer of
 // its own: run-time errors leave nothing behind to free. A text longer than

@@ -48,10 +48,8 @@ bool fld_fetch(const char* name, uint8_t area) {
 char fld_type(const char* name, uint8_t area) {
   uint8_t index = 0;
   WorkArea* a = hook_area(area, &index);
-  if (a == nullptr) return 0;
-  for (int32_t i = 0; i < a->fieldCount; ++i)
-    if (std::strcmp(a->fields[i].name, name) == 0) return a->fields[i].type;
-  return 0;
+  const AreaField* f = a != nullptr ? area_field(a, name) : nullptr;
+  return f != nullptr ? f->type : 0;
 }
 
 // A name finds no field in the current area while no table is open there.

@@ -50,7 +50,7 @@ bool is_number(uint8_t type) { return type == kTagByte || type == kTagWord || ty
 void dbf_fieldput(uint8_t index, const char* name, const uint8_t* value) {
   if (!fld_fetch(name, index)) rt_error_text(kErrFieldNotFound, name);
   WorkArea* a = area_at(index);
-  AreaField* f = dbf_field(a, name);
+  AreaField* f = area_field(a, name);
   if (at_phantom(a)) area_error(kErrFieldUnavailable, index);
   prm_load(value);
   const ValueRegister& r = value_reg();

@@ -35,13 +35,6 @@ bool flush_quiet(WorkArea* a) {
   return true;
 }
 
-void release_blocks(WorkArea* a) {
-  cob_free(a->filter);
-  cob_free(a->locateFor);
-  cob_free(a->locateWhile);
-  for (int32_t& key : a->relationKeys) cob_free(key);
-}
-
 // Everything the close writes. After a short write nothing more is
 // written, so the header never counts records the file did not take.
 void write_back(WorkArea* a) {
@@ -92,7 +85,7 @@ void dbf_close(uint8_t index) {
   readahead_close(a);
   fh_close(a->handle);
   fh_close(a->memoHandle);
-  release_blocks(a);
+  area_free_blocks(a);
   // The orders go last: the table is written back whatever they meet.
   idx_close_all(a);
   a->~WorkArea();

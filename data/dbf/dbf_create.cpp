@@ -14,6 +14,8 @@
 #include "data/areas/area_table.h"
 #include "data/areas/deferred_error.h"
 #include "data/areas/designators.h"
+#include "data/areas/structure_fields.h"
+#include "data/areas/engine_arguments.h"
 #include "data/dbf/dbf_table.h"
 #include "vm/array_values.h"
 #include "vm/operand_access.h"
@@ -35,19 +37,6 @@ constexpr int kErrFieldExists = 77;
 constexpr size_t kCreateNameMax = 64;
 constexpr uint32_t kLengthFieldMax = 0xFFFF;
 constexpr size_t kMemoBlock = 512;
-
-// The array an argument gives: an array reference, or a text naming an
-// array variable; null for anything else.
-ArrayDesc* array_argument(const uint8_t* item) {
-  prm_load(item);
-  const ValueRegister& r = value_reg();
-  if (r.type == kTypeArray && r.currentCell != nullptr) return r.currentCell->array;
-  if (r.type == kTagText) {
-    VarCell* cell = var_symvalue(var_lookupn(r.data, uint32_t(r.length)));
-    if (cell != nullptr && cell->value.type == kTypeArray) return cell->value.array;
-  }
-  return nullptr;
-}
 
 StoredValue* element(ArrayDesc* a, uint32_t i) { return a != nullptr && i < a->count ? arr_at(a, i) : nullptr; }
 
@@ -72,26 +61,10 @@ bool element_byte(ArrayDesc* a, uint32_t i, const uint8_t* argument, uint8_t* ou
   return error_defer_item(kErrArrayElement, argument);
 }
 
-// The name text of a file item, fetched before anything that owns memory
-// exists (a wrong type raises error 4 at once).
-std::string file_text(const uint8_t* file) {
-  uint32_t n = 0;
-  const char* chars = prm_getstr(file, &n);
-  return std::string(chars, n);
-}
-
 bool has_memo(const TableDefinition& d) {
   for (const AreaField& f : d.fields)
     if (f.type == 'M') return true;
   return false;
-}
-
-// The reference's descriptor: the item itself, or the reference a stack
-// item holds; null for anything else.
-const uint8_t* reference_of(const uint8_t* item) {
-  if (item == nullptr) return nullptr;
-  if (const StackItem* s = as_stack_item(item)) return s->kind == kItemReference ? s->ref.descriptor : nullptr;
-  return tag_is_reference(vi_tag(item)) ? item : nullptr;
 }
 
 // Writes all bytes and closes the file: false (error 20 deferred) for a
@@ -214,29 +187,10 @@ bool create_from_arrays(const std::string& name, const uint8_t* file, ArrayDesc*
 // The definition of the fields an area's structure gives, then the table.
 bool create_from_area(const std::string& name, const uint8_t* file, uint8_t source, uint32_t count,
                       const VmWord* fields) {
-  const WorkArea* from = area_at(source);
   TableDefinition d;
   dbf_header_init(d);
-  if (count == 0) {
-    for (int32_t i = 0; i < from->fieldCount; ++i)
-      if (!field_def_add(d, from->fields[i])) return false;
-  }
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint8_t* ref = reference_of(word_item(fields[k]));
-    if (ref == nullptr || !tag_has_symbol(vi_tag(ref))) continue;
-    // A field of another area names that area; any other reference the source.
-    uint8_t owner = vi_tag(ref) == kTagField && ref[5] != kNoArea ? ref[5] : source;
-    const WorkArea* a = area_at(owner);
-    if (a == nullptr) continue;
-    const char* wanted = var_symname(vi_u32(ref));
-    size_t n = std::strlen(wanted);
-    for (int32_t i = 0; i < a->fieldCount; ++i) {
-      if (std::strncmp(a->fields[i].name, wanted, n) == 0) {
-        if (!field_def_add(d, a->fields[i])) return false;
-        break;
-      }
-    }
-  }
+  for (const CopiedField& copied : copied_fields(source, count, fields))
+    if (!field_def_add(d, *copied.field)) return false;
   return dbf_create_file(name, file, d);
 }
 

@@ -28,13 +28,7 @@ namespace {
 // filter's block runs with the area current.
 bool visible(WorkArea* a) {
   if (set_settings().IsOn(kSetDeleted) && a->record[0] != ' ') return false;
-  if (a->filter == kNoBlock) return true;
-  AreaTable& t = areas();
-  uint8_t saved = t.currentArea;
-  t.currentArea = a->area;
-  bool shows = cob_test(a->filter);
-  t.currentArea = saved;
-  return shows;
+  return area_filter_holds(a);
 }
 
 // The last record known: a shared area asks the file, where another

@@ -90,13 +90,7 @@ WorkArea* make_area(size_t fields, uint32_t recordLength) {
 }
 
 void start_state(WorkArea* a) {
-  a->memoHandle = kNoFile;
-  a->filter = -1;
-  for (uint8_t& child : a->relationChildren) child = kNoArea;
-  for (int32_t& key : a->relationKeys) key = -1;
-  a->locateFor = -1;
-  a->locateWhile = -1;
-  a->lockKind = 'N';
+  area_start_state(a);
   a->windowCapacity = 1;
   a->windowStart = a->ownRecord;
   a->record = a->ownRecord;

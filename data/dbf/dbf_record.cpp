@@ -51,16 +51,10 @@ void field_to_desc(const AreaField& f, DbfFieldDesc& d) {
   std::memcpy(d.reserved, f.reserved, sizeof d.reserved);
 }
 
-AreaField* dbf_field(WorkArea* a, const char* name) {
-  for (int32_t i = 0; i < a->fieldCount; ++i)
-    if (std::strcmp(a->fields[i].name, name) == 0) return &a->fields[i];
-  return nullptr;
-}
-
 int dbf_fieldget(uint8_t index, const char* name) {
   WorkArea* a = area_at(index);
   if (a == nullptr) return 0;
-  AreaField* f = dbf_field(a, name);
+  AreaField* f = area_field(a, name);
   if (f == nullptr) return 0;
   if (a->recordNumber == 0) rt_error_text(kErrFieldUnavailable, name);
   switch (f->type) {

@@ -105,8 +105,6 @@ void dbf_delete(uint8_t area);
 void dbf_recall(uint8_t area);
 int dbf_deleted(uint8_t area);
 void dbf_replace(uint8_t area, void (*assign)(void* context), void* context);
-// The field of that exact name (upper case), or null.
-AreaField* dbf_field(WorkArea* area, const char* name);
 
 // A table definition being built for CREATE and COPY STRUCTURE: the header
 // and the fields in order.

@@ -290,13 +290,10 @@ TEST_F(DataTest, SlotsStillOnStopGaps) {
     return slots;
   };
   EXPECT_EQ(stopgaps(dbf_methods()), (std::vector<int>{5, 23, 24, 25, 29, 34, 35, 51, 52, 53}));
-  std::vector<int> adapter(kAreaSlots - 1);
-  for (int i = 1; i < kAreaSlots; ++i) adapter[i - 1] = i;
-  EXPECT_EQ(stopgaps(adapter_methods()), adapter);
+  EXPECT_EQ(stopgaps(adapter_methods()), std::vector<int>{});
   EXPECT_STREQ(area_slot_name(0), "AreaMethods::Init");
   EXPECT_STREQ(area_slot_name(53), "AreaMethods::CreateFrom");
   EXPECT_EQ(Fails([] { dbf_methods().Pack(nullptr, nullptr, 'J'); }), "ERROR R0002: [internal]: AreaMethods::Pack");
-  EXPECT_EQ(Fails([] { adapter_methods().RecNo(nullptr); }), "ERROR R0002: [internal]: AreaMethods::RecNo");
 }
 
 }  // namespace

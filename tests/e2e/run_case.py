@@ -72,6 +72,13 @@ A case is a directory:
                     otherwise than the other
   not_served        (optional) the case does not run through the web servers;
                     the file says why
+  engines           (optional) the table engines the case runs on, once each:
+                    dbf (the built-in engine, as the pages stand) and driver
+                    (the test driver tests/libraries/table_driver.cpp beside
+                    zepserver, and every page opening its tables through it:
+                    the page starts by defining the database type TABLES for
+                    the driver and setting it). The same expected response,
+                    files/ and oracle.py hold for both
   odbc              (optional) the ODBC sources the case runs on, once each,
                     with zepodbcweld.so beside zepserver (odbc_case.py); then
                     expected.SOURCE and log.SOURCE stand for expected and log
@@ -121,10 +128,41 @@ def mask(data):
     return data
 
 
-def copy_libraries(case, cgi):
+# What the driver engine puts before every page: the page's tables open
+# through the test driver. It adds no output and no line.
+DRIVER_ENGINE = b'<% DEFINE DBTYPE TABLES DRIVER table_driver %><% SET DBTYPE TO TABLES %>'
+DRIVER_LIBRARY = "table_driver.so"
+
+
+def case_engines(case):
+    """The table engines a case runs on: [None] for a case that names none."""
+    names = read(os.path.join(case, "engines"))
+    if names is None:
+        return [None]
+    wanted = names.decode().split()
+    for name in wanted:
+        if name not in ("dbf", "driver"):
+            raise ValueError("%s: unknown table engine %r" % (case, name))
+    return wanted
+
+
+def copy_page(source, target, engine):
+    """A page or program of the case into the document root, as the engine
+    runs it."""
+    with open(source, "rb") as f:
+        data = f.read()
+    if engine == "driver" and source.lower().endswith(".zep"):
+        data = DRIVER_ENGINE + data
+    with open(target, "wb") as f:
+        f.write(data)
+
+
+def copy_libraries(case, cgi, engine=None):
     """The suite's libraries that the case names, beside zepserver."""
     lines = (read(os.path.join(case, "libraries"), b"") or b"").decode().split("\n")
     wanted = [line.split() for line in lines if line.strip()]
+    if engine == "driver":
+        wanted.append([DRIVER_LIBRARY])
     if not wanted:
         return
     built = os.environ.get("ZEP_TEST_LIBRARIES")
@@ -135,7 +173,7 @@ def copy_libraries(case, cgi):
         shutil.copy(os.path.join(built, words[0]), os.path.join(cgi, words[-1]))
 
 
-def build_site(root, case, zepserver, zeporb, more_config=b""):
+def build_site(root, case, zepserver, zeporb, more_config=b"", engine=None):
     cgi = os.path.join(root, "cgi-bin")
     zep = os.path.join(root, "zep")
     www = os.path.join(root, "www")
@@ -143,7 +181,7 @@ def build_site(root, case, zepserver, zeporb, more_config=b""):
               os.path.join(zep, "log"), os.path.join(zep, "data"), www):
         os.makedirs(d, exist_ok=True)
     shutil.copy(zepserver, os.path.join(cgi, "zepserver"))
-    copy_libraries(case, cgi)
+    copy_libraries(case, cgi, engine)
     os.symlink(zeporb, os.path.join(zep, "bin", "zeporb"))
     config = b"ZEPDir=" + zep.encode() + b"\r\nLog=On\r\n" + read(os.path.join(case, "config"), b"") + more_config
     with open(os.path.join(cgi, "zepserver.cfg"), "wb") as f:
@@ -155,7 +193,7 @@ def build_site(root, case, zepserver, zeporb, more_config=b""):
         pages = os.path.join(case, "www")
     for name in os.listdir(pages):
         if name.lower().endswith((".zep", ".prg")) and name != "library.prg":
-            shutil.copy(os.path.join(pages, name), os.path.join(www, name))
+            copy_page(os.path.join(pages, name), os.path.join(www, name), engine)
     library = os.path.join(case, "library.prg")
     if os.path.exists(library):
         work = os.path.join(root, "library")
@@ -430,23 +468,24 @@ def report(failures, passed="passed"):
     print(passed)
 
 
-def change_pages(step, www):
+def change_pages(step, www, engine=None):
     """The second request's pages, each clearly newer than what it replaces."""
     later = time.time() + 10
     for name in os.listdir(step):
         if name.lower().endswith((".zep", ".prg")):
             target = os.path.join(www, name)
             stamp = os.stat(target).st_mtime + 10 if os.path.exists(target) else later
-            shutil.copy(os.path.join(step, name), target)
+            copy_page(os.path.join(step, name), target, engine)
             os.utime(target, (stamp, stamp))
 
 
-def run_on(case, zepserver, zeporb, server, source):
-    """Serves the case in a site of its own (on one ODBC source); its failures."""
+def run_on(case, zepserver, zeporb, server, source, engine=None):
+    """Serves the case in a site of its own (on one ODBC source, through one
+    table engine); its failures."""
     with tempfile.TemporaryDirectory(prefix="zepcase") as root:
         odbc = odbc_case.OdbcSite(root, source, zepserver) if source else None
         try:
-            cgi, zep, www = build_site(root, case, zepserver, zeporb, odbc.config() if odbc else b"")
+            cgi, zep, www = build_site(root, case, zepserver, zeporb, odbc.config() if odbc else b"", engine)
             more_env = []
             if odbc:
                 odbc.install(cgi)
@@ -465,7 +504,7 @@ def run_on(case, zepserver, zeporb, server, source):
                 then = os.path.join(case, "then")
                 if os.path.isdir(then):
                     log_start = len(log_texts(root, zep))
-                    change_pages(then, www)
+                    change_pages(then, www, engine)
                     failures += ["second request: " + f
                                  for f in check(then, request(then, case, root, cgi, www, web, more_env), root,
                                                 zep, log_start, web, source)]
@@ -483,7 +522,9 @@ def main():
     web_servers.exit_when_not_served(case, server)
     failures = []
     for source in odbc_case.case_sources(case):
-        failures += [(source + ": " if source else "") + f for f in run_on(case, zepserver, zeporb, server, source)]
+        for engine in case_engines(case):
+            label = "".join(name + ": " for name in (source, engine) if name)
+            failures += [label + f for f in run_on(case, zepserver, zeporb, server, source, engine)]
     if failures:
         print("FAILED: " + "; ".join(failures))
         sys.exit(1)

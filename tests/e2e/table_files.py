@@ -30,6 +30,26 @@ def create(name, spec, rows=(), memo=False, deleted=()):
     table.close()
 
 
+def create_raw(name, fields, records=()):
+    """Writes table `name` byte for byte, for field letters no DBF tool
+    writes: `fields` as (name, letter, length, decimals), each record the
+    bytes of its fields after the deletion byte (a blank unless the record
+    starts with "*")."""
+    length = 1 + sum(f[2] for f in fields)
+    header = struct.pack("<BBBBIHH20x", 0x03, 124, 1, 1, len(records), 32 + 32 * len(fields) + 1, length)
+    for field_name, letter, size, places in fields:
+        header += struct.pack("<11sc4xBB14x", field_name.encode(), letter.encode(), size, places)
+    body = b""
+    for record in records:
+        if not record.startswith(b"*"):
+            record = b" " + record
+        if len(record) != length:
+            raise ValueError("record %r is not %d bytes" % (record, length))
+        body += record
+    with open(name, "wb") as f:
+        f.write(header + b"\r" + body + b"\x1a")
+
+
 def mark_deleted(name, marks):
     """Writes the deletion byte of records (numbered from 1) as given, say
     {3: b"*", 5: b"#"}: other tools mark deleted records with other bytes."""

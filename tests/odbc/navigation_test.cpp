@@ -98,6 +98,20 @@ TEST_P(Navigation, ARowNumberBelowOneChangesNothing) {
   }
 }
 
+TEST_P(Navigation, ARowReachedByItsNumberLeavesBof) {
+  for (bool onDemand : {false, true}) {
+    SCOPED_TRACE(onDemand ? "on demand" : "all rows at open");
+    OpenThree(onDemand);
+    weld().Skip(0, -1);
+    EXPECT_EQ(At(), "1 bof");
+    weld().GotoRec(0, 0);
+    EXPECT_EQ(At(), "1 bof");
+    weld().GotoRec(0, 2);
+    EXPECT_EQ(At(), "2");
+    weld().Close(0);
+  }
+}
+
 TEST_P(Navigation, ARowPastTheEndGoesToTheBlankRow) {
   for (bool onDemand : {false, true}) {
     SCOPED_TRACE(onDemand ? "on demand" : "all rows at open");

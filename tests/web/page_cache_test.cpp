@@ -392,6 +392,20 @@ TEST(PageCache, LeftoversOfAnInterruptedRebuildAreCleared) {
   EXPECT_TRUE(file_exists(star));
 }
 
+TEST(PageCache, LeftoversOfAPageWhoseNameHoldsAWildcardAreItsOwnAlone) {
+  PageSite site;
+  site.write_page("lis*.zep", "page");
+  std::filesystem::create_directories(site.module_dir());
+  std::string own = site.module_dir() + "/.lis*.orbsp.AbC123";
+  std::filesystem::create_directories(own);
+  // Matched by the name's "*", but the work directory of another page.
+  std::string other = site.module_dir() + "/.list.orbsp.AbC123";
+  std::filesystem::create_directories(other);
+  ASSERT_EQ(site.prepare("lis*.zep").result, 1);
+  EXPECT_FALSE(file_exists(own));
+  EXPECT_TRUE(file_exists(other));
+}
+
 TEST(PageCache, AReaderOfTheOldModuleKeepsReadingIt) {
   PageSite site;
   std::string source = site.write_page("list.zep", "page");

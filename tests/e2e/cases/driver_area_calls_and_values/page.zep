@@ -1,0 +1,82 @@
+<%
+DEFINE DBTYPE TABLES DRIVER table_driver
+SET DBTYPE TO TABLES
+CALLS("SET DBTYPE loads the driver")
+USE flags NOUPDATE SHARED
+CALLS("USE NOUPDATE SHARED")
+? ALIAS(), RIGHT(DBF(), 10), USED(), NETERR(), LTRIM(STR(FCOUNT()))
+x := TDCALLS()
+USE flags SHARED
+CALLS("USE SHARED")
+USE flags EXCLUSIVE ALIAS f
+CALLS("USE EXCLUSIVE ALIAS f")
+? ALIAS()
+s := ""
+DO WHILE !EOF()
+  s := s + STR(id, 1) + IIF(ok, "T", "F") + " "
+  SKIP
+ENDDO
+? "logicals:", s
+GO TOP
+x := TDCALLS()
+REPLACE ok WITH .T.
+CALLS("REPLACE of a logical")
+x := TDCALLS()
+USE nosuch
+CALLS("USE of a missing table")
+? "missing table:", USED(), NETERR()
+USE empty EXCLUSIVE
+SET DELETED ON
+x := TDCALLS()
+GO TOP
+CALLS("GO TOP of an empty table under SET DELETED ON")
+? EOF(), BOF()
+USE keys EXCLUSIVE
+x := TDCALLS()
+SET INDEX TO name, id
+CALLS("SET INDEX TO name, id")
+SEEK "bob"
+CALLS("SEEK of a key whose first record is deleted")
+? FOUND(), LTRIM(STR(RECNO())), name
+SEEK "dan"
+? FOUND(), EOF(), LTRIM(STR(RECNO()))
+x := TDCALLS()
+SET ORDER TO "2"
+CALLS("SET ORDER TO a number as text")
+? LTRIM(STR(INDEXORD())), INDEXKEY()
+SET ORDER TO "name"
+? LTRIM(STR(INDEXORD())), INDEXKEY()
+SET DELETED OFF
+USE binary EXCLUSIVE
+x := TDCALLS()
+? b, i, f, TTOC(t), LEN(bin), DTOS(d), z
+CALLS("the values of the binary letters")
+aNames := {"ID", "WHEN", "PRICE", "NOTE"}
+aTypes := {"n", "T", "Y", "C"}
+aLens := {5, 0, 12, 20}
+aDecs := {1, 0, 4, 0}
+x := TDCALLS()
+CREATE made FROM aNames, aTypes, aLens, aDecs
+CALLS("CREATE from arrays")
+USE made EXCLUSIVE
+AFIELDS(aNames, aTypes, aLens, aDecs)
+FOR k := 1 TO 4
+  ? aNames[k], aTypes[k], LTRIM(STR(aLens[k])), LTRIM(STR(aDecs[k]))
+NEXT
+%>
+<%
+c := "keys   "
+x := TDCALLS()
+USE (c) EXCLUSIVE
+CALLS("USE of a name padded with blanks")
+x := TDCALLS()
+APPEND BLANK
+CALLS("APPEND BLANK")
+? LTRIM(STR(RECNO())), LTRIM(STR(RECCOUNT()))
+TDRULE("REFUSE APPEND")
+GOTO 2
+x := TDCALLS()
+APPEND BLANK
+CALLS("APPEND BLANK refused")
+? LTRIM(STR(RECNO())), LTRIM(STR(RECCOUNT()))
+%>

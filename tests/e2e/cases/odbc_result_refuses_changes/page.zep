@@ -1,0 +1,31 @@
+<%
+s := ZEPFIELDVALUE("case")
+? "case", s
+SET DBTYPE TO ODBC
+IF s != "use_without_connection"
+  SQLCONNECT(ZEPCONFIGVAR("ODBCDSN"))
+ENDIF
+IF s == "replace_shared"
+  USE r QUERY "select 1 as id" SHARED
+ELSE
+  USE r QUERY "select 1 as id" EXCLUSIVE
+ENDIF
+? "opened:", USED()
+DO CASE
+CASE s == "replace_exclusive" .OR. s == "replace_shared"
+  REPLACE id WITH id
+CASE s == "append_blank"
+  APPEND BLANK
+CASE s == "delete"
+  DELETE
+CASE s == "recall"
+  RECALL
+CASE s == "set_order"
+  SET ORDER TO 1
+CASE s == "set_index"
+  SET INDEX TO id
+CASE s == "seek"
+  SEEK 1
+ENDCASE
+? "not reached"
+%>
