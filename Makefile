@@ -65,4 +65,4 @@ bench-build: setup
 
 bench: bench-setup bench-build
 	@echo "$$(nproc) cores, load average $$(cut -d' ' -f1-3 /proc/loadavg)"
-	@for b in request_cost stale_page interpreter large_inputs dbf_engine index_engine; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done
+	@for b in request_cost stale_page interpreter large_inputs dbf_engine index_engine index_build; do /usr/bin/python3 -B bench/$$b.py $(BENCH_BUILD) || exit 1; done

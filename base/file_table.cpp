@@ -236,6 +236,16 @@ int fh_temp(String& name) {
   return handle;
 }
 
+int fh_create_new(const char* name) {
+  os::OpenMode mode = parse_mode("rw");
+  mode.create = os::Create::kCreateNew;
+  uint32_t err = 0;
+  std::string path = name ? name : "";
+  int fd = os::open_file(path, mode, &err);
+  lastError = err;
+  return fd < 0 ? -1 : install(fd, &path);
+}
+
 int fh_scratch() {
   int fd = os::make_unnamed_file("", nullptr);
   return fd < 0 ? -1 : install(fd);
@@ -260,12 +270,15 @@ static int take_descriptor(int handle) {
   return fd;
 }
 
-uint32_t fh_publish(int handle, const String& tempName, const char* target, bool replace) {
+uint32_t fh_publish(int handle, const String& tempName, const char* target, bool replace, bool keepOpen) {
   std::string temp = tempName.Text();
-  int fd = take_descriptor(handle);
+  int slot = slot_of(handle);
+  int fd = slot < 0 ? -1 : slots[slot];
   if (fd < 0) return os::kInvalidHandle;
   uint32_t err = 0;
   bool done = os::publish_pending_file(fd, temp, target ? target : "", replace, &err);
+  if (done && keepOpen) return 0;
+  slots[slot] = -1;
   if (!done) {
     os::discard_pending_file(fd, temp);
     return err ? err : os::kInvalidHandle;

@@ -76,6 +76,10 @@ uint32_t fh_erase(const char* name);
 // Non-zero when the file was renamed or moved; an existing target is never
 // replaced.
 int fh_rename(const char* oldName, const char* newName);
+// Creates a new empty file under the name exactly as given, never one that
+// exists (80 in fh_error()), read-write, for this process alone. The
+// handle, or -1.
+int fh_create_new(const char* name);
 // Creates a new empty file named "Orb..." in the temporary directory, puts its
 // full name into `name` and opens it with the mode "c". The handle, 0 or -1.
 int fh_temp(String& name);
@@ -89,9 +93,10 @@ int fh_scratch();
 // systems that need a temporary name. The handle, or -1.
 int fh_pending(const char* target, String& tempName);
 // Publishes a pending file under `target` (replacing an existing file only
-// with `replace`) and closes its handle: 0 or the system's error code (the
-// file is then discarded).
-uint32_t fh_publish(int handle, const String& tempName, const char* target, bool replace);
+// with `replace`) and closes its handle, or with `keepOpen` leaves it open
+// as the handle of the published file (still this process's alone): 0 or
+// the system's error code (the file is then discarded).
+uint32_t fh_publish(int handle, const String& tempName, const char* target, bool replace, bool keepOpen = false);
 // Closes a pending file without publishing it.
 void fh_discard(int handle, const String& tempName);
 

@@ -2,6 +2,7 @@
 #include "base/os_unnamed_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,7 +117,17 @@ int make_pending_file(std::string_view target, std::string& tempName, uint32_t* 
   std::string pattern = dir + "/." + base_of(path) + ".XXXXXX";
   bool named;
   int fd = open_in(dir, 0666, pattern, named, err);
-  if (fd >= 0 && named) tempName = pattern;
+  if (fd < 0) return -1;
+  if (named) tempName = pattern;
+  // Held for this process alone from the start, so the file is nobody
+  // else's at the moment it takes its name either.
+  if (flock(fd, LOCK_EX | LOCK_NB) < 0) {
+    int e = errno;
+    discard_pending_file(fd, tempName);
+    tempName.clear();
+    fail(err, error_from_errno(e));
+    return -1;
+  }
   return fd;
 }
 

@@ -17,8 +17,10 @@ namespace os {
 // process alone; closing the descriptor removes it.
 int make_unnamed_file(std::string_view dir, uint32_t* err);
 
-// A new file in the directory of `target`, read-write. `tempName` comes back
-// empty for an unnamed file, else it names the temporary file.
+// A new file in the directory of `target`, read-write, held for this
+// process alone (an exclusive whole-file lock, as an exclusive open takes).
+// `tempName` comes back empty for an unnamed file, else it names the
+// temporary file.
 int make_pending_file(std::string_view target, std::string& tempName, uint32_t* err);
 
 // Gives the complete file its name: a new name is linked (an existing one is

@@ -18,6 +18,7 @@
 #include "data/commands/order_functions.h"
 #include "data/commands/scoped_replace.h"
 #include "data/commands/structure_queries.h"
+#include "data/commands/table_file_commands.h"
 #include "data/drivers/driver_load.h"
 #include "data/sort_command.h"
 #include "vm/routine_table.h"
@@ -83,6 +84,15 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"CMD_STIND", cmd_stind},
     {"CMD_STORD", cmd_stord},
     {"CMD_SEEK", cmd_seek},
+    {"CMD_INDEXON", cmd_indexon},
+    {"CMD_REINDEX", cmd_reindex},
+    {"CMD_ZAP", cmd_zap},
+    {"CMD_PACK", cmd_pack},
+    {"CMD_PACK_", cmd_pack_},
+    {"CMD_COPYSTRU", cmd_copystru},
+    {"CMD_COPYSTRUX", cmd_copystrux},
+    {"CMD_CREATEX", cmd_createx},
+    {"CMD_CREATEF", cmd_createf},
     {"_SEEK", seek_fn},
     {"INDEXKEY", indexkey_fn},
     {"INDEXFOR", indexfor_fn},

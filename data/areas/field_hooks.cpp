@@ -8,6 +8,7 @@
 #include "data/areas/area_table.h"
 #include "data/areas/deferred_error.h"
 #include "data/areas/designators.h"
+#include "data/index/index_build.h"
 #include "vm/reference_access.h"
 #include "vm/set_settings.h"
 #include "vm/value.h"
@@ -59,6 +60,9 @@ bool no_current_table() {
 }
 
 void areas_close_all() {
+  // An index build that an error stopped leaves no tape and no unfinished
+  // file behind.
+  ixb_abandon();
   // One area that cannot be written back keeps no other from closing.
   error_hold();
   for (int i = 0; i < kWorkAreas; ++i)

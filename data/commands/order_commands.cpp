@@ -1,6 +1,8 @@
 // The order commands and SEEK(): opening and choosing orders, and seeking a key.
 #include "data/commands/order_commands.h"
 
+#include <string>
+
 #include "data/areas/area_methods.h"
 #include "data/areas/area_moves.h"
 #include "data/areas/area_table.h"
@@ -15,6 +17,20 @@
 namespace {
 
 constexpr int kErrNoOrder = 63;
+// The longest file name and order name INDEX ON takes.
+constexpr uint32_t kIndexFileMax = 500;
+constexpr uint32_t kIndexTagMax = 100;
+
+// A name operand of INDEX ON: a text up to `max` characters (absent: the
+// empty text), else error 4.
+std::string index_name(const uint8_t* item, uint32_t max) {
+  if (item == nullptr) return std::string();
+  if (prm_get(item, kMaskText | kMaskNil) != 0) rt_error(kErrParamType, item);
+  const ValueRegister& r = value_reg();
+  uint32_t length = r.type == kTagText && r.length > 0 ? uint32_t(r.length) : 0;
+  if (length > max) rt_error(kErrParamType, item);
+  return std::string(r.data, length);
+}
 
 // The opening of one index file in the designated area: the first order
 // opened into an area in natural order becomes its controlling order.
@@ -81,6 +97,35 @@ VmWord cmd_stord(const VmWord* words) {
 VmWord cmd_seek(const VmWord* words) {
   areas_init();
   seek_cmd(area_resolve(word_item(words[1])), word_item(words[0]));
+  return 0;
+}
+
+VmWord cmd_indexon(const VmWord* words) {
+  areas_init();
+  uint8_t index = areas().currentArea;
+  const uint8_t* fileItem = word_item(words[0]);
+  WorkArea* a = area_at(index);
+  if (a == nullptr) rt_error(kErrNoTable, fileItem);
+  std::string file = index_name(fileItem, kIndexFileMax);
+  std::string tag = index_name(word_item(words[1]), kIndexTagMax);
+  // Without TO or TAG there is no file to make.
+  if (file.empty() && tag.empty()) rt_error(kErrParamType, fileItem);
+  uint8_t unique = 0;
+  prm_getlog(word_item(words[2]), &unique);
+  // A file named by TO replaces the open orders; a TAG joins them.
+  if (!file.empty()) a->methods->CloseOrders(index);
+  a->methods->Flush(index);
+  int slot = a->methods->CreateIndex(index, file.c_str(), tag.c_str(), word_item(words[3]), word_item(words[4]),
+                                     unique ? 'U' : 0);
+  a->methods->SetOrderNumber(index, slot + 1);
+  a->methods->GoTop(index);
+  return 0;
+}
+
+VmWord cmd_reindex(const VmWord* words) {
+  areas_init();
+  uint8_t index = area_getareax(word_item(words[0]));
+  if (WorkArea* a = area_at(index)) a->methods->Reindex(index);
   return 0;
 }
 

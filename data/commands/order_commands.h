@@ -1,4 +1,4 @@
-// The order commands: the INDEX clause of USE, SET INDEX, SET ORDER, SEEK (and FIND, which compiles to it) and the function SEEK().
+// The order commands: the INDEX clause of USE, SET INDEX, INDEX ON, REINDEX, SET ORDER, SEEK (and FIND, which compiles to it) and the function SEEK().
 //
 // Every command reaches the area's orders through its AreaMethods, so it
 // works the same on every engine. A key is sought in the controlling order;
@@ -15,5 +15,10 @@ VmWord cmd_stind(const VmWord* words);
 VmWord cmd_stord(const VmWord* words);
 // (key, designator)
 VmWord cmd_seek(const VmWord* words);
+// (TO file, TAG name, UNIQUE logical, key block, FOR block): INDEX ON in
+// the current area, the new order controlling.
+VmWord cmd_indexon(const VmWord* words);
+// (designator) REINDEX: every order of the area built anew.
+VmWord cmd_reindex(const VmWord* words);
 // (CallFlags, key, area) -> FOUND
 VmWord seek_fn(const VmWord* words);

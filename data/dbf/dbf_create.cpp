@@ -112,7 +112,19 @@ bool field_def_add(TableDefinition& d, const AreaField& f) {
   return true;
 }
 
-bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDefinition& d) {
+int field_fixed_length(char letter) {
+  switch (letter) {
+    case 'C':
+    case 'N': return 0;
+    case 'D': return kDbfDateLength;
+    case 'L': return kDbfLogicalLength;
+    case 'M': return kDbfMemoLength;
+    default: return -1;
+  }
+}
+
+bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDefinition& d,
+                     const std::vector<uint8_t>* records, std::string* placedName) {
   std::string withExt;
   if (name.size() > kCreateNameMax || !fname_defext(name, "dbf", withExt)) return error_defer_item(kErrCreateTable, file);
   std::string placed = fpath_default(withExt);
@@ -126,11 +138,13 @@ bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDe
   }
   int handle = fh_open_plain(placed.c_str(), "c");
   if (handle <= 0) return error_defer_item(kErrCreateTable, file);
+  if (placedName != nullptr) *placedName = placed;
   DbfHeader h = d.header;
   h.version = has_memo(d) ? kDbfVersionMemo : kDbfVersion;
-  h.recordCount = 0;
+  size_t recordBytes = records != nullptr ? records->size() : 0;
+  h.recordCount = uint32_t(recordBytes / h.recordLength);
   h.headerLength = uint16_t(kDbfHeaderSize + kDbfDescSize * d.fields.size() + 1);
-  std::vector<uint8_t> bytes(size_t(h.headerLength) + 1);
+  std::vector<uint8_t> bytes(size_t(h.headerLength) + recordBytes + 1);
   dbf_header_write(h, bytes.data());
   for (size_t i = 0; i < d.fields.size(); ++i) {
     DbfFieldDesc desc;
@@ -138,7 +152,8 @@ bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDe
     dbf_desc_write(desc, bytes.data() + kDbfHeaderSize + i * kDbfDescSize);
   }
   bytes[h.headerLength - 1] = kDbfHeaderEnd;
-  bytes[h.headerLength] = kDbfFileEnd;
+  if (recordBytes != 0) std::memcpy(bytes.data() + h.headerLength, records->data(), recordBytes);
+  bytes[h.headerLength + recordBytes] = kDbfFileEnd;
   if (!write_all(handle, bytes)) return false;
   if (h.version != kDbfVersionMemo) return true;
   // The memo file: the next free block 1, the rest of the first block zero,
@@ -166,19 +181,11 @@ bool create_from_arrays(const std::string& name, const uint8_t* file, ArrayDesc*
     mem_upper(fieldName.data(), fieldName.size());
     uint8_t length = 0, places = 0;
     char letter = type.empty() ? 0 : char_upper(type[0]);
-    switch (letter) {
-      case 'C':
-        if (!element_byte(lengthArray, i, lengths, &length)) return false;
-        break;
-      case 'D': length = 8; break;
-      case 'L': length = 1; break;
-      case 'M': length = 10; break;
-      case 'N':
-        if (!element_byte(lengthArray, i, lengths, &length) || !element_byte(decimalArray, i, decimals, &places))
-          return false;
-        break;
-      default: return error_defer_item(kErrFieldType, types);
-    }
+    int fixed = field_fixed_length(letter);
+    if (fixed < 0) return error_defer_item(kErrFieldType, types);
+    length = uint8_t(fixed);
+    if (fixed == 0 && !element_byte(lengthArray, i, lengths, &length)) return false;
+    if (letter == 'N' && !element_byte(decimalArray, i, decimals, &places)) return false;
     if (!field_def_add(d, field_def_make(fieldName.data(), fieldName.size(), letter, length, places))) return false;
   }
   return dbf_create_file(name, file, d);

@@ -65,6 +65,7 @@ constexpr AreaMethods make_dbf_methods() {
   m.CreateFromArrays = dbf_create_arrays;
   m.Flush = dbf_flush;
   m.Close = dbf_close;
+  m.Pack = dbf_pack;
   m.Zap = dbf_zap;
   m.GoPhantom = dbf_gophantom;
   m.CurrentOrder = current_order;
@@ -85,10 +86,13 @@ constexpr AreaMethods make_dbf_methods() {
   m.Seek = dbf_seek;
   m.Replace = dbf_replace;
   m.OpenIndex = dbf_open_index;
+  m.CreateIndex = dbf_create_index;
   m.OrderTag = dbf_order_tag;
   m.OrderCount = dbf_order_count;
   m.SyncOrder = dbf_sync_order;
   m.CloseOrders = dbf_close_orders;
+  m.ZapOrders = dbf_zap_orders;
+  m.Reindex = dbf_reindex;
   m.OrderKey = dbf_order_key;
   m.OrderFor = dbf_order_for;
   m.OrderName = dbf_order_name;
@@ -104,6 +108,9 @@ constexpr AreaMethods make_dbf_methods() {
   m.RecNo = record_number;
   m.RecSize = record_size;
   m.CopyStructure = dbf_copy_structure;
+  m.CopyStructureExtended = dbf_copy_structure_extended;
+  m.CreateStructure = dbf_create_structure;
+  m.CreateFrom = dbf_create_from;
   return m;
 }
 

@@ -16,6 +16,10 @@ inline constexpr uint8_t kDbfFileEnd = 0x1A;
 inline constexpr uint8_t kDbfVersion = 0x03;
 inline constexpr uint8_t kDbfVersionMemo = 0x83;
 inline constexpr size_t kDbfNameLength = 10;
+// The widths of the fields whose layout depends on them.
+inline constexpr uint8_t kDbfDateLength = 8;
+inline constexpr uint8_t kDbfLogicalLength = 1;
+inline constexpr uint8_t kDbfMemoLength = 10;
 inline constexpr size_t kDbfReservedBytes = 14;
 // Every definition buffer holds at least this many bytes, so that it serves
 // to write a new memo file's first block as well.

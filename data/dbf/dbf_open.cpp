@@ -29,11 +29,6 @@ constexpr int kErrMemoOpen = 74;
 constexpr int kErrInvalidHeader = 75;
 constexpr int kErrTooManyFiles = 80;
 
-// Field widths the record layout depends on.
-constexpr uint8_t kDateLength = 8;
-constexpr uint8_t kLogicalLength = 1;
-constexpr uint8_t kMemoLength = 10;
-
 // The alias of the area: the alias argument or else the base name, at most
 // 10 characters, upper case.
 std::string area_alias(const char* alias, const std::string& base) {
@@ -58,8 +53,8 @@ bool read_descriptors(const std::vector<uint8_t>& header, const DbfHeader& h, st
   if (at >= header.size()) return false;
   uint32_t record = 1;
   for (const DbfFieldDesc& d : out) {
-    if ((d.type == 'D' && d.length != kDateLength) || (d.type == 'L' && d.length != kLogicalLength) ||
-        (d.type == 'M' && d.length != kMemoLength))
+    if ((d.type == 'D' && d.length != kDbfDateLength) || (d.type == 'L' && d.length != kDbfLogicalLength) ||
+        (d.type == 'M' && d.length != kDbfMemoLength))
       return false;
     record += d.length;
   }

@@ -56,7 +56,25 @@ DbfOrder* dbf_controlling(WorkArea* area);
 // unless it names its own; `key` and `condition` are the code objects of
 // the KEY and FOR clauses (null when absent), used only for a file that
 // must be built; `unique` asks for a UNIQUE order.
+// An index file that does not exist and comes with its KEY clause is built
+// from the records (see order_build) and opened.
 int idx_open(WorkArea* area, std::string_view name, const uint8_t* key, const uint8_t* condition, bool unique);
+// INDEX ON: the named file built anew from the records, in place of a file
+// of that name (kept, and error 64, while another holder has it open), and
+// opened as the area's next order.
+int idx_create(WorkArea* area, std::string_view name, const uint8_t* key, const uint8_t* condition, bool unique);
+// Builds the file of an order not yet in its slot from its KEY and FOR
+// clauses: the key of the current record decides the kind and length of
+// every key (2-200 bytes, else 39); the UNIQUE flag is the one asked for or
+// SET UNIQUE. The order's handle, the old file or -1, is given up for the
+// new file, opened with the order's mode and its header read.
+void order_build(WorkArea* area, DbfOrder& order, const uint8_t* key, const uint8_t* condition, bool unique);
+// REINDEX: every open order built anew from the records, each keeping its
+// UNIQUE flag; the area then stands on record 1, its controlling order
+// brought to it.
+void idx_rebuild_all(WorkArea* area);
+// ZAP: every open order emptied through its open file.
+void idx_zap_all(WorkArea* area);
 // The area that has this file open as an order, or -1.
 int idx_find_open(std::string_view name);
 // Positions the order at the current record (nothing at EOF). A record the
@@ -74,6 +92,9 @@ void idx_close_all(WorkArea* area);
 // The order's key for the current record, sized to its key length; a value
 // that is neither text, date nor number: error 40 with the order name.
 void idx_eval_key(WorkArea* area, DbfOrder& order, IndexKey& key);
+// The key expression's value for the current record: its kind and its own
+// length (a text's, 8 for dates and numbers); any other value: error 40.
+IndexKeyKind idx_probe_key(DbfOrder& order, uint32_t* length);
 // The order's FOR condition for the current record; true without one.
 bool idx_eval_for(WorkArea* area, DbfOrder& order);
 // The hooks of every order of a DBF area.
@@ -88,10 +109,14 @@ uint32_t order_skip(WorkArea* area, DbfOrder& order, int direction);
 void dbf_set_order(uint8_t area, const uint8_t* order);  // 9
 int dbf_open_index(uint8_t area, const char* file, uint32_t fileLength, const uint8_t* key,
                    const uint8_t* condition, const uint8_t* unique);  // 28
+int dbf_create_index(uint8_t area, const char* file, const char* order, const uint8_t* key,
+                     const uint8_t* condition, char option);  // 29
 const char* dbf_order_tag(uint8_t area, int order);                    // 30
 int dbf_order_count(uint8_t area);                                     // 31
 void dbf_sync_order(uint8_t area, int order);                          // 32
 void dbf_close_orders(uint8_t area);                                   // 33
+void dbf_zap_orders(uint8_t area);                                     // 34
+void dbf_reindex(uint8_t area);                                        // 35
 const char* dbf_order_key(uint8_t area, int order);                    // 36
 const char* dbf_order_for(uint8_t area, int order);                    // 37
 const char* dbf_order_name(uint8_t area, int order);                   // 38

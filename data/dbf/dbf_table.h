@@ -122,18 +122,32 @@ AreaField field_def_make(const char* name, size_t nameLength, char type, uint8_t
 // whose lengths would not fit the header (error 72), deferred (see
 // deferred_error.h).
 bool field_def_add(TableDefinition& definition, const AreaField& field);
+// The width of a field of the type letter whatever the definition asks
+// for: D 8, L 1, M 10; 0 for C and N, which take their own; -1 for a letter
+// that is no field type.
+int field_fixed_length(char letter);
 // Creates the table file of the definition under `name` (at most 64
 // characters, placed under SET DEFAULT), and its memo file when it has a
-// memo field. False with the error deferred: 72 with the file item for a
-// name refused, a file open in an area or one that cannot be created; 20
-// for a short write; 76 for a memo file that cannot be created.
-bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDefinition& definition);
+// memo field; `records`, when given, holds the bytes of its first records.
+// The placed name comes back in *placedName. False with the error
+// deferred: 72 with the file item for a name refused, a file open in an
+// area or one that cannot be created; 20 for a short write; 76 for a memo
+// file that cannot be created.
+bool dbf_create_file(const std::string& name, const uint8_t* file, const TableDefinition& definition,
+                     const std::vector<uint8_t>* records = nullptr, std::string* placedName = nullptr);
 // Slots 2 and 50.
 void dbf_create_arrays(const char* driverFile, const AreaMethods* methods, const uint8_t* file,
                        const uint8_t* names, const uint8_t* types, const uint8_t* lengths,
                        const uint8_t* decimals);
 void dbf_copy_structure(uint32_t fieldCount, const uint8_t* designator, const uint8_t* target,
                         const VmWord* fields);
+// Slot 5: PACK.
+void dbf_pack(const uint8_t* designator, const uint8_t* keepBackup, char kind);
+// Slots 51-53: structure tables.
+void dbf_copy_structure_extended(const uint8_t* target, const uint8_t* designator);
+void dbf_create_structure(const char* driverFile, const AreaMethods* methods, const uint8_t* file);
+void dbf_create_from(const char* driverFile, const AreaMethods* methods, const uint8_t* file,
+                     const uint8_t* structure);
 
 // The memo file of a table: the name with the text after the last "." of
 // its last component replaced by "DBT", or "dbt" when that text holds a

@@ -108,6 +108,30 @@ void idx_eval_key(WorkArea*, DbfOrder& order, IndexKey& key) {
   rpn_pop();
 }
 
+IndexKeyKind idx_probe_key(DbfOrder& order, uint32_t* length) {
+  OrderScope scope(order);
+  cob_run(order.keyBlock);
+  rpn_load(rpn_top());
+  const ValueRegister& r = value_reg();
+  IndexKeyKind kind = IndexKeyKind::kText;
+  switch (r.type) {
+    case kTagText: *length = r.length < 0 ? 0 : uint32_t(r.length); break;
+    case kTagDate:
+      kind = IndexKeyKind::kDate;
+      *length = kIndexDateKeyLength;
+      break;
+    case kTagByte:
+    case kTagWord:
+    case kTagDouble:
+      kind = IndexKeyKind::kNumber;
+      *length = kIndexNumberKeyLength;
+      break;
+    default: order_raise(order, kErrKeyType);
+  }
+  rpn_pop();
+  return kind;
+}
+
 bool idx_eval_for(WorkArea*, DbfOrder& order) {
   if (order.forBlock == kNoBlock) return true;
   OrderScope scope(order);

@@ -7,11 +7,13 @@
 #include "base/file_name_rules.h"
 #include "base/file_table.h"
 #include "base/os_error.h"
+#include "data/areas/area_methods.h"
 #include "data/areas/deferred_error.h"
 #include "data/areas/area_table.h"
 #include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/read_ahead.h"
+#include "data/index/index_build.h"
 #include "data/index/index_file.h"
 #include "vm/code_blocks.h"
 #include "vm/run_error.h"
@@ -20,11 +22,13 @@
 namespace {
 
 constexpr int kErrBlockRegistry = 90;
+constexpr int kErrCannotDelete = 64;
 // An order needs at least this much of the arena's largest free block.
 constexpr uint32_t kOrderParagraphs = 18;
 
 // Everything of an order that never entered its slot, or left it.
 void release(DbfOrder* order) {
+  ixb_abandon_for(*order);
   cob_free(order->keyBlock);
   cob_free(order->forBlock);
   if (order->keyCode.object != nullptr) mac_release(order->keyCode);
@@ -54,11 +58,14 @@ int free_slot(const WorkArea* a) {
   return -1;
 }
 
-// The order of the named file, its file open, for slot *slot; null with the
-// error deferred, every text of the name gone before it is raised.
-DbfOrder* new_order(WorkArea* a, std::string_view name, const uint8_t* key, int* slot) {
+// The order of the named file for slot *slot, its file open; or, when it
+// is to be built, its handle the old file held for this process alone
+// while the new one is made (-1 when there is none) and *build set. Null
+// with the error deferred, every text of the name gone before it is raised.
+DbfOrder* new_order(WorkArea* a, std::string_view name, const uint8_t* key, bool replace, int* slot, bool* build) {
   std::string file, base;
-  if (!fname_defext(name, "otx", file, &base)) return error_defer(kErrIndexNotFound, name), nullptr;
+  if (!fname_defext(name, "otx", file, &base))
+    return error_defer(replace ? kIdxErrCannotCreate : kErrIndexNotFound, name), nullptr;
   file = fpath_samedir(a->fileName.Text(), file);
   if (idx_find_open(file) >= 0) return error_defer(kErrIndexInUse, base), nullptr;
   *slot = free_slot(a);
@@ -66,11 +73,24 @@ DbfOrder* new_order(WorkArea* a, std::string_view name, const uint8_t* key, int*
   if (arena_bigpara() < kOrderParagraphs) return error_defer(kErrNoMemory, ""), nullptr;
 
   const char* mode = set_settings().network != 0 ? "rws" : "rw";
-  int handle = fh_open_plain(file.c_str(), mode);
-  // Building the missing file from its KEY clause is the index build's.
-  if (handle == 0 && key != nullptr) return error_defer(kErrInternal, "index build"), nullptr;
-  if (handle == 0) return error_defer(kErrIndexNotFound, base), nullptr;
-  if (handle < 0) return error_defer(kErrIndexUnavailable, base), nullptr;
+  int handle = kNoFile;
+  *build = replace;
+  if (replace) {
+    // A file another holder has open is never replaced under it.
+    handle = fh_open_plain(file.c_str(), "rw");
+    if (handle < 0) return error_defer(kErrCannotDelete, base), nullptr;
+    if (handle == 0) handle = kNoFile;
+  } else {
+    handle = fh_open_plain(file.c_str(), mode);
+    if (handle == 0 && key != nullptr) {
+      *build = true;
+      handle = kNoFile;
+    } else if (handle == 0) {
+      return error_defer(kErrIndexNotFound, base), nullptr;
+    } else if (handle < 0) {
+      return error_defer(kErrIndexUnavailable, base), nullptr;
+    }
+  }
 
   void* block = nullptr;
   void* memory = arena_alloc_aligned(sizeof(DbfOrder), &block);
@@ -120,9 +140,13 @@ int idx_find_open(std::string_view name) {
   return -1;
 }
 
-int idx_open(WorkArea* a, std::string_view name, const uint8_t* key, const uint8_t*, bool unique) {
+namespace {
+
+int open_order(WorkArea* a, std::string_view name, const uint8_t* key, const uint8_t* condition, bool unique,
+               bool replace) {
   int slot = -1;
-  DbfOrder* order = new_order(a, name, key, &slot);
+  bool build = false;
+  DbfOrder* order = new_order(a, name, key, replace, &slot, &build);
   if (order == nullptr) {
     error_raise_deferred();
     return -1;
@@ -133,8 +157,13 @@ int idx_open(WorkArea* a, std::string_view name, const uint8_t* key, const uint8
   order->hooks = &kDbfOrderHooks;
   order->context = order;
   order->owner = a;
+  // A built order is read back from its new file like any other, its key
+  // and FOR expressions compiled from the texts every later opening reads.
+  if (build)
+    order_build(a, *order, key, condition, unique);
+  else
+    idx_read_header(*order);
   fh_file_id(order->handle, &order->fileId);
-  idx_read_header(*order);
   order->keyBlock = register_text(*order, order->keyText, order->keyCode);
   if (!order->forText.empty()) order->forBlock = register_text(*order, order->forText, order->forCode);
   if (unique && order->header.unique == 0) order_raise(*order, kErrNotUnique);
@@ -150,7 +179,18 @@ int idx_open(WorkArea* a, std::string_view name, const uint8_t* key, const uint8
   a->orders[slot] = order;
   ++a->ordersOpen;
   readahead_off(a->area);
+  if (build) a->methods->GoTop(a->area);
   return slot;
+}
+
+}  // namespace
+
+int idx_open(WorkArea* a, std::string_view name, const uint8_t* key, const uint8_t* condition, bool unique) {
+  return open_order(a, name, key, condition, unique, false);
+}
+
+int idx_create(WorkArea* a, std::string_view name, const uint8_t* key, const uint8_t* condition, bool unique) {
+  return open_order(a, name, key, condition, unique, true);
 }
 
 void idx_close_all(WorkArea* a) {

@@ -12,45 +12,71 @@ namespace {
 
 BuildState& S() { return build_state(); }
 
-int compare(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, S().elementSize); }
+// Eight bytes as one number, the first the most significant, so that
+// numbers compare as the bytes do.
+inline uint64_t be64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// Elements of `n` bytes compare as unsigned bytes, eight at a time.
+inline int compare_n(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x = be64(a + i), y = be64(b + i);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return 0;
+}
+
+int compare(const uint8_t* a, const uint8_t* b) { return compare_n(a, b, S().elementSize); }
 
 uint8_t* slot(int h, uint32_t i) { return S().heap[h] + size_t(i) * S().elementSize; }
 
-void swap_slots(int h, uint32_t i, uint32_t j) {
-  uint8_t tmp[kOtxMaxKeyLength + 4];
-  uint32_t e = S().elementSize;
-  std::memcpy(tmp, slot(h, i), e);
-  std::memcpy(slot(h, i), slot(h, j), e);
-  std::memcpy(slot(h, j), tmp, e);
-}
-
-void sift_down(int h, uint32_t i) {
-  uint32_t n = S().heapCount[h];
+// The heap's root is given up for the element: the smaller child of each
+// level moves up from the root down to the bottom, and the element then
+// climbs from that hole to its place. The element rarely climbs far (it
+// tends to be greater than most), so this costs one comparison a level.
+void replace_top(int h, const uint8_t* e) {
+  const uint32_t n = S().heapCount[h], size = S().elementSize;
+  uint8_t* const base = S().heap[h];
+  auto at = [base, size](uint32_t i) { return base + size_t(i) * size; };
+  uint32_t i = 0;
   for (;;) {
-    uint32_t least = i, l = 2 * i + 1, r = l + 1;
-    if (l < n && compare(slot(h, l), slot(h, least)) < 0) least = l;
-    if (r < n && compare(slot(h, r), slot(h, least)) < 0) least = r;
-    if (least == i) return;
-    swap_slots(h, i, least);
-    i = least;
+    uint32_t child = 2 * i + 1;
+    if (child >= n) break;
+    if (child + 1 < n && compare_n(at(child + 1), at(child), size) < 0) ++child;
+    std::memcpy(at(i), at(child), size);
+    i = child;
   }
+  while (i > 0) {
+    uint32_t parent = (i - 1) / 2;
+    if (compare_n(at(parent), e, size) <= 0) break;
+    std::memcpy(at(i), at(parent), size);
+    i = parent;
+  }
+  std::memcpy(at(i), e, size);
 }
 
 void push(int h, const uint8_t* e) {
   uint32_t i = S().heapCount[h]++;
-  std::memcpy(slot(h, i), e, S().elementSize);
   while (i > 0) {
     uint32_t parent = (i - 1) / 2;
-    if (compare(slot(h, parent), slot(h, i)) <= 0) break;
-    swap_slots(h, parent, i);
+    if (compare(slot(h, parent), e) <= 0) break;
+    std::memcpy(slot(h, i), slot(h, parent), S().elementSize);
     i = parent;
   }
+  std::memcpy(slot(h, i), e, S().elementSize);
 }
 
+// The root goes; the last element takes its place (it lies past the heap
+// once the count drops, so the moves never reach it).
 void pop(int h) {
   uint32_t n = --S().heapCount[h];
-  if (n) std::memcpy(slot(h, 0), slot(h, n), S().elementSize);
-  sift_down(h, 0);
+  if (n) replace_top(h, slot(h, n));
 }
 
 void write_to_run(const uint8_t* e) {
@@ -148,8 +174,7 @@ void sort_add(const uint8_t* e) {
   if (compare(slot(0, 0), e) <= 0) {
     // The smallest goes to the run; the new element belongs to it as well.
     write_to_run(slot(0, 0));
-    std::memcpy(slot(0, 0), e, s.elementSize);
-    sift_down(0, 0);
+    replace_top(0, e);
     return;
   }
   if (s.heapCount[1] < s.heapCapacity) {

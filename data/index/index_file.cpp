@@ -113,6 +113,24 @@ void idx_write_new_file(IndexOrder& order) {
   order.updateMarked = false;
 }
 
+void idx_zap(IndexOrder& order) {
+  idx_begin(order, false);
+  pc_discard(order);
+  idx_mark_updating(order);
+  uint8_t page[kOtxBlock];
+  OtxPage(page, order.header.keyLength).Clear();
+  int64_t at = otx_page_offset(0);
+  if (fh_seek(order.handle, 0, at) != at || fh_write(order.handle, kOtxBlock, page) != kOtxBlock ||
+      fh_truncate(order.handle, otx_page_offset(1)) != 0)
+    idx_raise(order, kIdxErrWrite);
+  order.header.pageCount = 1;
+  order.header.root = 0;
+  order.lastPage = 0;
+  order.path.clear();
+  order.headerDirty = true;
+  idx_end(order);
+}
+
 void idx_write_changes(IndexOrder& order) {
   pc_flush(order);
   if (order.headerDirty || order.updateMarked) idx_write_header(order);

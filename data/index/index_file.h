@@ -35,6 +35,11 @@ void idx_mark_updating(IndexOrder& order);
 // than the block allows raise 36.
 void idx_write_new_file(IndexOrder& order);
 
+// Empties the order through its open handle (its share mode and locks
+// stay): one empty root leaf, the texts and the UNIQUE flag kept. The
+// header says "being updated" until the file is whole again.
+void idx_zap(IndexOrder& order);
+
 void idx_begin(IndexOrder& order, bool resync);
 void idx_end(IndexOrder& order);
 // Writes the changed pages and the header, if anything changed.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "base/file_table.h"
 #include "base/language_file_search.h"
+#include "compiler/core/code_object.h"
 #include "compiler/core/extern_table.h"
 #include "compiler/core/le_bytes.h"
 #include "data/areas/area_methods.h"
@@ -253,9 +255,28 @@ class ExpressionDataTest : public DataTest {
     objects_.push_back(o);
     return o.object;
   }
+  // The same with the text as its source text, as the compiler keeps it
+  // in the block of a command's clause (INDEX ON stores it in the file).
+  const uint8_t* Clause(const char* text) {
+    const uint8_t* o = Object(text);
+    CodeObjectHeader h = obj_read_header(o);
+    uint32_t n = uint32_t(std::strlen(text)) + 1;
+    const uint8_t* code = o + kObjHeaderSize;
+    std::vector<uint8_t>& image = clauses_.emplace_back(o, code + h.code_length);
+    image.insert(image.end(), text, text + n);
+    image.insert(image.end(), code + h.code_length + h.source_length, code + h.size);
+    uint32_t grown = n - h.source_length;
+    h.source_length = n;
+    h.size += grown;
+    for (uint32_t* offset : {&h.data_offset, &h.reloc_offset, &h.extern_offset, &h.varref_offset, &h.pool_offset})
+      if (*offset != kObjNone) *offset += grown;
+    obj_write_header(image.data(), h);
+    return image.data();
+  }
 
  private:
   std::vector<MacroObject> objects_;
+  std::deque<std::vector<uint8_t>> clauses_;
 };
 
 }  // namespace datatest

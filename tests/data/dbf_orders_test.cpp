@@ -371,14 +371,15 @@ TEST_F(Orders, OpeningFailuresNameTheOrder) {
   EXPECT_EQ(Fails([&] { SetIndex({"byname"}); }), "ERROR R0046: index already in use: BYNAME");
   areas().currentArea = 0;
   dbf_methods().CloseOrders(0);
-  // UNIQUE asked of an order made without it; a missing file with a KEY
-  // clause is for the build.
+  // UNIQUE asked of an order made without it.
   EXPECT_EQ(Fails([&] { SetIndex({"byname"}, false, true); }),
             "ERROR R0041: index not created as UNIQUE: regenerate it: BYNAME");
   SetIndex({"unique"}, false, true);
   EXPECT_EQ(Query(indexalias_fn, {}), "UNIQUE");
-  EXPECT_EQ(Fails([&] { SetIndex({"missing"}, false, false, Object("NAME")); }),
-            "ERROR R0002: [internal]: index build");
+  // A missing file with a KEY clause is built.
+  SetIndex({"missing"}, false, false, Clause("NAME"));
+  EXPECT_EQ(Query(indexalias_fn, {}), "MISSING");
+  EXPECT_EQ(Query(indexkey_fn, {}), "NAME");
   dbf_methods().CloseOrders(0);
   EXPECT_EQ(Fails([&] { Seek(v_.text("A")); }), "ERROR R0063: no active index: PEOPLE");
   EXPECT_EQ(Fails([&] { SetOrder(v_.byte(1)); }), "ERROR R0063: no active index: 1");

@@ -30,6 +30,57 @@ def create(name, spec, rows=(), memo=False, deleted=()):
     table.close()
 
 
+def write_plain(name, fields, rows, deleted=()):
+    """Writes table `name` with the standard library alone, fast enough for
+    tens of thousands of records: `fields` a list of (name, type, length,
+    decimals) of types C, N, D and L, each row a tuple of values in field
+    order (a text, a number, a datetime.date or None, a bool); the records
+    numbered in `deleted` (from 1) are marked deleted."""
+    record_length = 1 + sum(f[2] for f in fields)
+    header_length = 32 + 32 * len(fields) + 1
+    d = datetime.date.today()
+    out = bytearray(struct.pack("<BBBBIHH20x", 3, d.year - 1900, d.month, d.day, len(rows), header_length,
+                                record_length))
+    for fname, ftype, length, decimals in fields:
+        out += struct.pack("<11sc4xBB14x", fname.encode(), ftype.encode(), length, decimals)
+    out += b"\r"
+    for n, row in enumerate(rows, 1):
+        out += b"*" if n in deleted else b" "
+        for (_, ftype, length, decimals), value in zip(fields, row):
+            if ftype == "C":
+                text = value.encode(ENCODING)[:length].ljust(length)
+            elif ftype == "N":
+                text = ("%.*f" % (decimals, value)).rjust(length).encode()
+            elif ftype == "D":
+                text = value.strftime("%Y%m%d").encode() if value else b" " * 8
+            else:
+                text = b"T" if value else b"F"
+            if len(text) != length:
+                raise ValueError("%r does not fit %s" % (value, fname))
+            out += text
+    out += b"\x1a"
+    with open(name, "wb") as f:
+        f.write(out)
+
+
+def on_disk(name):
+    """The file that `name` names in any case (its last component), as the
+    system finds it; `name` itself when there is none."""
+    directory, base = os.path.split(name)
+    for entry in sorted(os.listdir(directory or ".")):
+        if entry.lower() == base.lower():
+            return os.path.join(directory, entry)
+    return name
+
+
+def verify_index(name, entries):
+    """The Python index tool's verdict on index file `name` (found in any
+    case) holding exactly `entries`, a list of [key, record]: the report,
+    whose "ok" says whether the file is sound and holds them."""
+    report, _ = _otx_tool().verify(on_disk(name), entries)
+    return report
+
+
 def create_raw(name, fields, records=()):
     """Writes table `name` byte for byte, for field letters no DBF tool
     writes: `fields` as (name, letter, length, decimals), each record the

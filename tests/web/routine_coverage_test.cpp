@@ -17,14 +17,10 @@ namespace {
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
     "CMD_APPNDFRM",
-    "CMD_COPYF", "CMD_COPYTO", "CMD_COPYSTRU",
+    "CMD_COPYF", "CMD_COPYTO",
     "CMD_JOIN",
-    "CMD_ZAP",
     "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
-    "LOCK", "CMD_INDEXON", "CMD_PACK", "CMD_PACK_",
-    "CMD_REINDEX",
-    "CMD_COPYSTRUX",
-    "CMD_CREATEF", "CMD_CREATEX",
+    "LOCK",
     "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE",
 };
 
@@ -40,7 +36,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 21u);
+  EXPECT_EQ(found.size(), 12u);
 }
 
 }  // namespace

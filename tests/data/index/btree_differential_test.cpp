@@ -1,7 +1,8 @@
 // Random inserts and removals checked against a multiset of (key, record):
-// small, middling and large pages, from an empty order and from the bulk
-// loader's trees with inner pages of no entries. The file is read straight
-// from its bytes every 1000 operations and by the Python verifier at the end.
+// small, middling and large pages, from an empty order, from the bulk
+// loader's trees with inner pages of no entries and from trees the engine's
+// own build made. The file is read straight from its bytes every 1000
+// operations and by the Python verifier at the end.
 //
 // ZEP_INDEX_DIFF_OPS sets the operations per run (the suite's default is
 // bounded; 200000 for a long run).
@@ -11,6 +12,7 @@
 #include <random>
 #include <set>
 
+#include "data/index/index_build.h"
 #include "index_fixture.h"
 
 namespace {
@@ -24,6 +26,7 @@ struct DiffCase {
   int chainLevels;       // inner pages of 0 entries stacked over the loaded tree
   uint32_t arenaKb;      // 20: two page buffers, so pages are written midway through changes
   int distinctKeys;      // the key space, small enough for many equal keys
+  bool built = false;    // the loaded tree made by the engine's own build instead
 };
 
 const DiffCase kCases[] = {
@@ -33,7 +36,44 @@ const DiffCase kCases[] = {
     {"k35_loaded", 20, 2592, 1, 1500, 3000},
     {"k100_empty", 2, 0, 0, 1500, 60000},
     {"k100_loaded", 2, 20406, 0, 1500, 60000},
+    {"k3_built", 200, 32, 0, 1500, 400, true},
+    {"k35_built", 20, 2592, 0, 1500, 3000, true},
+    {"k100_built", 2, 20406, 0, 1500, 60000, true},
 };
+
+// The initial keys as the records of a table the build reads, one a record.
+struct BuildKeys {
+  const std::vector<Entry>* entries = nullptr;
+  uint32_t current = 0;
+};
+
+void build_key(void* context, IndexOrder& order, IndexKey& key) {
+  auto* b = static_cast<BuildKeys*>(context);
+  const std::string& k = (*b->entries)[b->current - 1].first;
+  idx_key_text(key, reinterpret_cast<const uint8_t*>(k.data()), uint32_t(k.size()), order.header.keyLength);
+}
+
+void build_go(void* context, uint32_t record) { static_cast<BuildKeys*>(context)->current = record; }
+
+// Builds the file at `path` from the entries (their records 1, 2, ...).
+void build_initial(const std::string& path, uint32_t keyLength, const std::vector<Entry>& entries) {
+  static IndexHooks hooks = kIndexDefaultHooks;
+  hooks.eval_key = build_key;
+  BuildKeys keys{&entries, 0};
+  IndexOrder order;
+  order.fileName = path;
+  order.orderName = "BUILT";
+  order.header.keyLength = uint8_t(keyLength);
+  order.keyText = "KEY";
+  order.hooks = &hooks;
+  order.context = &keys;
+  IndexBuildSource source;
+  source.context = &keys;
+  source.recordCount = uint32_t(entries.size());
+  source.go_record = build_go;
+  ixb_build(order, false, source);
+  idx_close(order);
+}
 
 void PrintTo(const DiffCase& c, std::ostream* os) { *os << c.name; }
 
@@ -76,10 +116,13 @@ TEST_P(BtreeDifferentialTest, MatchesAMultiset) {
   }
   model.insert(initial.begin(), initial.end());
   std::string path = dir_.file("diff.otx");
-  write_index(path,
-              "\"key_length\":" + std::to_string(c.keyLength) + ",\"chain_levels\":" + std::to_string(c.chainLevels),
-              initial);
-  if (c.loadedKeys) {
+  if (c.built)
+    build_initial(path, c.keyLength, initial);
+  else
+    write_index(path,
+                "\"key_length\":" + std::to_string(c.keyLength) + ",\"chain_levels\":" + std::to_string(c.chainLevels),
+                initial);
+  if (c.loadedKeys && !c.built) {
     // The loaded tree holds inner pages of no entries.
     std::string data = read_file(path);
     uint32_t pages = scan_tree(path).pageCount;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -333,11 +334,19 @@ TEST_F(IndexBuildTest, ABuildKilledAnywhereLeavesNoIndexAndNoTapes) {
   std::string tmp = dir_.file("tmp");
   std::filesystem::create_directory(tmp);
   std::string path = dir_.file("killed.otx");
+  // A whole build first, to know how long one takes.
+  auto began = std::chrono::steady_clock::now();
+  pid_t whole = build_in_child(path, tmp, t, [] {});
+  int wholeStatus = 0;
+  waitpid(whole, &wholeStatus, 0);
+  ASSERT_TRUE(WIFEXITED(wholeStatus) && WEXITSTATUS(wholeStatus) == 0);
+  int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+  std::filesystem::remove(path);
   int killed = 0;
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
     pid_t pid = build_in_child(path, tmp, t, [] {});
-    usleep(useconds_t(20000 + 60000 * round));
+    usleep(useconds_t(took * (1 + 2 * round) / 12));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -30,8 +30,8 @@ ELSEIF t == "not_made_unique"
 ELSEIF t == "file_missing"
   SET INDEX TO missing
   GO BOTTOM
-ELSEIF t == "file_missing_with_a_key"
-  SET INDEX TO missing KEY NAME
+ELSEIF t == "file_missing_with_a_logical_key"
+  SET INDEX TO missing KEY .T.
   GO BOTTOM
 ELSEIF t == "seek_without_an_order"
   SEEK "ADAMS"
