@@ -91,6 +91,8 @@ DecodedHandler decode_one(DecodedOp& d, const uint8_t* base, const void* const* 
   d.a.w = 0;
   d.b.w = 0;
   d.c.w = 0;
+  d.cell = nullptr;
+  d.epoch = 0;  // varEpoch starts above it
   auto imm = [pc] { return intptr_t(int32_t(le_get32(pc + 1))); };
   auto constant = [pc, base] { return base + le_get32(pc + 1); };
   switch (Op(code)) {

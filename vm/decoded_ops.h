@@ -20,6 +20,10 @@ struct DecodedOp {
   const void* plain;
   const uint8_t* pc;  // the instruction's code byte
   DecodedOperand a, b, c;
+  // Of a variable load: the cell its name read while varEpoch stood at
+  // `epoch` (of an element load, the cell of its array's name).
+  mutable struct StoredValue* cell;
+  mutable uint64_t epoch;
 };
 
 // The handlers, by number; the decoded run hands out their addresses.

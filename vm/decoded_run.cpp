@@ -62,11 +62,45 @@ bool fast_names_first_hand_now() {
 
 namespace {
 
+// The memory variable that the variable load of the entry reads, as
+// fast_read_named finds it, kept with the entry while no name changes its
+// cell and the run calls nothing out.
+FAST_INLINE StoredValue* op_read_cell(const DecodedOp& e) {
+  if (e.epoch == varEpoch) return e.cell;
+  StoredValue* v = fast_read_named(e.a.p);
+  if (v != nullptr) {
+    e.cell = v;
+    e.epoch = varEpoch;
+  }
+  return v;
+}
+
+// The cell of the entry's name, as fast_named_cell finds it.
+FAST_INLINE StoredValue* op_named_cell(const DecodedOp& e) {
+  return e.epoch == varEpoch ? e.cell : fast_named_cell(e.a.p);
+}
+
+// The same for storing, as fast_store_named finds it.
+FAST_INLINE StoredValue* op_store_cell(const DecodedOp& e) {
+  StoredValue* v = op_named_cell(e);
+  return v != nullptr && fast_plain_type(v->type) ? v : nullptr;
+}
+
+// The cell of the array that the element load of the entry names.
+FAST_INLINE StoredValue* op_array_cell(const DecodedOp& e) {
+  if (e.epoch == varEpoch) return e.cell;
+  VarCell* cell = var_symvalue(vi_u32(e.a.p));
+  if (cell == nullptr) return nullptr;
+  e.cell = &cell->value;
+  e.epoch = varEpoch;
+  return e.cell;
+}
+
 // The number an operand entry of a fused statement loads, without loading
 // it: false when the load is not known to give a number.
 FAST_INLINE bool load_number(const DecodedOp& e, uint8_t load, ItemNumber* n) {
   if (load == kLoadVariable) {
-    const StoredValue* v = fast_read_named(e.a.p);
+    const StoredValue* v = op_read_cell(e);
     return v != nullptr && fast_cell_number(v, n);
   }
   if (load == kLoadInteger) {
@@ -80,7 +114,7 @@ FAST_INLINE bool load_number(const DecodedOp& e, uint8_t load, ItemNumber* n) {
 
 // The variable cell a loaded operand comes from, or null for a constant.
 FAST_INLINE StoredValue* load_cell(const DecodedOp& e, uint8_t load) {
-  return load == kLoadVariable ? fast_read_named(e.a.p) : nullptr;
+  return load == kLoadVariable ? op_read_cell(e) : nullptr;
 }
 
 // A number item, or a reference item that resolves to a number as
@@ -113,28 +147,49 @@ FAST_INLINE bool jump_taken(uint8_t mask, uint8_t condition) {
 
 // The subscript STNDX takes from a loaded operand, without loading it; the
 // cell it is read from (loaded into the register) or null for a constant.
-FAST_INLINE bool load_subscript(const DecodedOp& e, uint8_t load, uint32_t* subscript, StoredValue** cell) {
-  ItemNumber n;
-  if (!load_number(e, load, &n)) return false;
+FAST_INLINE bool load_subscript(const DecodedOp& e, uint8_t load, uint32_t* subscript, StoredValue** cell,
+                                ItemNumber* n) {
+  if (!load_number(e, load, n)) return false;
   *cell = load_cell(e, load);
-  *subscript = n.form == kFormInteger ? n.integer : uint32_t(number_whole(n.real));
+  *subscript = n->form == kFormInteger ? n->integer : uint32_t(number_whole(n->real));
   return true;
 }
 
 // The element that an element reference with the subscript written at
 // `offset` names, when it exists; null where the generic path would raise
 // an error (no array, other dimensions, outside the array).
-FAST_INLINE StoredValue* element_cell(const uint8_t* element, intptr_t offset, uint32_t subscript) {
-  uint8_t copy[6 + 4 * kFusedSubscripts];
-  uint32_t size = 6 + 4u * element[5];
-  std::memcpy(copy, element, size);
-  le_put32(copy + offset, subscript - 1);
-  VarCell* cell = var_symvalue(vi_u32(copy));
-  if (cell == nullptr || cell->value.type != kTypeArray || cell->value.array == nullptr) return nullptr;
-  ArrayDesc* a = cell->value.array;
-  if (copy[5] != a->dims) return nullptr;
-  int64_t index = arr_index(a, copy[5], copy + 6);
-  return index >= 0 ? arr_at(a, uint32_t(index)) : nullptr;
+FAST_INLINE StoredValue* element_cell(const DecodedOp& load, intptr_t offset, uint32_t subscript) {
+  const uint8_t* element = load.a.p;
+  StoredValue* v = op_array_cell(load);
+  if (v == nullptr || v->type != kTypeArray || v->array == nullptr) return nullptr;
+  ArrayDesc* a = v->array;
+  uint32_t dims = element[5];
+  if (dims != a->dims) return nullptr;
+  int64_t index = 0;
+  for (uint32_t i = 0; i < dims; ++i) {
+    intptr_t at = 6 + 4 * intptr_t(i);
+    uint32_t s = at == offset ? subscript - 1 : le_get32(element + at);
+    if (s >= a->dim[i].size) return nullptr;
+    index += int64_t(s) * a->dim[i].stride;
+  }
+  return arr_at(a, uint32_t(index));
+}
+
+// The value register loaded from a variable holding the number n, as
+// value_load loads it.
+FAST_INLINE void load_number_register(StoredValue* v, const ItemNumber& n) {
+  ValueRegister& reg = value_reg();
+  reg.currentCell = v;
+  reg.type = v->type;
+  reg.length = v->length;
+  reg.data = v->chars;
+  if (n.form == kFormInteger) {
+    reg.number = n.integer;
+    reg.word = uint16_t(n.integer);
+    reg.byte = uint8_t(n.integer);
+  } else {
+    reg_numbers(n.real);
+  }
 }
 
 // ++ or -- of a variable holding a number, stored as put_scalar stores it;
@@ -487,7 +542,7 @@ f_assign_value: {
   FusedDetails f = fused_unpack(d->b.w);
   ItemNumber n;
   StoredValue* x;
-  if (!fast_stack_room(2) || (x = fast_store_named(d->a.p)) == nullptr || !load_number(d[1], f.first, &n))
+  if (!fast_stack_room(2) || (x = op_store_cell(*d)) == nullptr || !load_number(d[1], f.first, &n))
     goto* d->plain;
   fast_store_number_plain(x, n);
   d += d->c.w;
@@ -497,9 +552,9 @@ f_assign_binary: {
   FusedDetails f = fused_unpack(d->b.w);
   ItemNumber l, r;
   StoredValue* x;
-  if (!fast_stack_room(3) || (x = fast_store_named(d->a.p)) == nullptr || !load_number(d[2], f.second, &r))
+  if (!fast_stack_room(3) || (x = op_store_cell(*d)) == nullptr || !load_number(d[2], f.second, &r))
     goto* d->plain;
-  if (f.firstIsTarget ? !fast_reads_variable(d[1].a.p[0]) || !fast_cell_number(x, &l) : !load_number(d[1], f.first, &l))
+  if (f.firstIsTarget ? op_read_cell(d[1]) == nullptr || !fast_cell_number(x, &l) : !load_number(d[1], f.first, &l))
     goto* d->plain;
   fast_store_number_plain(x, num_apply(ArithOp(f.op), l, r));
   d += d->c.w;
@@ -511,10 +566,10 @@ f_append: {
   // again) must be one it could make: a string handle and the arena block
   // of an arena text, with room for the result.
   FusedDetails f = fused_unpack(d->b.w);
-  StoredValue* v = fast_named_cell(d->a.p);
+  StoredValue* v = op_named_cell(*d);
   const uint8_t* constant = d[2].a.p;
   bool counted = f.second == kLoadCounted;
-  if (!fast_stack_room(3) || v == nullptr || !fast_reads_variable(d[1].a.p[0]) || v->type != kTagText ||
+  if (!fast_stack_room(3) || v == nullptr || op_read_cell(d[1]) == nullptr || v->type != kTagText ||
       v->length <= int32_t(kTextBlockSize) || (v->storage != kStoreArena && v->storage != kStoreBlock) ||
       constant[0] != (counted ? kTagCounted : kTagText))
     goto* d->plain;
@@ -538,12 +593,12 @@ f_element_store: {
   uint32_t subscript;
   StoredValue* from;
   StoredValue* target;
-  ItemNumber n;
+  ItemNumber n, index;
   if (!fast_stack_room(2) || !tmpconst_fits(6 + 4u * element[5]) ||
-      !load_subscript(d[1], f.first, &subscript, &from) ||
-      (target = element_cell(element, d[2].a.w, subscript)) == nullptr || !load_number(d[3], f.second, &n))
+      !load_subscript(d[1], f.first, &subscript, &from, &index) ||
+      (target = element_cell(*d, d[2].a.w, subscript)) == nullptr || !load_number(d[3], f.second, &n))
     goto* d->plain;
-  if (from != nullptr) value_load(from);
+  if (from != nullptr) load_number_register(from, index);
   fast_store_number(target, n, false);
   d += d->c.w;
   DISPATCH();
@@ -556,13 +611,13 @@ f_element_op: {
   StoredValue* from;
   StoredValue* x;
   StoredValue* e;
-  ItemNumber l, r;
-  if (!fast_stack_room(4) || !tmpconst_fits(6 + 4u * element[5]) || (x = fast_store_named(d->a.p)) == nullptr ||
-      !load_subscript(d[3], f.second, &subscript, &from) ||
-      (e = element_cell(element, d[4].a.w, subscript)) == nullptr || !fast_cell_number(e, &r) ||
+  ItemNumber l, r, index;
+  if (!fast_stack_room(4) || !tmpconst_fits(6 + 4u * element[5]) || (x = op_store_cell(*d)) == nullptr ||
+      !load_subscript(d[3], f.second, &subscript, &from, &index) ||
+      (e = element_cell(d[2], d[4].a.w, subscript)) == nullptr || !fast_cell_number(e, &r) ||
       !load_number(d[1], f.first, &l))
     goto* d->plain;
-  if (from != nullptr) value_load(from);
+  if (from != nullptr) load_number_register(from, index);
   fast_store_number_plain(x, num_apply(ArithOp(f.op), l, r));
   d += d->c.w;
   DISPATCH();
@@ -584,13 +639,12 @@ f_step_compare_jump: {
   FusedDetails f = fused_unpack(d->b.w);
   StoredValue* v;
   StoredValue* limit = nullptr;
-  if (!fast_stack_room(2) || !store_access_own() || (v = fast_named_cell(d->a.p)) == nullptr ||
-      !number_type(v->type) || !fast_reads_variable(d->a.p[0]))
+  if (!fast_stack_room(2) || !store_access_own() || (v = op_read_cell(*d)) == nullptr || !number_type(v->type))
     goto* d->plain;
   // The limit is read after the step: it may be the variable itself.
   ItemNumber r = {};
   if (f.second == kLoadVariable) {
-    limit = fast_read_named(d[2].a.p);
+    limit = op_read_cell(d[2]);
     if (limit == nullptr || (limit != v && !fast_cell_number(limit, &r))) goto* d->plain;
   } else if (!load_number(d[2], f.second, &r)) {
     goto* d->plain;
@@ -603,7 +657,7 @@ f_step_compare_jump: {
 }
 f_step_statement: {
   StoredValue* v;
-  if (!fast_stack_room(1) || !store_access_own() || (v = fast_named_cell(d->a.p)) == nullptr ||
+  if (!fast_stack_room(1) || !store_access_own() || (v = op_named_cell(*d)) == nullptr ||
       !number_type(v->type))
     goto* d->plain;
   step_number(v, d[1].a.w != 0);

@@ -55,7 +55,10 @@ FAST_INLINE bool fast_names_first_hand() {
   return firstHand;
 }
 // Code outside the decoded run is about to run, or has run.
-FAST_INLINE void fast_calling_out() { ++fastCallsOut; }
+FAST_INLINE void fast_calling_out() {
+  ++fastCallsOut;
+  ++varEpoch;
+}
 
 // Whether a read through a descriptor of the tag finds the named memory
 // variable when it has one: an "M->" name always, a plain or by-reference

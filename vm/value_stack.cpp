@@ -81,6 +81,7 @@ void rpn_reset() {
   s.tempCount = 0;
   st.blocks[0] = {0, 0, kTempConstBytes};
   st.blockCount = 1;
+  s.tmpconstEmpty = true;
 }
 
 void item_release(StackItem* item) {
@@ -106,6 +107,7 @@ int32_t tmpconst_alloc(uint32_t length) {
     if (b.used || b.size < length) continue;
     if (b.size == length) {
       b.used = 1;
+      s.core.tmpconstEmpty = false;
       return int32_t(b.offset);
     }
     if (s.blockCount >= kTempConstBlocks) return -1;
@@ -114,12 +116,13 @@ int32_t tmpconst_alloc(uint32_t length) {
     b.size = length;
     b.used = 1;
     ++s.blockCount;
+    s.core.tmpconstEmpty = false;
     return int32_t(b.offset);
   }
   return -1;
 }
 
-bool tmpconst_fits(uint32_t length) {
+bool tmpconst_fits_scan(uint32_t length) {
   const ValueStackState& s = state();
   for (int i = 0; i < s.blockCount; ++i) {
     const TempBlock& b = s.blocks[i];
@@ -142,6 +145,7 @@ void tmpconst_free(int32_t offset) {
   };
   if (i + 1 < s.blockCount && !s.blocks[i + 1].used) merge_next(i);
   if (i > 0 && !s.blocks[i - 1].used) merge_next(i - 1);
+  s.core.tmpconstEmpty = s.blockCount == 1 && !s.blocks[0].used;
 }
 
 uint8_t* tmpconst_base() { return state().constArea; }

@@ -55,6 +55,8 @@ struct ValueStackCore {
   // The temporary-item list; an emptied entry is null.
   StackItem* temps[kTempItems];
   int tempCount;
+  // The temporary-constant area is one free block: nothing of it is in use.
+  bool tmpconstEmpty;
 };
 // Null until rpn_open; the accessors open the stack on first use.
 extern ValueStackCore* rpnCore;
@@ -160,7 +162,11 @@ StackItem* tmpitem_at(int index);
 // First fit in the temporary-constant area; the offset, or -1.
 int32_t tmpconst_alloc(uint32_t length);
 // Whether tmpconst_alloc(length) would succeed now; nothing changes.
-bool tmpconst_fits(uint32_t length);
+bool tmpconst_fits_scan(uint32_t length);
+inline bool tmpconst_fits(uint32_t length) {
+  if (rpnCore != nullptr && rpnCore->tmpconstEmpty) return length <= kTempConstBytes;
+  return tmpconst_fits_scan(length);
+}
 // An offset that starts no block in use raises evaluator error 99.
 void tmpconst_free(int32_t offset);
 uint8_t* tmpconst_base();

@@ -123,12 +123,14 @@ int32_t find_index(const char* name, uint32_t length) {
 }  // namespace
 
 VarStoreCore varCore;
+uint64_t varEpoch = 1;
 
 void var_init(uint32_t n) {
   if (n == 0) n = 1;
   if (st.hash >= 0) hidx_free(st.hash);
   st = Store();
   varCore = VarStoreCore();
+  ++varEpoch;
   st.capacity = n;
   varCore.entries = static_cast<SymbolEntry*>(vm_alloc(n + 1, sizeof(SymbolEntry)));
   st.poolSize = kPoolBytesPerName * n;
@@ -152,6 +154,7 @@ void var_done() {
   if (st.hash >= 0) hidx_free(st.hash);
   st = Store();
   varCore = VarStoreCore();
+  ++varEpoch;
   scope_close_all();
   text_store_close();
 }
@@ -175,6 +178,7 @@ uint32_t var_lookup(const char* name) {
   std::memcpy(at, stored, length + 1);
   st.poolUsed += length + 1;
   varCore.entries[index] = {at, -1};
+  ++varEpoch;
   if (hidx_insert(st.hash, int32_t(index)) < 0) rt_error(kErrNoMemory);
   return index * kSymbolStep;
 }
@@ -206,6 +210,7 @@ void var_remove(uint32_t id) {
   for (uint32_t i = 1; i <= varCore.used; ++i)
     if (varCore.entries[i].name != nullptr && varCore.entries[i].name > name) varCore.entries[i].name -= size;
   *e = {nullptr, -1};
+  ++varEpoch;
   build_hash();
 }
 
@@ -246,6 +251,7 @@ VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
   cell.owner = int32_t(id / kSymbolStep);
   sv_init(&cell.value, type, length, true);
   varCore.entries[id / kSymbolStep].cell = c;
+  ++varEpoch;
   return &cell;
 }
 
@@ -257,6 +263,7 @@ void cell_free(int32_t c) {
   chain_in(&st.freeHead, c);
   cell->level = kLevelFree;
   if (cell->owner > 0 && varCore.entries[cell->owner].cell == c) varCore.entries[cell->owner].cell = -1;
+  ++varEpoch;
   cell->owner = -1;
   scope_unalias(c);
   if (value_reg().currentCell == &cell->value) value_reg().currentCell = nullptr;

@@ -75,6 +75,10 @@ struct VarStoreCore {
   VarCell* cells = nullptr;
 };
 extern VarStoreCore varCore;
+// Counts every change of the cell an entry holds (and of the entries
+// themselves): a cell found for an id stays the id's cell while the count
+// stands. It never goes back, not even when the store opens again.
+extern uint64_t varEpoch;
 
 // The entry of an id, or null when the id names no entry.
 inline SymbolEntry* var_entry(uint32_t id) {
