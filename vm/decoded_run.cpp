@@ -77,7 +77,9 @@ FAST_INLINE StoredValue* op_read_cell(const DecodedOp& e) {
 
 // The cell of the entry's name, as fast_named_cell finds it.
 FAST_INLINE StoredValue* op_named_cell(const DecodedOp& e) {
-  return e.epoch == varEpoch ? e.cell : fast_named_cell(e.a.p);
+  if (e.epoch == varEpoch) return e.cell;
+  StoredValue* v = op_read_cell(e);
+  return v != nullptr ? v : fast_named_cell(e.a.p);
 }
 
 // The same for storing, as fast_store_named finds it.
@@ -165,6 +167,10 @@ FAST_INLINE StoredValue* element_cell(const DecodedOp& load, intptr_t offset, ui
   ArrayDesc* a = v->array;
   uint32_t dims = element[5];
   if (dims != a->dims) return nullptr;
+  if (dims == 1) {
+    uint32_t s = subscript - 1;
+    return s < a->dim[0].size ? arr_at(a, s) : nullptr;
+  }
   int64_t index = 0;
   for (uint32_t i = 0; i < dims; ++i) {
     intptr_t at = 6 + 4 * intptr_t(i);

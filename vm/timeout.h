@@ -36,7 +36,9 @@ void tmo_check_clock();
 // "Session Timed Out" once more than the limit has passed. The check is
 // suspended while the error it raised is being handled.
 inline void tmo_check() {
-  if (tmoBusy || ++tmoCounter < kTmoCheckEvery) return;
+  // While the checks are suspended the count runs on unread: the end of the
+  // suspension starts it again.
+  if (++tmoCounter < kTmoCheckEvery || tmoBusy) return;
   tmo_check_clock();
 }
 // Run-time error 95 "Session Timed Out", for a wait that the session's
