@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/float_maths.h"
 #include "builtins/routine_args.h"
 #include "vm/fixed_point.h"
 #include "vm/operand_access.h"
@@ -115,7 +116,7 @@ VmWord fn_mod(const VmWord* words) {
   double a = args.number(1, 0);
   double b = args.number(2, 0);
   if (b == 0) return push(a);
-  double r = std::fmod(a, b);
+  double r = os::truncated_remainder(a, b);
   // The remainder takes the divisor's sign; it never reaches the divisor
   // itself, and no zero has a sign.
   if (r != 0 && (r < 0) != (b < 0)) r += b;
@@ -148,19 +149,19 @@ VmWord fn_min(const VmWord* words) {
 
 VmWord fn_sqrt(const VmWord* words) {
   double n = number(words);
-  return push(n < 0 ? 0 : std::sqrt(n));
+  return push(n < 0 ? 0 : os::square_root(n));
 }
 
-VmWord fn_exp(const VmWord* words) { return push(std::exp(number(words))); }
+VmWord fn_exp(const VmWord* words) { return push(os::exponential(number(words))); }
 
 VmWord fn_log(const VmWord* words) {
   double n = number(words);
-  return push(n > 0 ? std::log(n) : 0);
+  return push(n > 0 ? os::natural_log(n) : 0);
 }
 
 VmWord fn_log10(const VmWord* words) {
   double n = number(words);
-  return push(n > 0 ? std::log10(n) : 0);
+  return push(n > 0 ? os::common_log(n) : 0);
 }
 
 VmWord fn_rand(const VmWord* words) {

@@ -40,11 +40,17 @@ function(zep_unit_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # GCC 12 at -O3 takes a string that a test builds as "literal" + a string
+  # for an overlapping copy (-Wrestrict); the system's own code avoids the
+  # form, the tests keep it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   target_compile_definitions(${target} PRIVATE
     ZEP_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     ZEP_TEST_HELPER_DIR="${PROJECT_SOURCE_DIR}/tests/tools"
     ZEP_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()
 
 # zep_program_runtime(<target> [STATIC])
@@ -55,7 +61,11 @@ endfunction()
 # too (a static PIE, so the program keeps its random load address), for a
 # program that loads no library. The relocations of the program's own
 # addresses are packed (DT_RELR, glibc 2.36), which the start reads and
-# applies in a fraction of the time. Sanitizer builds keep the shared
+# applies in a fraction of the time. A program with the shared C library
+# names no maths library either: base/ computes or binds at first use what
+# it needs of it (float_maths.cpp), and carries the rounding-mode calls the
+# C++ runtime makes (rounding_mode.cpp), which the link must take from base/
+# before the runtime asks for them. Sanitizer builds keep the shared
 # runtimes their instrumentation needs.
 function(zep_program_runtime target)
   cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
@@ -66,7 +76,8 @@ function(zep_program_runtime target)
     target_link_options(${target} PRIVATE -static-pie)
     set(static --static)
   else()
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed
+                        -Wl,--undefined=fegetround,--undefined=fesetround)
     set(static)
   endif()
   target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
@@ -111,7 +122,11 @@ function(zep_loadable_library target)
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
   endif()
-  add_test(NAME library_exports.${target}
-           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/library_exports.py
-                   $<TARGET_FILE:${target}> ${ARG_ENTRY})
+  # What the shipped library exports and binds; the sanitizer build's
+  # libraries bind the sanitizers' runtime besides.
+  if(NOT ZEP_SANITIZE)
+    add_test(NAME library_exports.${target}
+             COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/library_exports.py
+                     $<TARGET_FILE:${target}> ${ARG_ENTRY})
+  endif()
 endfunction()

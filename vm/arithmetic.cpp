@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/float_maths.h"
 #include "base/string.h"
 #include "vm/day_numbers.h"
 #include "vm/display_text.h"

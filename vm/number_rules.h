@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/float_maths.h"
 #include "vm/value.h"
 
 enum class ArithOp : uint8_t { kAdd, kSub, kMul, kDiv, kExp, kRem, kUnv };
@@ -43,8 +44,8 @@ NUMBER_RULE ItemNumber num_apply(ArithOp op, const ItemNumber& l, const ItemNumb
     case ArithOp::kDiv:
       if (integers && b != 0 && a % b == 0) return num_integer(a / b);
       return num_double(num_value(l) / num_value(r));
-    case ArithOp::kExp: return num_double(std::pow(num_value(l), num_value(r)));
-    case ArithOp::kRem: return num_double(std::fmod(num_value(l), num_value(r)));
+    case ArithOp::kExp: return num_double(os::power(num_value(l), num_value(r)));
+    case ArithOp::kRem: return num_double(os::truncated_remainder(num_value(l), num_value(r)));
     case ArithOp::kUnv: break;
   }
   return l;

@@ -41,7 +41,6 @@ int deleted(uint8_t index) { return ask(index, 0, &WeldDriver::Deleted); }
 void sync_order(uint8_t index, int order) { tell(index, &WeldDriver::SyncOrder, order); }
 void close_orders(uint8_t index) { tell(index, &WeldDriver::CloseOrders); }
 void zap_orders(uint8_t index) { tell(index, &WeldDriver::ZapOrders); }
-void reindex(uint8_t index) { tell(index, &WeldDriver::Reindex); }
 int order_count(uint8_t index) { return ask(index, 0, &WeldDriver::OrderCount); }
 const char* order_key(uint8_t index, int order) { return text_of(index, &WeldDriver::OrderKey, order); }
 const char* order_for(uint8_t index, int order) { return text_of(index, &WeldDriver::OrderFor, order); }
@@ -66,10 +65,20 @@ void set_found(uint8_t index, int flag) {
   if (WorkArea* a = area_at(index)) a->found = flag ? 1 : 0;
 }
 
+// PACK and REINDEX replace what other processes may hold open: only an
+// area opened for itself may.
+WorkArea* exclusive_table(uint8_t index) {
+  WorkArea* a = area_table(index);
+  if (a->shareMode != 'E') area_error(kErrNotExclusive, index);
+  return a;
+}
+
 void pack(const uint8_t* designator, const uint8_t*, char) {
   uint8_t index = area_resolve(designator);
-  area_table(index)->driver->Pack(index);
+  exclusive_table(index)->driver->Pack(index);
 }
+
+void reindex(uint8_t index) { exclusive_table(index)->driver->Reindex(index); }
 
 // The area's program lock: one at a time, so the old one goes first.
 int lock_with(uint8_t index, char kind, int64_t record) {

@@ -5,6 +5,7 @@
 #include "data/drivers/weld_driver.h"
 #include "data_fixture.h"
 #include "vm/code_blocks.h"
+#include "vm/extension_registry.h"
 #include "vm/macro_compiler.h"
 
 namespace {
@@ -28,6 +29,8 @@ class DriverAreas : public DataTest {
   void TearDown() override {
     for (int i = 0; i < kWorkAreas; ++i)
       if (WorkArea* a = area_at(uint8_t(i)); a != nullptr && a->engine == kEngineDriver) m().Close(uint8_t(i));
+    // The driver's function library was registered at its load.
+    xlib_freeall();
     DataTest::TearDown();
   }
   static const AreaMethods& m() { return adapter_methods(); }
@@ -43,20 +46,7 @@ class DriverAreas : public DataTest {
     return m().Open(kDriver.c_str(), &m(), area, file.c_str(), uint32_t(file.size()), "", "q", 1, 0, share);
   }
   // REPLACE of one field through the adapter's slots 27 and 12.
-  void Replace(uint8_t area, const char* field, const uint8_t* value) {
-    struct Assignment {
-      uint8_t area;
-      const char* field;
-      const uint8_t* value;
-    } assignment{area, field, value};
-    m().Replace(
-        area,
-        [](void* context) {
-          auto* a = static_cast<Assignment*>(context);
-          m().FieldPut(a->area, a->field, a->value);
-        },
-        &assignment);
-  }
+  void Replace(uint8_t area, const char* field, const uint8_t* value) { Put(area, field, value, m()); }
   std::string Text(uint8_t area, const char* field) {
     if (m().FieldGet(area, field) == 0) return "<none>";
     return std::string(value_reg().data, size_t(value_reg().length));

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Checks a shipped program's link: the shared libraries it names are the C
-library's alone (libc, libm and the loader), so starting it binds no C++
-runtime; a static program names none and has no loader at all.
+library's alone (libc and the loader), so starting it binds no C++ runtime
+and maps no maths library; a static program names none and has no loader at all.
 
 Run as program_libraries.py PROGRAM [--static].
 """
 import subprocess
 import sys
 
-C_LIBRARY = ("libc.so.", "libm.so.", "ld-linux")
+C_LIBRARY = ("libc.so.", "ld-linux")
 
 
 def main():

@@ -41,6 +41,11 @@ CALLS("SEEK of a key whose first record is deleted")
 SEEK "dan"
 ? FOUND(), EOF(), LTRIM(STR(RECNO()))
 x := TDCALLS()
+INDEX ON name TO byname
+CALLS("INDEX ON name TO byname")
+? LTRIM(STR(INDEXORD())), INDEXKEY(), name
+SET INDEX TO name, id
+x := TDCALLS()
 SET ORDER TO "2"
 CALLS("SET ORDER TO a number as text")
 ? LTRIM(STR(INDEXORD())), INDEXKEY()
@@ -79,4 +84,19 @@ x := TDCALLS()
 APPEND BLANK
 CALLS("APPEND BLANK refused")
 ? LTRIM(STR(RECNO())), LTRIM(STR(RECCOUNT()))
+%>
+<%
+* The structure table of a driver area, and a table made from it, through
+* the same driver.
+TDRULE("REFUSE APPEND", 0)
+USE keys EXCLUSIVE
+COPY STRUCTURE EXTENDED TO keyst
+CREATE keys2 FROM keyst
+? "CREATE FROM:", ALIAS(), LTRIM(STR(FCOUNT())), FIELD(1), FIELD(2), LTRIM(STR(RECCOUNT()))
+USE keyst EXCLUSIVE
+DO WHILE !EOF()
+  ? TRIM(field_name), field_type, LTRIM(STR(field_len)), LTRIM(STR(field_dec))
+  SKIP
+ENDDO
+x := TDCALLS()
 %>

@@ -63,6 +63,16 @@ CASE s == "create_type_not_text"
   aLens := {3}
   aDecs := {0}
   CREATE made FROM aNames, aTypes, aLens, aDecs
+CASE s == "index_on_refused"
+  USE keys EXCLUSIVE
+  TDRULE("REFUSE CREATEINDEX")
+  INDEX ON name TO byname
+CASE s == "order_failed_after_index_on"
+  USE keys EXCLUSIVE
+  TDRULE("FAIL SETORDER")
+  INDEX ON name TO byname
+CASE s == "create_from_unknown_letter"
+  CREATE made FROM struct
 CASE s == "create_refused"
   aNames := {"ID"}
   aTypes := {"N"}

@@ -5,7 +5,7 @@ SET DBTYPE TO ODBC
 IF s != "use_without_connection"
   SQLCONNECT(ZEPCONFIGVAR("ODBCDSN"))
 ENDIF
-IF s == "replace_shared"
+IF RIGHT(s, 7) == "_shared"
   USE r QUERY "select 1 as id" SHARED
 ELSE
   USE r QUERY "select 1 as id" EXCLUSIVE
@@ -26,6 +26,14 @@ CASE s == "set_index"
   SET INDEX TO id
 CASE s == "seek"
   SEEK 1
+CASE s == "zap" .OR. s == "zap_shared"
+  ZAP
+CASE s == "pack" .OR. s == "pack_shared"
+  PACK
+CASE s == "index_on"
+  INDEX ON id TO byid
+CASE s == "reindex" .OR. s == "reindex_shared"
+  REINDEX
 ENDCASE
 ? "not reached"
 %>
