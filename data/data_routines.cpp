@@ -66,6 +66,7 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"_DELETED", fn_deleted},
     {"RECNO", fn_recno},
     {"RECCOUNT", fn_reccount},
+    {"UNIQUEVIOL", fn_uniqueviol},
     {"LASTREC", fn_reccount},
     {"RECSIZE", fn_recsize},
     {"HEADER", fn_header},

@@ -48,6 +48,15 @@ void lock_pause(int attempt) {
   if (pause(attempt, -1) == Paused::kSessionOver) tmo_expired();
 }
 
+void session_pause(int64_t ms) {
+  int64_t left = tmo_remaining_ms();
+  if (left < ms) {
+    os::sleep_ms(left);
+    tmo_expired();
+  }
+  os::sleep_ms(ms);
+}
+
 LockWait::LockWait(int64_t seconds) : deadline_(seconds < 0 ? -1 : os::monotonic_ms() + seconds * 1000) {}
 
 bool LockWait::Next() {

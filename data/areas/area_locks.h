@@ -37,6 +37,9 @@ bool lock_needed(WorkArea* area);
 // The pause after refused try `attempt` (from 1) of a wait without a limit
 // of its own; at the session's end: error 95.
 void lock_pause(int attempt);
+// A pause of `ms` before a thing is tried again, cut short by the session's
+// end, which raises 95 when it comes first.
+void session_pause(int64_t ms);
 
 class LockWait {
  public:

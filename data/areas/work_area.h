@@ -61,6 +61,13 @@ struct WorkArea {
   char* record;       // the current record, or the blank record at the phantom record
   char* blankRecord;  // a record of blanks
   char* ownRecord;
+  // The current record as it was before a change of an area with orders,
+  // while the change is under way: a change that ends in a run-time error
+  // before its keys are updated is taken back from it, so no record is ever
+  // written whose keys the orders do not hold.
+  char* savedRecord;
+  uint8_t changeUnderway;
+  uint8_t savedChanged;  // the record-changed flag before the change
   int64_t recordNumber;  // from 1; the record count + 1 is the phantom record
   int64_t windowFirst;
   int64_t windowLast;

@@ -78,6 +78,10 @@ VmWord fn_recno(const VmWord* words) {
   return push_number(words, 0, [](WorkArea* a) { return double(a->methods->RecNo(a)); });
 }
 
+VmWord fn_uniqueviol(const VmWord* words) {
+  return push_number(words, 0, [](WorkArea* a) { return double(a->methods->UniqueViolation(a->area)); });
+}
+
 VmWord fn_reccount(const VmWord* words) {
   return push_number(words, -1, [](WorkArea* a) { return double(a->methods->RecCount(a->area)); });
 }

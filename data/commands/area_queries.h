@@ -20,6 +20,9 @@ VmWord fn_deleted(const VmWord* words);
 // RECNO([area]) -> N: the record number, the count + 1 at the phantom
 // record; 0 for no table.
 VmWord fn_recno(const VmWord* words);
+// UNIQUEVIOL([area]) -> N: the UNIQUE order that refused the last append or
+// change (its number, from 1), 0 when none did; 0 for no table.
+VmWord fn_uniqueviol(const VmWord* words);
 // RECCOUNT([area]), LASTREC([area]) -> N: the record count; -1 for no table.
 VmWord fn_reccount(const VmWord* words);
 // RECSIZE([area]), HEADER([area]) -> N: record and header lengths; 0.

@@ -7,6 +7,7 @@
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/commands/command_items.h"
+#include "data/commands/scope_locks.h"
 #include "data/commands/scope_walk.h"
 #include "vm/argument_load.h"
 #include "vm/code_blocks.h"
@@ -42,12 +43,20 @@ void assign_run(void* context) {
   }
 }
 
+struct ScopedReplace {
+  std::vector<FieldAssignment> fields;
+  ScopeLocks locks;
+};
+
 void replace_record(void* context) {
-  const std::vector<FieldAssignment>& fields = *static_cast<const std::vector<FieldAssignment>*>(context);
+  ScopedReplace& replace = *static_cast<ScopedReplace*>(context);
+  const std::vector<FieldAssignment>& fields = replace.fields;
   size_t k = 0;
   while (k < fields.size()) {
     AssignmentRun run{&fields[k], 0};
     while (k + run.count < fields.size() && fields[k + run.count].area == run.first->area) ++run.count;
+    // Each area's record is locked by its own rules before it changes.
+    replace.locks.Hold(run.first->area);
     area_at(run.first->area)->methods->Replace(run.first->area, assign_run, &run);
     k += run.count;
   }
@@ -59,7 +68,8 @@ VmWord cmd_repl_x(const VmWord* words) {
   uint32_t count = callflags_count(words[0]);
   if (count < kLeadingArguments + kTrailingArguments + 2) rt_error(kErrParamType);
   uint32_t pairs = (count - kLeadingArguments - kTrailingArguments) / 2;
-  std::vector<FieldAssignment> fields;
+  ScopedReplace replace;
+  std::vector<FieldAssignment>& fields = replace.fields;
   for (uint32_t k = 0; k < pairs; ++k) {
     const uint8_t* field = word_item(words[kLeadingArguments + 1 + 2 * k]);
     const uint8_t* reference = assigned_reference(field);
@@ -77,8 +87,9 @@ VmWord cmd_repl_x(const VmWord* words) {
   scope.whileBlock = blocks.take(word_item(words[count - 1]));
   scope.forBlock = blocks.take(word_item(words[count]));
   CurrentAreaSwitch current(fields[0].area);
-  db_scope_walk(replace_record, &fields, scope);
+  db_scope_walk(replace_record, &replace, scope);
   current.restore();
+  replace.locks.Finish();
   blocks.release();
   return 0;
 }

@@ -7,8 +7,11 @@
 // is ever written into it.
 #include <cstring>
 
+#include "data/areas/area_methods.h"
+#include "data/areas/area_moves.h"
 #include "data/areas/area_table.h"
 #include "data/areas/field_hooks.h"
+#include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/memo_file.h"
 #include "data/dbf/number_field.h"
@@ -45,13 +48,6 @@ int put_number(const AreaField& f, const ValueRegister& r) {
 }
 
 bool is_number(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
-
-// The orders of a table are not yet kept in step with its records: a change
-// while any is open is refused before it begins, so no index file is left
-// holding keys its table no longer has.
-void refuse_change_under_orders(const WorkArea* a) {
-  if (a->ordersOpen != 0) rt_error_text(kErrInternal, "index update");
-}
 
 }  // namespace
 
@@ -94,32 +90,23 @@ void dbf_fieldput(uint8_t index, const char* name, const uint8_t* value) {
   a->recordChanged = 1;
 }
 
-int dbf_append_blank(uint8_t index) {
-  WorkArea* a = area_table(index);
-  refuse_change_under_orders(a);
-  if (a->memoLoaded) memo_release(a);
-  // The index-consistency lock before the update lock, as every path that
-  // takes both: two processes never wait on each other.
-  IndexLock orders(a);
-  UpdateLock update(a);
-  bool shared = area_shared(a);
-  if (shared) dbf_refresh_header(a);
-  set_settings().netError = 0;
-  a->uniqueViolation = 0;
-  int64_t last = a->header.recordCount;
-  if (last >= int64_t(UINT32_MAX)) rt_error(kErrWrite);
-  int64_t n = last + 1;
-  // The new record is locked before anything is written: refused, nothing
-  // is appended. Under the file lock it is locked already.
-  if (shared && a->lockKind != 'F' && dbf_lock_range(a, n, 1) != 0) {
-    set_settings().netError = 1;
-    return 1;
-  }
-  if (natural_order(a)) readahead_join(a);
+namespace {
+
+// A UNIQUE order refused the blank record's key: the area goes to the
+// record that holds it, which a shared area locks (or NETERR says it could
+// not).
+void to_key_holder(WorkArea* a, uint32_t holder) {
+  a->methods->GotoRec(holder, a->area);
+  area_sync(a->area);
+  if (area_shared(a) && a->lockKind != 'F' && dbf_lock_range(a, holder, 1) != 0) set_settings().netError = 1;
+}
+
+// The new record numbered n made current as the last of the window: a
+// window that does not end at the old last record, or is full, is written
+// and starts anew there.
+void append_record(WorkArea* a, int64_t n) {
   uint32_t length = a->header.recordLength;
-  // The new record joins the window when the window ends with the last
-  // record and has room; otherwise the window is written and starts anew.
-  bool joins = a->windowBytes > 0 && a->windowLast == last && a->windowBytes / int32_t(length) < a->windowCapacity;
+  bool joins = a->windowBytes > 0 && a->windowLast == n - 1 && a->windowBytes / int32_t(length) < a->windowCapacity;
   if (joins) {
     a->windowLast = n;
     a->windowBytes += int32_t(length);
@@ -139,8 +126,52 @@ int dbf_append_blank(uint8_t index) {
   std::memset(bytes, ' ', length);
   a->recordChanged = 1;
   record_at(a, bytes);
-  if (shared) dbf_flush(index);
-  return 0;
+}
+
+}  // namespace
+
+int dbf_append_blank(uint8_t index) {
+  WorkArea* a = area_table(index);
+  if (a->memoLoaded) memo_release(a);
+  // The index-consistency lock before the update lock, as every path that
+  // takes both: two processes never wait on each other.
+  IndexLock orders(a);
+  uint32_t holder = 0;
+  {
+    UpdateLock update(a);
+    bool shared = area_shared(a);
+    if (shared) dbf_refresh_header(a);
+    set_settings().netError = 0;
+    a->uniqueViolation = 0;
+    int64_t n = int64_t(a->header.recordCount) + 1;
+    if (n > int64_t(UINT32_MAX)) rt_error(kErrWrite);
+    // Every key of the blank record is known before anything changes.
+    RecordKeys keys;
+    if (a->ordersOpen > 0) {
+      keys_of_blank(a, n, keys);
+      a->uniqueViolation = uint8_t(keys_unique_hit(a, keys, nullptr, &holder));
+    }
+    if (a->uniqueViolation == 0) {
+      // The new record is locked before a key or a byte of it is written:
+      // refused, nothing is appended. Under the file lock it is locked
+      // already.
+      if (shared && a->lockKind != 'F' && dbf_lock_range(a, n, 1) != 0) {
+        set_settings().netError = 1;
+        return 1;
+      }
+      if (natural_order(a)) readahead_join(a);
+      // The orders' files are written after the record, marked from
+      // before it is.
+      orders_begin(a);
+      append_record(a, n);
+      if (a->ordersOpen > 0) keys_insert(a, keys);
+      if (shared) dbf_flush(index);
+      orders_end(a);
+      return 0;
+    }
+  }
+  to_key_holder(a, holder);
+  return 1;
 }
 
 void dbf_delete(uint8_t index) {
@@ -164,14 +195,42 @@ int dbf_deleted(uint8_t index) {
   return a != nullptr && a->record[0] != ' ' ? 1 : 0;
 }
 
+void change_take_back(WorkArea* a) {
+  if (!a->changeUnderway) return;
+  a->changeUnderway = 0;
+  if (a->record != a->blankRecord) std::memcpy(a->record, a->savedRecord, a->header.recordLength);
+  a->recordChanged = a->savedChanged;
+}
+
 void dbf_replace(uint8_t index, void (*assign)(void* context), void* context) {
   WorkArea* a = area_table(index);
   if (a->eof) area_error(kErrFieldUnavailable, index);
   if (lock_needed(a)) area_error(kErrLockRequired, index);
   if (a->header.recordLength > kRecordChangeMax) area_error(kErrRecordTooBig, index);
-  refuse_change_under_orders(a);
+  uint8_t wasChanged = a->recordChanged;
   a->recordChanged = 1;
+  if (a->ordersOpen == 0) {
+    assign(context);
+    // A shared table gets the change at once.
+    if (area_shared(a)) dbf_flush(index);
+    return;
+  }
+  // The record as it was, and its keys, before the assignments run: a
+  // run-time error from here to the key update takes the change back.
+  std::memcpy(a->savedRecord, a->record, a->header.recordLength);
+  a->savedChanged = wasChanged;
+  RecordKeys before;
+  keys_save(a, before);
+  a->changeUnderway = 1;
   assign(context);
-  // A shared table gets the change at once.
+  IndexLock orders(a);
+  orders_begin(a);
+  int refused = keys_update(a, before);
+  if (refused != 0) {
+    std::memcpy(a->record, a->savedRecord, a->header.recordLength);
+    a->recordChanged = wasChanged;
+  }
+  a->uniqueViolation = uint8_t(refused);
   if (area_shared(a)) dbf_flush(index);
+  orders_end(a);
 }

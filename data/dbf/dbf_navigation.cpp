@@ -16,6 +16,7 @@
 #include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/read_ahead.h"
+#include "data/dbf/table_locks.h"
 #include "data/index/index_file.h"
 #include "data/index/index_search.h"
 #include "vm/code_blocks.h"
@@ -35,6 +36,13 @@ bool visible(WorkArea* a) {
 // process may have appended.
 void refresh_at_end(WorkArea* a) {
   if (area_shared(a) && a->recordNumber >= int64_t(a->header.recordCount)) dbf_refresh_header(a);
+}
+
+// One step of the order under the index-consistency lock, which only the
+// search holds: the record it names is read after.
+uint32_t locked_skip(WorkArea* a, DbfOrder& order, int direction) {
+  IndexLock consistent(a);
+  return order_skip(a, order, direction);
 }
 
 }  // namespace
@@ -72,7 +80,11 @@ namespace {
 // The first or last record of the order, then the filtered step from it;
 // an empty order leaves the area at its phantom record with BOF set.
 void order_end(WorkArea* a, DbfOrder& order, int direction) {
-  uint32_t record = direction == 1 ? idx_top(order) : idx_bottom(order);
+  uint32_t record = 0;
+  {
+    IndexLock consistent(a);
+    record = direction == 1 ? idx_top(order) : idx_bottom(order);
+  }
   if (record == 0) {
     dbf_gophantom(a->area);
     a->bof = 1;
@@ -114,7 +126,7 @@ int dbf_skipnext(uint8_t index) {
   if (a == nullptr) return 1;
   a->bof = 0;
   if (DbfOrder* order = dbf_controlling(a)) {
-    uint32_t record = order_skip(a, *order, 1);
+    uint32_t record = locked_skip(a, *order, 1);
     if (record == 0) {
       dbf_gophantom(index);
       return 1;
@@ -149,7 +161,7 @@ int dbf_skipprev(uint8_t index) {
     return a->bof;
   }
   if (DbfOrder* order = dbf_controlling(a)) {
-    uint32_t record = order_skip(a, *order, -1);
+    uint32_t record = locked_skip(a, *order, -1);
     if (record == 0) {
       a->bof = 1;
       return 1;
@@ -248,10 +260,14 @@ void dbf_seek(uint8_t index, const char* key, uint32_t keyLength) {
   uint32_t kl = order->header.keyLength;
   IndexKey atFound;
   int result = kIndexEnd;
-  idx_begin(*order, false);
-  uint32_t record = idx_seek(*order, sought.bytes, length, &result);
-  if (record != 0) std::memcpy(atFound.bytes, idx_current_key(*order), kl);
-  idx_end(*order);
+  uint32_t record = 0;
+  {
+    IndexLock consistent(a);
+    idx_begin(*order, false);
+    record = idx_seek(*order, sought.bytes, length, &result);
+    if (record != 0) std::memcpy(atFound.bytes, idx_current_key(*order), kl);
+    idx_end(*order);
+  }
   a->found = result == kIndexFound ? 1 : 0;
   if (record == 0) {
     dbf_gophantom(index);

@@ -70,9 +70,10 @@ void discard(WorkArea* a) {
 }
 
 // The area for `fields` fields and records of `recordLength` bytes, zeroed,
-// with the blank record and the own record buffer behind the field entries.
+// with the blank record, the own record buffer and the record saved before
+// a change behind the field entries.
 WorkArea* make_area(size_t fields, uint32_t recordLength) {
-  size_t bytes = sizeof(WorkArea) + fields * sizeof(AreaField) + 2 * size_t(recordLength);
+  size_t bytes = sizeof(WorkArea) + fields * sizeof(AreaField) + 3 * size_t(recordLength);
   void* block = vm_alloc(1, uint32_t(bytes));
   if (block == nullptr) return nullptr;
   std::memset(block, 0, bytes);
@@ -80,6 +81,7 @@ WorkArea* make_area(size_t fields, uint32_t recordLength) {
   a->fields = reinterpret_cast<AreaField*>(static_cast<char*>(block) + sizeof(WorkArea));
   a->blankRecord = reinterpret_cast<char*>(a->fields + fields);
   a->ownRecord = a->blankRecord + recordLength;
+  a->savedRecord = a->ownRecord + recordLength;
   std::memset(a->blankRecord, ' ', recordLength);
   return a;
 }

@@ -100,6 +100,38 @@ bool idx_eval_for(WorkArea* area, DbfOrder& order);
 // The hooks of every order of a DBF area.
 extern const IndexHooks kDbfOrderHooks;
 
+// The keys of the area's open orders for one record, by slot: each order's
+// key and whether the record has an entry there (its FOR condition holds).
+struct RecordKeys {
+  IndexKey key[kOrdersPerArea];
+  bool held[kOrdersPerArea];
+};
+// The keys of the current record (keys_save), and those the blank record
+// numbered `record` would have (APPEND BLANK), the area left as it was.
+void keys_save(WorkArea* area, RecordKeys& keys);
+void keys_of_blank(WorkArea* area, int64_t record, RecordKeys& keys);
+// The first UNIQUE order that holds one of the keys already for another
+// record: its 1-based number, the record in *holder; 0 when none. With
+// `before`, a key the record held there unchanged is its own.
+int keys_unique_hit(WorkArea* area, const RecordKeys& keys, const RecordKeys* before, uint32_t* holder);
+// The keys entered for the current record, each where it is held; the
+// controlling order is positioned at it.
+void keys_insert(WorkArea* area, const RecordKeys& keys);
+// The orders brought from the keys `before` to those of the current record
+// (keys_update): when a UNIQUE order whose key changed holds the new key
+// already, its 1-based number and nothing changed; otherwise each order
+// whose key or FOR condition changed loses the old entry and gets the new
+// one, the controlling order is positioned at the record, and 0. Once the
+// new keys are known the change under way is no longer taken back.
+int keys_update(WorkArea* area, const RecordKeys& before);
+
+// Every open order inside one bracket (idx_begin, idx_end) for the time of
+// one change of the table: an order the change alters is marked "being
+// updated" before the table's record is written, and its pages and its
+// clean header are written after the record, at orders_end.
+void orders_begin(WorkArea* area);
+void orders_end(WorkArea* area);
+
 // One step of the order forward (direction 1) or backward: the record
 // number, 0 when there is none that way. A step forward at EOF or backward
 // at BOF: error 21.

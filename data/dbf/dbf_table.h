@@ -106,6 +106,11 @@ void dbf_delete(uint8_t area);
 void dbf_recall(uint8_t area);
 int dbf_deleted(uint8_t area);
 void dbf_replace(uint8_t area, void (*assign)(void* context), void* context);
+// A change under way in an area with orders whose keys were never updated
+// (a run-time error ended it first) is taken back: the record as it was
+// before the change, so nothing writes a record the orders do not agree
+// with. Nothing when no change is under way.
+void change_take_back(WorkArea* area);
 
 // A table definition being built for CREATE and COPY STRUCTURE: the header
 // and the fields in order.

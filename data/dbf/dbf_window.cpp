@@ -69,6 +69,7 @@ void window_read(WorkArea* a, int64_t n) {
 }
 
 bool window_write_quiet(WorkArea* a) {
+  change_take_back(a);
   if (!a->recordChanged) return true;
   if (a->headerState == kHeaderUnchanged) a->headerState = kHeaderChanged;
   uint32_t bytes = uint32_t(a->windowBytes);

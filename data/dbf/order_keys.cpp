@@ -7,6 +7,7 @@
 #include "data/areas/area_table.h"
 #include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
+#include "data/dbf/table_locks.h"
 #include "data/index/index_file.h"
 #include "data/index/index_search.h"
 #include "vm/code_blocks.h"
@@ -129,9 +130,19 @@ bool idx_eval_for(WorkArea*, DbfOrder& order) {
   return cob_test(order.forBlock);
 }
 
-void idx_sync(WorkArea* a, DbfOrder& order) {
-  if (a->eof) return;
-  uint32_t record = uint32_t(a->recordNumber);
+namespace {
+
+// A shared order that lacks the current record's key may be meeting
+// another process's change halfway: the record is read again and searched
+// again this many times, this far apart, before the order counts as not
+// fitting its table.
+constexpr int kSyncRetries = 5;
+constexpr int64_t kSyncRetryPauseMs = 500;
+
+// The search for the current record's entry, under the index-consistency
+// lock: true when the order is positioned on it.
+bool find_current(WorkArea* a, DbfOrder& order, uint32_t record) {
+  IndexLock consistent(a);
   // A position kept from an earlier operation holds only where no other
   // process may have changed the file since, or inside a bracket held all
   // along.
@@ -139,17 +150,31 @@ void idx_sync(WorkArea* a, DbfOrder& order) {
   idx_begin(order, false);
   if (kept && idx_position_holds(order, record)) {
     idx_end(order);
-    return;
+    return true;
   }
   IndexKey key;
   idx_eval_key(a, order, key);
   bool found = idx_search_record(order, key, record);
   idx_end(order);
-  if (found) return;
+  return found;
+}
+
+}  // namespace
+
+void idx_sync(WorkArea* a, DbfOrder& order) {
+  if (a->eof) return;
+  uint32_t record = uint32_t(a->recordNumber);
+  if (find_current(a, order, record)) return;
   // A record outside the FOR condition has no key in the order.
   if (order.forBlock != kNoBlock) {
     a->methods->GoPhantom(a->area);
     return;
+  }
+  for (int retry = 0; area_shared(a) && retry < kSyncRetries; ++retry) {
+    session_pause(kSyncRetryPauseMs);
+    dbf_gotorec(record, a->area);
+    if (a->eof) return;
+    if (find_current(a, order, record)) return;
   }
   order_raise(order, kIdxErrIncompatible);
 }

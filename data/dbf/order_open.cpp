@@ -7,6 +7,7 @@
 #include "base/file_name_rules.h"
 #include "base/file_table.h"
 #include "base/os_error.h"
+#include "base/os_time.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/deferred_error.h"
 #include "data/areas/area_table.h"
@@ -18,6 +19,7 @@
 #include "vm/code_blocks.h"
 #include "vm/run_error.h"
 #include "vm/set_settings.h"
+#include "vm/timeout.h"
 
 namespace {
 
@@ -58,6 +60,23 @@ int free_slot(const WorkArea* a) {
   return -1;
 }
 
+// A file that another holder keeps for itself is tried again this many
+// times, this far apart, before it counts as not available (130).
+constexpr int kOpenRetries = 20;
+constexpr int64_t kOpenRetryPauseMs = 1000;
+constexpr int kSessionOver = -2;
+
+// fh_open_plain, waiting while another holder keeps the file to itself;
+// kSessionOver when the session ends first.
+int open_waiting(const std::string& file, const char* mode) {
+  for (int retry = 0;; ++retry) {
+    int handle = fh_open_plain(file.c_str(), mode);
+    if (handle >= 0 || fh_error() != os::kSharingViolation || retry == kOpenRetries) return handle;
+    if (tmo_remaining_ms() <= kOpenRetryPauseMs) return kSessionOver;
+    os::sleep_ms(kOpenRetryPauseMs);
+  }
+}
+
 // The order of the named file for slot *slot, its file open; or, when it
 // is to be built, its handle the old file held for this process alone
 // while the new one is made (-1 when there is none) and *build set. Null
@@ -81,7 +100,8 @@ DbfOrder* new_order(WorkArea* a, std::string_view name, const uint8_t* key, bool
     if (handle < 0) return error_defer(kErrCannotDelete, base), nullptr;
     if (handle == 0) handle = kNoFile;
   } else {
-    handle = fh_open_plain(file.c_str(), mode);
+    handle = open_waiting(file, mode);
+    if (handle == kSessionOver) return error_defer(kErrInterrupted, "Session Timed Out"), nullptr;
     if (handle == 0 && key != nullptr) {
       *build = true;
       handle = kNoFile;

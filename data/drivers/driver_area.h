@@ -27,7 +27,6 @@ inline constexpr int kErrCannotIndex = 38;
 inline constexpr int kErrNoIndex = 63;
 inline constexpr int kErrCreateTable = 72;
 inline constexpr int kErrNotExclusive = 79;
-inline constexpr int kErrLockRequired = 82;
 inline constexpr int kErrBlockRegistry = 90;
 inline constexpr int kErrDriver = 201;
 inline constexpr int kErrReplaceFailed = 210;

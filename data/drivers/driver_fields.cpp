@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/areas/area_locks.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/drivers/driver_area.h"
@@ -57,13 +58,6 @@ bool is_number(uint8_t type) { return type == kTagByte || type == kTagWord || ty
 
 double register_number(const ValueRegister& r) {
   return r.type == kTagDouble ? r.number : r.type == kTagByte ? r.byte : r.word;
-}
-
-// A change to an existing record in a shared area needs the file lock or
-// the lock of that record.
-bool lock_missing(WorkArea* a) {
-  if (set_settings().network == 0 || a->shareMode != 'S' || a->lockKind == 'F') return false;
-  return !(a->lockKind == 'R' && a->lockedRecord == a->methods->RecNo(a));
 }
 
 }  // namespace
@@ -137,8 +131,8 @@ void adp_fieldput(uint8_t index, const char* name, const uint8_t* value) {
 void adp_replace(uint8_t index, void (*assign)(void* context), void* context) {
   WorkArea* a = area_table(index);
   if (a->methods->Eof(a) != 0) area_error(kErrFieldUnavailable, index);
-  if (lock_missing(a)) area_error(kErrLockRequired, index);
+  if (lock_needed(a)) area_error(kErrLockRequired, index);
   assign(context);
   // A shared table gets the change at once.
-  if (set_settings().network != 0 && a->shareMode == 'S') a->driver->Flush(index);
+  if (area_shared(a)) a->driver->Flush(index);
 }

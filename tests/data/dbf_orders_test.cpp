@@ -184,21 +184,21 @@ TEST_F(Orders, AKeyOfAnotherLengthThanTheOrdersIsPaddedOrCut) {
   }
 }
 
-TEST_F(Orders, ChangesAreRefusedWhileOrdersAreOpenAndNothingChanges) {
+TEST_F(Orders, ChangesAndAppendsMoveTheirKeys) {
   Use(0, "people.dbf");
   SetIndex({"byname"});
+  std::vector<int64_t> before = WalkForward();
   area_goto(0, 3);
-  std::string record = Record(0);
-  uint32_t count = Current()->header.recordCount;
-  EXPECT_EQ(Fails([&] { Put(0, "NAME", v_.text("ZED")); }), "ERROR R0002: [internal]: index update");
-  EXPECT_EQ(Fails([&] { dbf_methods().AppendBlank(0); }), "ERROR R0002: [internal]: index update");
-  area_goto(0, 3);
-  EXPECT_EQ(Record(0), record);
-  EXPECT_EQ(Current()->header.recordCount, count);
-  // In natural order with the orders closed the table changes again.
-  SetIndex({});
-  Put(0, "NAME", v_.text("ZED"));
-  EXPECT_EQ(Field(0, "NAME"), datatest::hex("ZED     ", 8));
+  Put(0, "NAME", v_.text("ZZZZZZZZ"));
+  std::vector<int64_t> after = WalkForward();
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.back(), 3);
+  EXPECT_EQ(dbf_methods().AppendBlank(0), 0);
+  // The blank record (its ID blank too) has the blank name, which orders
+  // before every other.
+  after = WalkForward();
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.front(), 0);
 }
 
 TEST_F(Orders, StepsPastEitherEndOfAnOrder) {

@@ -244,10 +244,29 @@ class WebServer:
                 # A server that lost the port to another test's ends at once;
                 # the one that answered was then not this one.
                 time.sleep(0.05)
-                return self.process.poll() is None
+                return self.process.poll() is None and self.wait_cgi_daemon(deadline)
             except OSError:
                 time.sleep(0.02)
         return False
+
+    def wait_cgi_daemon(self, deadline):
+        """Apache's CGI daemon makes its socket as root and only then hands
+        it to the server user: a request in between fails with 503. Waits
+        until the socket is there (and the server user's when run as root);
+        a configuration without the daemon goes on at the deadline."""
+        if self.name != "apache":
+            return True
+        sock = os.path.join(self.root, "server", "cgid.sock")
+        uid = pwd.getpwnam(SERVER_USER).pw_uid if os.geteuid() == 0 else None
+        while time.monotonic() < deadline:
+            try:
+                owner = os.stat(sock).st_uid
+                if uid is None or owner == uid:
+                    return self.process.poll() is None
+            except OSError:
+                pass
+            time.sleep(0.02)
+        return self.process.poll() is None
 
     def stop(self):
         if self.process:

@@ -19,7 +19,7 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_APPNDFRM",
     "CMD_COPYF", "CMD_COPYTO",
     "CMD_JOIN",
-    "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE",
+    "CMD_TOTAL", "CMD_UPDATE",
 };
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
@@ -34,7 +34,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 7u);
+  EXPECT_EQ(found.size(), 6u);
 }
 
 }  // namespace

@@ -86,6 +86,21 @@ CALLS("APPEND BLANK refused")
 ? LTRIM(STR(RECNO())), LTRIM(STR(RECCOUNT()))
 %>
 <%
+USE keys SHARED
+x := TDCALLS()
+? "RLOCK():", RLOCK()
+REPLACE name WITH "dee"
+CALLS("REPLACE in a shared area after RLOCK()")
+UNLOCK
+CALLS("UNLOCK")
+TDRULE("REFUSE LOCK")
+x := TDCALLS()
+l := RLOCK()
+? "RLOCK() refused:", l, NETERR()
+l := FLOCK()
+? "FLOCK() refused:", l, NETERR()
+CALLS("locks the driver refuses")
+TDRULE("REFUSE LOCK", 0)
 * The structure table of a driver area, and a table made from it, through
 * the same driver.
 TDRULE("REFUSE APPEND", 0)
@@ -98,5 +113,10 @@ DO WHILE !EOF()
   ? TRIM(field_name), field_type, LTRIM(STR(field_len)), LTRIM(STR(field_dec))
   SKIP
 ENDDO
+* Each listed name gives the first field it begins; a name no field begins
+* gives none.
+USE keys EXCLUSIVE
 x := TDCALLS()
+COPY STRUCTURE TO picked FIELDS na, nosuch, i
+CALLS("COPY STRUCTURE of listed fields")
 %>

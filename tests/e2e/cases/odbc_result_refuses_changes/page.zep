@@ -16,7 +16,7 @@ CASE s == "replace_exclusive" .OR. s == "replace_shared"
   REPLACE id WITH id
 CASE s == "append_blank"
   APPEND BLANK
-CASE s == "delete"
+CASE s == "delete" .OR. s == "delete_shared"
   DELETE
 CASE s == "recall"
   RECALL
@@ -34,6 +34,14 @@ CASE s == "index_on"
   INDEX ON id TO byid
 CASE s == "reindex" .OR. s == "reindex_shared"
   REINDEX
+CASE s == "rlock_shared"
+  * A result is never locked: RLOCK(1) tries for its second, then gives up
+  * (measured on a clock of whole milliseconds, so a little under 1 may show).
+  t := SECONDS()
+  l := RLOCK(1)
+  t := SECONDS() - t
+  ? "RLOCK(1):", l, NETERR(), t > 0.9, t < 5
+  RETURN
 ENDCASE
 ? "not reached"
 %>

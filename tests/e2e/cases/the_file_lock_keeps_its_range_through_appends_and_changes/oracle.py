@@ -1,0 +1,7 @@
+import table_files as t
+
+names = [r["NAME"] for r in t.records("entries.dbf")]
+t.expect(names == ["AMY", "BOB", "CY"], "entries.dbf holds %r" % names)
+report = t.verify_index("byname.otx", [[n.ljust(8), i] for i, n in enumerate(names, 1)])
+t.expect(report["ok"], "byname.otx: %s" % report["errors"])
+t.done()
