@@ -2,6 +2,7 @@
 # Debian packages it needs that are missing (scripts/setup).
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
+SANITIZE_BUILD ?= build-asan
 BENCH_BUILD ?= build-release
 FUZZ_SECONDS ?= 1800
 SERVE_PORT ?= 8080
@@ -12,7 +13,8 @@ WERROR ?=
 
 FUZZ_TARGETS = lexer_fuzz compile_fuzz loader_fuzz dbf_open_fuzz index_fuzz order_walk_fuzz restore_fuzz
 
-.PHONY: all setup-test configure build serve test clean fuzz-configure fuzz-build fuzz
+.PHONY: all setup-test configure build serve test clean fuzz-configure fuzz-build fuzz \
+  sanitize-configure sanitize-build sanitize-test
 
 all: build
 
@@ -35,12 +37,33 @@ serve:
 	@sh scripts/serve $(BUILD) $(SERVE_PORT) "" "$(SERVE_ROOT)"
 
 # The whole suite: the fuzz targets' regression runs (their seeds, then a
-# fixed number of inputs from a fixed seed), then the suite with a
-# PostgreSQL server of its own for the ODBC tests.
+# fixed number of inputs from a fixed seed, one line each of what they did),
+# then the suite with a PostgreSQL server of its own for the ODBC tests.
 test: WERROR = -DZEP_WERROR=ON
 test: build fuzz-build
 	@cd $(FUZZ_BUILD) && ctest -L '^fuzz$$' -j $(JOBS) --output-on-failure
+	@cat $(FUZZ_BUILD)/tests/fuzz/*_run/summary
 	@cd $(BUILD) && sh $(CURDIR)/scripts/with_postgres ctest --output-on-failure -j $(JOBS)
+
+# The sanitizer build: AddressSanitizer and UndefinedBehaviorSanitizer over
+# everything (-O1, assertions on); its tests are the unit tests, the ODBC
+# harness against the instrumented driver library and the end-to-end cases
+# run directly. The first finding ends the program that has it, with its
+# own exit status and a stack.
+SANITIZE_TESTS = cd $(SANITIZE_BUILD) && \
+  env ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=86 \
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87 \
+  sh $(CURDIR)/scripts/with_postgres ctest --output-on-failure -j $(JOBS)
+
+sanitize-configure: setup-test
+	@cmake -S . -B $(SANITIZE_BUILD) -DZEP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+	  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" $(WERROR) >/dev/null
+
+sanitize-build: sanitize-configure
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+sanitize-test: sanitize-build
+	@$(SANITIZE_TESTS)
 
 # The fuzz targets need clang and libFuzzer; only they are built there.
 fuzz-configure: setup-test
@@ -56,7 +79,7 @@ fuzz: fuzz-build
 	@cd $(FUZZ_BUILD) && ctest -L '^fuzz_open$$' -j $(JOBS) --output-on-failure
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)
 
 # The benchmarks, on demand only (never part of test): their own packages, an
 # optimised (Release, -O3) build of what they time, the C program that only

@@ -64,7 +64,9 @@ constexpr int64_t kWatchPauseMs = 50;
 // The watcher of a program that replaced this process: it holds nothing of
 // the process (no response, no file, no lock), waits for the exec, then
 // ends the program's process group at the deadline unless the group is gone
-// before. A byte on the pipe instead of its end means the exec failed.
+// before. A byte on the pipe instead of its end means the exec failed. Only
+// a program is ended: a deadline that passes before the exec's outcome is
+// known waits for it, since a process whose exec failed goes on.
 [[noreturn]] void watch_group(pid_t group, int execPipe, int64_t deadline) {
   // Without the pipe the watcher cannot tell a failed exec: it had better
   // not watch than end a page that goes on.
@@ -77,9 +79,8 @@ constexpr int64_t kWatchPauseMs = 50;
   close_range(unsigned(keep + 1), ~0u, 0);
   for (;;) {
     int64_t left = deadline - monotonic_ms();
-    if (left <= 0) break;
     struct pollfd p = {keep, POLLIN, 0};
-    int ready = poll(&p, 1, int(left > 1000 ? 1000 : left));
+    int ready = poll(&p, 1, left <= 0 ? -1 : int(left > 1000 ? 1000 : left));
     if (ready < 0 && errno != EINTR) _exit(0);
     if (ready <= 0) continue;
     char byte;

@@ -29,10 +29,11 @@ function(zep_library target)
   endif()
 endfunction()
 
-# zep_unit_tests(<target> DEPS <targets>...)
-# One GoogleTest program of every *_test.cpp in the calling folder.
+# zep_unit_tests(<target> DEPS <targets>... [ENVIRONMENT <VAR=value>])
+# One GoogleTest program of every *_test.cpp in the calling folder; each test
+# runs with the variable given.
 function(zep_unit_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -50,7 +51,12 @@ function(zep_unit_tests target)
     ZEP_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     ZEP_TEST_HELPER_DIR="${PROJECT_SOURCE_DIR}/tests/tools"
     ZEP_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  if(ARG_ENVIRONMENT)
+    set(environment ENVIRONMENT ${ARG_ENVIRONMENT})
+  else()
+    set(environment)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit ${environment})
 endfunction()
 
 # zep_program_runtime(<target> [STATIC])

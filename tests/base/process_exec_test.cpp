@@ -103,14 +103,17 @@ TEST(ProcessExec, ABoundedProgramEndsWithItsChildrenAtTheLimit) {
 }
 
 TEST(ProcessExec, AFailedBoundedStartLeavesTheProcessGoingInItsGroup) {
-  int status = in_child([] {
-    pid_t group = getpgrp();
-    if (os::exec_program("/bin/no-such-program", {"program"}, 100) != os::kFileNotFound) return 1;
-    if (getpgrp() != group) return 2;
-    usleep(400000);  // well past the bound: no watcher ends this process
-    return 0;
-  });
-  EXPECT_EQ(status, 0);
+  // A bound of 0 is over before the start fails: the process still goes on.
+  for (int64_t bound : {100, 0}) {
+    int status = in_child([bound] {
+      pid_t group = getpgrp();
+      if (os::exec_program("/bin/no-such-program", {"program"}, bound) != os::kFileNotFound) return 1;
+      if (getpgrp() != group) return 2;
+      usleep(400000);  // well past the bound: no watcher ends this process
+      return 0;
+    });
+    EXPECT_EQ(status, 0) << "bound " << bound;
+  }
 }
 
 }  // namespace

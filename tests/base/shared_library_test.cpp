@@ -1,6 +1,7 @@
 // Shared libraries: the file a library name stands for, loading, exported symbols and unloading.
 #include "base/shared_library.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,13 @@ const std::string kProbe = std::string(ZEP_TEST_LIBRARY_DIR) + "/extension_probe
 bool mapped(const std::string& path) {
   std::string canonical = std::filesystem::canonical(path).string();
   return read_file("/proc/self/maps").find(canonical) != std::string::npos;
+}
+
+// True when `symbol` lies in the file `path` (a null symbol lies nowhere).
+bool defined_in(void* symbol, const std::string& path) {
+  Dl_info info;
+  if (symbol == nullptr || dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return false;
+  return std::filesystem::equivalent(info.dli_fname, path);
 }
 
 TEST(SharedLibrary, NamesStandForFilesBesideTheProgramInAnyCaseElseForTheLoadersSearch) {
@@ -62,8 +70,10 @@ TEST(SharedLibrary, LoadsFindsItsEntryAndUnloadsWhenTheLastLoadIsGivenBack) {
   EXPECT_EQ(second, first);
   EXPECT_NE(os::library_symbol(first, "Oedll"), nullptr);
   EXPECT_EQ(os::library_symbol(first, "Weld"), nullptr);
-  // Nothing of the C++ runtime inside it is visible from outside.
-  EXPECT_EQ(os::library_symbol(first, "_Znwm"), nullptr);
+  // Nothing of the C++ runtime inside it is visible from outside (a build
+  // with sanitizers finds operator new in their runtime, which the library
+  // binds).
+  EXPECT_FALSE(defined_in(os::library_symbol(first, "_Znwm"), kProbe));
   os::library_close(second);
   EXPECT_TRUE(mapped(kProbe));
   os::library_close(first);
