@@ -28,65 +28,7 @@ const uint8_t* word_constant(VmWord word) { return reinterpret_cast<const uint8_
   rt_error_text(kErrArgType, text);
 }
 
-void ldi_op(uint32_t operand) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemNumber;
-  item->number = {kFormInteger, uint16_t(operand), 0};
-}
-
-void ldf_op(const uint8_t* constant) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemNumber;
-  item->number = {kFormDouble, 0, vi_double(constant)};
-}
-
-void ldl_op(uint8_t value) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemLogical;
-  item->logical = value;
-}
-
-void ldc_op(const uint8_t* constant) {
-  if (vi_tag(constant) != kTagText) rpn_error(kRpnType);
-  StackItem* item = rpn_newitem();
-  char* chars = reinterpret_cast<char*>(const_cast<uint8_t*>(constant + 1));
-  item->kind = kItemText;
-  item->text = {0, uint32_t(std::strlen(chars)), -1, 0, chars};
-}
-
-void ldcx_op(const uint8_t* constant) {
-  if (vi_tag(constant) != kTagCounted) rpn_error(kRpnType);
-  StackItem* item = rpn_newitem();
-  item->kind = kItemText;
-  item->text = {0, constant[1], -1, 0, reinterpret_cast<char*>(const_cast<uint8_t*>(constant + 2))};
-}
-
-void ldd_op(const uint8_t* constant) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemDate;
-  std::memcpy(item->date, constant + 1, 8);
-}
-
-void ldv_op(const uint8_t* constant) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemReference;
-  item->ref = {constant, kRefUnresolved, 0, nullptr};
-}
-
-void ldn_op() { rpn_newitem()->kind = kItemNil; }
-
-void ldnl_op() { rpn_newitem()->kind = kItemNull; }
-
-void ldcb_op(const uint8_t* constant) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemBlock;
-  item->slot = vi_u32(constant);
-}
-
-VmWord tostk_op() {
-  StackItem* item = rpn_popitem();
-  tmpitem_push(item);
-  if (item->kind != kItemReference) return item_word(item);
+VmWord tostk_reference(StackItem* item) {
   // A by-reference argument that this procedure received goes on as it came.
   if (vi_tag(item->ref.descriptor) == kTagByRef) return item_word(item->ref.descriptor);
   rpn_resolve(item, kResolveBorrow);
