@@ -124,7 +124,8 @@ void run_once_init(const uint8_t* object) { cob_runonce(object); }
 }  // namespace
 
 void cob_open() {
-  for (Slot& s : reg.slots) s = Slot();
+  // Slots past `used` were never handed out: they are as the program began.
+  for (int i = 0; i < reg.used; ++i) reg.slots[i] = Slot();
   reg.used = 0;
   decl_set_runonce(run_once_init);
 }
