@@ -192,11 +192,20 @@ int fh_lock(int handle, int mode, uint32_t count) {
   int slot = slot_of(handle);
   if (slot < 0) return 0;
   if (mode != 0 && mode != 1) raise_fault(kLimitExceeded, "Lock_File");
-  int fd = slots[slot];
-  int64_t at = os::seek_file(fd, 0, os::Whence::kCurrent, nullptr);
+  int fd = descriptor_of(handle);
+  if (fd < 0) return -1;
+  int64_t at = os::seek_file(fd, 0, os::Whence::kCurrent, &lastError);
   if (at < 0) return -1;
-  bool done = mode == 0 ? os::lock_range(fd, at, count, nullptr) : os::unlock_range(fd, at, count, nullptr);
+  bool done = mode == 0 ? os::lock_range(fd, at, count, &lastError) : os::unlock_range(fd, at, count, &lastError);
   return done ? 0 : -1;
+}
+
+bool fh_lock_held_here(int handle, uint32_t count) {
+  int slot = slot_of(handle);
+  int fd = slot < 0 ? -1 : slots[slot];
+  if (fd < 0) return false;
+  int64_t at = os::seek_file(fd, 0, os::Whence::kCurrent, nullptr);
+  return at >= 0 && os::lock_held_here(fd, at, count);
 }
 
 bool fh_file_id(int handle, os::FileId* out) {

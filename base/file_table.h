@@ -22,7 +22,7 @@ inline constexpr int kNoFile = -1;
 inline constexpr int kFirstFileHandle = 1000;
 inline constexpr int kFileSlots = 500;
 
-// The system's code of the last open, read, write, seek or close (see
+// The system's code of the last open, read, write, seek, lock or close (see
 // os_error.h): 0 after success. A failed open reports here why it failed
 // (32 for a file that another holder keeps from this open); an operation on
 // the no-file handle sets 6.
@@ -61,9 +61,14 @@ bool fh_commit(int handle);
 // Frees the slot, then closes the descriptor: 0 or the system's error code.
 uint32_t fh_close(int handle);
 // Mode 0 locks, mode 1 unlocks `count` bytes at the current position: 0 on
-// success, -1 on failure (a conflict with another handle or process). Any
-// other mode raises run-time error 2 "Lock_File".
+// success, -1 on failure, with the reason in fh_error(): 33 when another
+// handle or process holds the range (the lock is busy), any other code when
+// the system could not lock at all. Any other mode raises run-time error 2
+// "Lock_File".
 int fh_lock(int handle, int mode, uint32_t count);
+// Whether locking `count` bytes at the handle's position is refused because
+// another handle of this process holds them: waiting would wait on itself.
+bool fh_lock_held_here(int handle, uint32_t count);
 
 // The identity of the open file (device and inode), which tells whether two
 // handles or a handle and a name are the same file; false for the no-file

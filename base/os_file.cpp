@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/held_locks.h"
 #include "base/os_error.h"
 #include "base/os_path.h"
 #include "base/os_time.h"
@@ -96,6 +97,8 @@ int open_file(std::string_view name, const OpenMode& mode, uint32_t* err) {
 }
 
 bool close_file(int fd, uint32_t* err) {
+  // The descriptor's locks end with it.
+  held_ranges_forget(fd);
   if (::close(fd) < 0 && errno != EINTR) return fail_errno(err);
   ok(err);
   return true;
@@ -189,7 +192,10 @@ bool flush_file(int fd, uint32_t* err) {
 
 namespace {
 
-bool ofd_lock(int fd, short type, int64_t offset, int64_t length, uint32_t* err) {
+// Tries the lock (F_UNLCK unlocks) once; *shared says whether a lock taken
+// or refused is a read lock.
+bool ofd_lock(int fd, short type, int64_t offset, int64_t length, uint32_t* err, bool* shared) {
+  *shared = false;
   if (length == 0) {
     ok(err);
     return true;
@@ -203,10 +209,12 @@ bool ofd_lock(int fd, short type, int64_t offset, int64_t length, uint32_t* err)
   do rc = fcntl(fd, F_OFD_SETLK, &fl);
   while (rc < 0 && errno == EINTR);
   // A descriptor opened for reading alone cannot hold a write lock; its lock
-  // still keeps writers of the range out.
+  // still keeps writers of the range out, and two readers may both hold it.
   if (rc < 0 && errno == EBADF && type == F_WRLCK) {
     fl.l_type = F_RDLCK;
-    rc = fcntl(fd, F_OFD_SETLK, &fl);
+    *shared = true;
+    do rc = fcntl(fd, F_OFD_SETLK, &fl);
+    while (rc < 0 && errno == EINTR);
   }
   if (rc < 0) {
     if (errno == EAGAIN || errno == EACCES) return fail(err, kLockViolation);
@@ -216,14 +224,33 @@ bool ofd_lock(int fd, short type, int64_t offset, int64_t length, uint32_t* err)
   return true;
 }
 
+// The file a locking descriptor works on: from the table when it holds a
+// lock already, so a busy loop of locks asks the system once.
+bool locked_file(int fd, FileId* id) { return held_ranges_file(fd, id) || descriptor_id(fd, id); }
+
 }  // namespace
 
 bool lock_range(int fd, int64_t offset, int64_t length, uint32_t* err) {
-  return ofd_lock(fd, F_WRLCK, offset, length, err);
+  bool shared = false;
+  if (!ofd_lock(fd, F_WRLCK, offset, length, err, &shared)) return false;
+  FileId id;
+  if (length > 0 && locked_file(fd, &id)) held_ranges_add(fd, id, offset, length, shared);
+  return true;
 }
 
 bool unlock_range(int fd, int64_t offset, int64_t length, uint32_t* err) {
-  return ofd_lock(fd, F_UNLCK, offset, length, err);
+  bool shared = false;
+  if (!ofd_lock(fd, F_UNLCK, offset, length, err, &shared)) return false;
+  held_ranges_remove(fd, offset, length);
+  return true;
+}
+
+bool lock_held_here(int fd, int64_t offset, int64_t length) {
+  FileId id;
+  if (!locked_file(fd, &id)) return false;
+  int flags = fcntl(fd, F_GETFL);
+  bool shared = flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
+  return held_ranges_conflict(fd, id, offset, length, shared);
 }
 
 bool remove_file(std::string_view name, uint32_t* err) {

@@ -48,6 +48,11 @@ bool flush_file(int fd, uint32_t* err);
 // and locks nothing.
 bool lock_range(int fd, int64_t offset, int64_t length, uint32_t* err);
 bool unlock_range(int fd, int64_t offset, int64_t length, uint32_t* err);
+// Whether a lock of the range through fd conflicts with a lock that another
+// descriptor of this process holds on the same file: a refusal that no wait
+// of this process can end. A descriptor opened for reading alone asks for a
+// read lock, which another read lock does not refuse.
+bool lock_held_here(int fd, int64_t offset, int64_t length);
 
 // A file held exclusively by another descriptor cannot be removed (32).
 bool remove_file(std::string_view name, uint32_t* err);

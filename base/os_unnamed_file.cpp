@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "base/os_error.h"
+#include "base/os_file.h"
 #include "base/os_path.h"
 
 namespace os {
@@ -176,7 +177,7 @@ bool publish_pending_file(int fd, const std::string& tempName, std::string_view 
 }
 
 void discard_pending_file(int fd, const std::string& tempName) {
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) close_file(fd, nullptr);
   if (!tempName.empty()) ::unlink(tempName.c_str());
 }
 

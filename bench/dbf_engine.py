@@ -1,8 +1,11 @@
 """The DBF engine beside sqlite3 on one million rows: a sequential scan
 through SkipNext (with the read-ahead buffer, and record by record in a
 shared area) against a scan stepped through the sqlite3 C library, and
-AppendBlank with Replace against INSERTs in one transaction. The rows come
-from dbf_rows.py; dbf_bench prints the times and the ratios.
+AppendBlank with Replace against INSERTs in one transaction; in shared use,
+10,000 appends and then as many changes under RLOCK, each reaching the file
+at once, against INSERTs and UPDATEs that each run in their own
+transaction. The rows come from dbf_rows.py; dbf_bench prints the times and
+the ratios.
 
 Then the same work as pages that zepserver runs: a SKIP loop over the rows,
 and APPEND BLANK with REPLACE of the appended rows, both exclusive; each

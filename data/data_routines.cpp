@@ -12,6 +12,7 @@
 #include "data/commands/filter_relation_commands.h"
 #include "data/commands/list_commands.h"
 #include "data/commands/locate_commands.h"
+#include "data/commands/lock_commands.h"
 #include "data/commands/mark_commands.h"
 #include "data/commands/move_commands.h"
 #include "data/commands/order_commands.h"
@@ -98,6 +99,11 @@ constexpr RoutineTableEntry kDataRoutines[] = {
     {"INDEXFOR", indexfor_fn},
     {"INDEXALIAS", indexalias_fn},
     {"INDEXORD", indexord_fn},
+    {"KVN_LOCK", kvn_lock},
+    {"RLOCK", fn_rlock},
+    {"LOCK", fn_rlock},
+    {"FLOCK", fn_flock},
+    {"CMD_UNLOCK", cmd_unlock},
 };
 
 constexpr auto kDataRows = rtn_rows(kDataRoutines);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "data/areas/area_locks.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/areas/dbtype_table.h"
@@ -51,14 +52,6 @@ uint8_t share_mode(const uint8_t* share, const uint8_t* file) {
   rt_error(kErrInternal, file);
 }
 
-// A new table holds no lock yet, whatever the area held before.
-void lock_state_reset(WorkArea* a) {
-  a->lockKind = 'N';
-  a->lockedRecord = 0;
-  a->lockOffset = 0;
-  a->lockLength = 0;
-}
-
 // The area an option of CLOSE or COMMIT designates, when a table is open
 // there; 255 otherwise.
 uint8_t open_area(const uint8_t* designator) {
@@ -91,8 +84,9 @@ VmWord cmd_use(const VmWord* words) {
   EngineChoice engine = dbtype_engine(word_item(words[6]));
   int opened = engine.methods->Open(engine.driverFile, engine.methods, area, file.c_str(), uint32_t(file.size()),
                                     alias.c_str(), sql.c_str(), uint32_t(sql.size()), readOnly ? 1 : 0, share);
+  // A new table holds no lock yet, whatever the area held before.
   if (opened != 0)
-    if (WorkArea* a = area_at(area)) lock_state_reset(a);
+    if (WorkArea* a = area_at(area)) lock_reset(a);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // DELETE and RECALL over a scope, each record's mark changed through the area's Delete or Recall operation.
 #include "data/commands/mark_commands.h"
 
+#include "data/areas/area_locks.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/areas/designators.h"
@@ -29,6 +30,7 @@ VmWord mark_command(const VmWord* words, bool recall) {
   uint8_t area = area_resolve(word_item(words[2]));
   WorkArea* a = area_table(area);
   if (a->readOnly) rt_error(kErrReadOnly);
+  if (lock_needed(a)) rt_error(kErrLockRequired);
   CommandBlocks blocks;
   RecordScope scope;
   scope.kind = scope_kind(word_item(words[0]));

@@ -13,6 +13,7 @@
 #include "data/dbf/memo_file.h"
 #include "data/dbf/number_field.h"
 #include "data/dbf/read_ahead.h"
+#include "data/dbf/table_locks.h"
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/value.h"
@@ -89,14 +90,25 @@ void dbf_fieldput(uint8_t index, const char* name, const uint8_t* value) {
 int dbf_append_blank(uint8_t index) {
   WorkArea* a = area_table(index);
   if (a->memoLoaded) memo_release(a);
+  // The index-consistency lock before the update lock, as every path that
+  // takes both: two processes never wait on each other.
+  IndexLock orders(a);
+  UpdateLock update(a);
+  bool shared = area_shared(a);
+  if (shared) dbf_refresh_header(a);
   set_settings().netError = 0;
   a->uniqueViolation = 0;
-  if (dbf_shared(a)) dbf_refresh_header(a);
-  if (natural_order(a)) readahead_join(a);
-  uint32_t length = a->header.recordLength;
   int64_t last = a->header.recordCount;
   if (last >= int64_t(UINT32_MAX)) rt_error(kErrWrite);
   int64_t n = last + 1;
+  // The new record is locked before anything is written: refused, nothing
+  // is appended. Under the file lock it is locked already.
+  if (shared && a->lockKind != 'F' && dbf_lock_range(a, n, 1) != 0) {
+    set_settings().netError = 1;
+    return 1;
+  }
+  if (natural_order(a)) readahead_join(a);
+  uint32_t length = a->header.recordLength;
   // The new record joins the window when the window ends with the last
   // record and has room; otherwise the window is written and starts anew.
   bool joins = a->windowBytes > 0 && a->windowLast == last && a->windowBytes / int32_t(length) < a->windowCapacity;
@@ -119,7 +131,7 @@ int dbf_append_blank(uint8_t index) {
   std::memset(bytes, ' ', length);
   a->recordChanged = 1;
   record_at(a, bytes);
-  if (dbf_shared(a)) dbf_flush(index);
+  if (shared) dbf_flush(index);
   return 0;
 }
 
@@ -147,9 +159,10 @@ int dbf_deleted(uint8_t index) {
 void dbf_replace(uint8_t index, void (*assign)(void* context), void* context) {
   WorkArea* a = area_table(index);
   if (a->eof) area_error(kErrFieldUnavailable, index);
+  if (lock_needed(a)) area_error(kErrLockRequired, index);
   if (a->header.recordLength > kRecordChangeMax) area_error(kErrRecordTooBig, index);
   a->recordChanged = 1;
   assign(context);
   // A shared table gets the change at once.
-  if (dbf_shared(a)) dbf_flush(index);
+  if (area_shared(a)) dbf_flush(index);
 }

@@ -15,6 +15,7 @@
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/memo_file.h"
 #include "data/dbf/read_ahead.h"
+#include "data/dbf/table_locks.h"
 #include "vm/code_blocks.h"
 #include "vm/date_time_text.h"
 #include "vm/run_error.h"
@@ -25,8 +26,27 @@ bool write_at(int handle, int64_t offset, const void* bytes, uint32_t n) {
   return fh_seek(handle, 0, offset) == offset && fh_write(handle, n, bytes) == n;
 }
 
+bool write_header_bytes(WorkArea* a) {
+  uint8_t bytes[kDbfHeaderSize];
+  dbf_header_write(a->header, bytes);
+  return write_at(a->handle, 0, bytes, kDbfHeaderSize);
+}
+
+// The file's own header, as another process may have written it.
+bool read_file_header(WorkArea* a, DbfHeader& file) {
+  uint8_t bytes[kDbfHeaderSize];
+  if (fh_seek(a->handle, 0, 0) != 0 || fh_read(a->handle, kDbfHeaderSize, bytes) != kDbfHeaderSize) return false;
+  dbf_header_read(bytes, file);
+  return true;
+}
+
+bool same_layout(const DbfHeader& a, const DbfHeader& b) {
+  return a.headerLength == b.headerLength && a.recordLength == b.recordLength;
+}
+
 // The flush's writes: the window, then, when the count changed, the end
-// mark and the header. False at the first short write.
+// mark and the header. False at the first short write. A shared area
+// holds the update lock around the count's writes.
 bool flush_quiet(WorkArea* a) {
   if (!window_write_quiet(a)) return false;
   if (a->headerState != kHeaderCountChanged) return true;
@@ -36,13 +56,29 @@ bool flush_quiet(WorkArea* a) {
 }
 
 // Everything the close writes. After a short write nothing more is
-// written, so the header never counts records the file did not take.
+// written, so the header never counts records the file did not take. In
+// shared use the count is the file's, read again under the update lock:
+// other processes may have appended since this area last knew it, and a
+// mark written at a stale count would fall on their first record.
 void write_back(WorkArea* a) {
-  bool done = flush_quiet(a);
-  if (done && a->appended) done = dbf_write_end_mark_quiet(a);
-  if (done && a->headerState != kHeaderUnchanged) {
-    dbf_stamp_today(a->header);
-    done = dbf_write_header_quiet(a);
+  bool done = window_write_quiet(a);
+  bool countChanged = a->appended || a->headerState == kHeaderCountChanged;
+  if (done && (countChanged || a->headerState != kHeaderUnchanged)) {
+    bool shared = area_shared(a);
+    // A lock the session's end or the system refuses leaves the header as
+    // the file has it; its error is deferred.
+    if (shared && !update_lock_begin_quiet(a)) return;
+    DbfHeader file;
+    if (shared) {
+      done = read_file_header(a, file);
+      if (done && same_layout(file, a->header)) a->header.recordCount = file.recordCount;
+    }
+    if (done && countChanged) done = dbf_write_end_mark_quiet(a);
+    if (done && a->headerState != kHeaderUnchanged) {
+      dbf_stamp_today(a->header);
+      done = write_header_bytes(a);
+    }
+    if (shared) update_lock_end(a);
   }
   if (!done) error_defer(kErrWrite, "");
 }
@@ -58,9 +94,16 @@ void dbf_stamp_today(DbfHeader& h) {
 }
 
 bool dbf_write_header_quiet(WorkArea* a) {
-  uint8_t bytes[kDbfHeaderSize];
-  dbf_header_write(a->header, bytes);
-  return write_at(a->handle, 0, bytes, kDbfHeaderSize);
+  if (area_shared(a)) {
+    // Another process may have appended since: its count stands.
+    DbfHeader file;
+    if (!read_file_header(a, file)) return false;
+    if (same_layout(file, a->header) && file.recordCount > a->header.recordCount) {
+      a->header = file;
+      return true;
+    }
+  }
+  return write_header_bytes(a);
 }
 
 bool dbf_write_end_mark_quiet(WorkArea* a) {
@@ -71,7 +114,10 @@ bool dbf_write_end_mark_quiet(WorkArea* a) {
 void dbf_flush(uint8_t index) {
   WorkArea* a = area_at(index);
   if (a == nullptr) return;
-  if (!flush_quiet(a)) rt_error(kErrWrite);
+  bool locked = a->headerState == kHeaderCountChanged && update_lock_begin(a);
+  bool done = flush_quiet(a);
+  if (locked) update_lock_end(a);
+  if (!done) rt_error(kErrWrite);
 }
 
 void dbf_close(uint8_t index) {
@@ -102,7 +148,7 @@ void dbf_zap(uint8_t index) {
   // them, with their share mode and locks.
   a->header.recordCount = 0;
   dbf_stamp_today(a->header);
-  bool done = fh_truncate(a->handle, a->header.headerLength) == 0 && dbf_write_header_quiet(a) &&
+  bool done = fh_truncate(a->handle, a->header.headerLength) == 0 && write_header_bytes(a) &&
               dbf_write_end_mark_quiet(a);
   if (done && a->memoHandle != kNoFile) {
     uint8_t memo[kMemoEmptyFileSize];

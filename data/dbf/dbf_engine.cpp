@@ -7,6 +7,7 @@
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/memo_file.h"
 #include "data/dbf/read_ahead.h"
+#include "data/dbf/table_locks.h"
 #include "data/index/page_cache.h"
 #include "vm/set_settings.h"
 
@@ -51,7 +52,7 @@ int unique_violation(uint8_t index) {
 int64_t record_count(uint8_t index) {
   WorkArea* a = area_at(index);
   if (a == nullptr) return 0;
-  if (a->shareMode == 'S' && set_settings().network != 0) dbf_refresh_header(a);
+  if (area_shared(a)) dbf_refresh_header(a);
   return a->header.recordCount;
 }
 
@@ -83,6 +84,9 @@ constexpr AreaMethods make_dbf_methods() {
   m.Recall = dbf_recall;
   m.Deleted = dbf_deleted;
   m.SkipFiltered = dbf_skipfiltered;
+  m.LockFile = dbf_lock_file;
+  m.LockRecord = dbf_lock_record;
+  m.Unlock = dbf_unlock;
   m.Seek = dbf_seek;
   m.Replace = dbf_replace;
   m.OpenIndex = dbf_open_index;
@@ -124,5 +128,6 @@ void dbf_reset() {
   readahead_reset();
   memo_forget();
   pc_reset();
+  table_locks_reset();
   initialised = false;
 }

@@ -3,9 +3,9 @@
 
 struct AreaMethods;
 
-// The engine's table. The slots of orders, locks, PACK and the structure
-// tables hold their stop-gaps; every other slot is built.
+// The engine's table: every slot is built.
 const AreaMethods& dbf_methods();
 // The engine's state of a new run: no read-ahead buffer, no memo read
-// last. The memory of the last run went with its arena.
+// last, no engine lock counted. The memory of the last run went with its
+// arena.
 void dbf_reset();

@@ -34,7 +34,7 @@ bool visible(WorkArea* a) {
 // The last record known: a shared area asks the file, where another
 // process may have appended.
 void refresh_at_end(WorkArea* a) {
-  if (dbf_shared(a) && a->recordNumber >= int64_t(a->header.recordCount)) dbf_refresh_header(a);
+  if (area_shared(a) && a->recordNumber >= int64_t(a->header.recordCount)) dbf_refresh_header(a);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void dbf_gophantom(uint8_t index) {
 void dbf_gotorec(int64_t n, uint8_t index) {
   WorkArea* a = area_at(index);
   if (a == nullptr) return;
-  if (n > int64_t(a->header.recordCount) && dbf_shared(a)) dbf_refresh_header(a);
+  if (n > int64_t(a->header.recordCount) && area_shared(a)) dbf_refresh_header(a);
   // Below the first record lies nothing to read: the phantom record, as
   // past the last.
   if (n < 1 || n > int64_t(a->header.recordCount)) {
@@ -143,7 +143,7 @@ int dbf_skipnext(uint8_t index) {
 int dbf_skipprev(uint8_t index) {
   WorkArea* a = area_at(index);
   if (a == nullptr) return 1;
-  if (dbf_shared(a) && a->lockKind != 'F') dbf_refresh_header(a);
+  if (area_shared(a) && a->lockKind != 'F') dbf_refresh_header(a);
   if (a->eof) {
     dbf_gobottom(index);
     return a->bof;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/areas/area_locks.h"
 #include "data/areas/area_table.h"
 #include "data/areas/work_area.h"
 #include "data/dbf/dbf_format.h"
@@ -32,8 +33,6 @@ inline constexpr uint32_t kRecordChangeMax = 20480;
 // as deleted too.
 inline constexpr char kDeletedMark = '*';
 
-// Reads in shared use go to the file every time, as other processes write.
-inline bool dbf_shared(const WorkArea* a) { return a->shareMode == 'S' && set_settings().network != 0; }
 // No controlling order: the area moves by record number.
 inline bool natural_order(const WorkArea* a) {
   return a->controllingOrder == 0 || a->orders[a->controllingOrder - 1] == nullptr;
@@ -68,11 +67,13 @@ void window_read(WorkArea* area, int64_t n);
 // on a short write. window_write raises error 20 for it.
 bool window_write_quiet(WorkArea* area);
 void window_write(WorkArea* area);
-// Shared areas: the file's header, adopted when the file counts more
-// records than the area knows.
+// Shared areas: the file's header, read under the update lock and adopted
+// when the file counts more records than the area knows.
 void dbf_refresh_header(WorkArea* area);
 // The header copy at offset 0, and the end-of-file mark behind the last
-// record: false on a short write.
+// record: false on a short write. A shared area, holding the update lock,
+// reads the file's header first: when the file counts more records than
+// the area knows, the area adopts the file's header and writes nothing.
 bool dbf_write_header_quiet(WorkArea* area);
 bool dbf_write_end_mark_quiet(WorkArea* area);
 // Today's date into the header copy.

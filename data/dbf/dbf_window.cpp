@@ -12,6 +12,7 @@
 #include "data/areas/area_table.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/memo_file.h"
+#include "data/dbf/table_locks.h"
 #include "vm/run_error.h"
 
 void fields_bind(WorkArea* a) {
@@ -82,7 +83,8 @@ void window_write(WorkArea* a) {
 }
 
 void dbf_refresh_header(WorkArea* a) {
-  if (a->shareMode != 'S') return;
+  if (!area_shared(a)) return;
+  UpdateLock update(a);
   uint8_t bytes[kDbfHeaderSize];
   if (fh_seek(a->handle, 0, 0) != 0 || fh_read(a->handle, kDbfHeaderSize, bytes) != kDbfHeaderSize) return;
   DbfHeader file;
@@ -101,7 +103,7 @@ void dbf_goto_record(WorkArea* a, int64_t n) {
     int64_t start = n;
     if (a->windowCapacity >= 2 && n - a->windowCapacity / 2 > 0) start = n - a->windowCapacity / 2;
     window_read(a, start);
-  } else if (dbf_shared(a)) {
+  } else if (area_shared(a)) {
     // Another process may have changed the record: it is read again, after
     // this area's own change went to the file.
     window_write(a);

@@ -14,6 +14,7 @@
 #include "data/areas/area_table.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/number_field.h"
+#include "data/dbf/table_locks.h"
 #include "vm/number_read.h"
 #include "vm/run_error.h"
 #include "vm/string_handles.h"
@@ -164,6 +165,9 @@ void memo_write(const char* text, uint32_t n) {
 }
 
 void memo_append(WorkArea* a, const char* text, uint32_t n, char* fieldBytes, uint8_t fieldLength) {
+  // From the read of the next free block to its new number, no other
+  // process appends: two memos never take the same blocks.
+  MemoLock appending(a);
   uint8_t bytes[4];
   if (fh_seek(a->memoHandle, 0, 0) != 0 || fh_read(a->memoHandle, sizeof bytes, bytes) != sizeof bytes)
     area_error(kErrMemoCorrupt, a->area);
@@ -182,11 +186,14 @@ void memo_append(WorkArea* a, const char* text, uint32_t n, char* fieldBytes, ui
   uint32_t zeros = uint32_t(blocks * kMemoBlockSize - n - 1);
   tail[0] = char(kMemoEnd);
   tail[zeros + 1] = char(kMemoEnd);
-  bool done = write_at(a->memoHandle, start, text, n) && fh_write(a->memoHandle, zeros + 2, tail) == zeros + 2;
-  // The memo is whole before the header hands its blocks out.
+  // The blocks are taken before they are written: a writer killed midway
+  // leaves blocks no record points at, never text past the next free
+  // block, which the next append would take for another memo. The record
+  // points at the memo only once it is whole.
   DbtHeader next = {uint32_t(h.nextFree + blocks)};
   dbt_header_write(next, bytes);
-  done = done && write_at(a->memoHandle, 0, bytes, sizeof bytes);
+  bool done = write_at(a->memoHandle, 0, bytes, sizeof bytes) && write_at(a->memoHandle, start, text, n) &&
+              fh_write(a->memoHandle, zeros + 2, tail) == zeros + 2;
   if (!done) rt_error(kErrWrite);
   num_to_field_integer(fieldLength, 0, fieldBytes, h.nextFree);
 }

@@ -68,7 +68,8 @@ void memo_write(const char* text, uint32_t length);
 // Appends `text` at the next free block and writes that block's number
 // into the field's record bytes. A next-free number of 0, or one pointing
 // inside the blocks the file already holds: run-time error 78, and
-// nothing is written.
+// nothing is written. In shared use the whole append, from the read of
+// the next free block on, runs under the memo lock.
 void memo_append(WorkArea* area, const char* text, uint32_t length, char* fieldBytes, uint8_t fieldLength);
 // Gives back every memo loaded for the area's current record: the fields
 // point at the record again.

@@ -32,7 +32,7 @@ void go_record(void* context, uint32_t record) {
   int64_t n = record;
   a->bof = 0;
   a->eof = 0;
-  if (a->windowBytes > 0 && n >= a->windowFirst && n <= a->windowLast && !dbf_shared(a)) {
+  if (a->windowBytes > 0 && n >= a->windowFirst && n <= a->windowLast && !area_shared(a)) {
     a->recordNumber = n;
     record_at(a, a->windowStart + (n - a->windowFirst) * a->header.recordLength);
     return;
@@ -48,7 +48,7 @@ void release_memory(void*) { readahead_off_all(); }
 class BuildScan {
  public:
   explicit BuildScan(WorkArea* a) {
-    if (dbf_shared(a)) dbf_refresh_header(a);
+    if (area_shared(a)) dbf_refresh_header(a);
     readahead_for_build(true);
     readahead_join(a);
     source_.context = a;

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "base/file_table.h"
-#include "base/os_time.h"
+#include "data/areas/area_locks.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/dbf/dbf_orders.h"
@@ -13,15 +13,11 @@
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/set_settings.h"
-#include "vm/timeout.h"
 #include "vm/value.h"
 #include "vm/value_register.h"
 #include "vm/value_stack.h"
 
 namespace {
-
-// The wait for the index-file lock backs off up to this pause between tries.
-constexpr int64_t kLockPauseMaxMs = 20;
 
 DbfOrder& order_of(void* context) { return *static_cast<DbfOrder*>(context); }
 
@@ -53,12 +49,7 @@ void size_key(IndexKey& key, uint32_t keyLength) {
 
 [[noreturn]] void hook_raise(void* context, int code, const char*) { order_raise(order_of(context), code); }
 
-void hook_lock_wait(void*, IndexOrder&, int attempt) {
-  int64_t left = tmo_remaining_ms();
-  if (left <= 0) tmo_expired();
-  int64_t pause = attempt < kLockPauseMaxMs ? attempt : kLockPauseMaxMs;
-  os::sleep_ms(pause < left ? pause : left);
-}
+void hook_lock_wait(void*, IndexOrder&, int attempt) { lock_pause(attempt); }
 
 uint32_t hook_record_number(void* context) { return uint32_t(order_of(context).owner->recordNumber); }
 

@@ -153,7 +153,7 @@ int open_order(WorkArea* a, std::string_view name, const uint8_t* key, const uin
   }
   order->area = a->area;
   order->slot = uint8_t(slot);
-  order->sharedLocking = dbf_shared(a);
+  order->sharedLocking = area_shared(a);
   order->hooks = &kDbfOrderHooks;
   order->context = order;
   order->owner = a;

@@ -228,18 +228,6 @@ TEST(FileTable, LocksConflictBetweenHandlesOfOneProcess) {
   fh_close(b);
 }
 
-// Python tries the lock itself: 0 when it got it, 1 when refused.
-int python_lock_status(const std::string& path, long long offset, long long length) {
-  int status = -1;
-  run_command("/usr/bin/python3 -c 'import fcntl,sys\n"
-              "f=open(sys.argv[1],\"r+b\")\n"
-              "try: fcntl.lockf(f, fcntl.LOCK_EX|fcntl.LOCK_NB, int(sys.argv[3]), int(sys.argv[2]))\n"
-              "except OSError: sys.exit(1)' '" +
-                  path + "' " + std::to_string(offset) + " " + std::to_string(length),
-              &status);
-  return status;
-}
-
 TEST(FileTable, LocksConflictWithAnotherProcess) {
   TempDir dir;
   const std::string name = dir.file("t.dbf");
@@ -263,6 +251,69 @@ TEST(FileTable, LocksConflictWithAnotherProcess) {
   fh_seek(h, 0, 1000000005);
   EXPECT_EQ(fh_lock(h, 0, 1), 0);  // the other process has gone
   fh_close(h);
+}
+
+// A lock refused because another handle of this process holds the range
+// is told from one another process holds: waiting would wait on itself.
+TEST(FileTable, ALockHeldByThisProcessIsKnownAtOnce) {
+  TempDir dir;
+  const std::string name = dir.file("t.dbf");
+  write_file(name, "x");
+  // a and b read and write, c and d only read (their locks are read locks).
+  int h[4] = {fh_open_plain(name.c_str(), "rws"), fh_open_plain(name.c_str(), "rws"),
+              fh_open_plain(name.c_str(), "rs"), fh_open_plain(name.c_str(), "rs")};
+  enum Op { kLock, kUnlock, kHeldHere, kClose };
+  struct Step {
+    char handle;  // 'a' to 'd'
+    Op op;
+    long long offset;
+    uint32_t count;
+    int answer;  // fh_lock's result, or 1/0 for held here
+    const char* why;
+  };
+  const Step steps[] = {
+      {'a', kLock, 1000000005, 1, 0, "a takes the byte"},
+      {'b', kLock, 1000000005, 1, -1, "b is refused"},
+      {'b', kHeldHere, 1000000005, 1, 1, "by a handle of this process"},
+      {'a', kHeldHere, 1000000005, 1, 0, "a's own lock is no conflict"},
+      {'a', kLock, 1000000010, 10, 0, "a takes ten bytes"},
+      {'a', kUnlock, 1000000015, 1, 0, "and lets one of them go"},
+      {'b', kHeldHere, 1000000015, 1, 0, "the hole is free"},
+      {'b', kLock, 1000000015, 1, 0, "b takes it"},
+      {'b', kHeldHere, 1000000012, 1, 1, "the rest below the hole stays a's"},
+      {'b', kHeldHere, 1000000016, 4, 1, "and the rest above it"},
+      {'b', kHeldHere, 1000000016, 0, 0, "no bytes meet no lock"},
+      {'c', kLock, 1000000030, 1, 0, "a reader takes a byte"},
+      {'d', kHeldHere, 1000000030, 1, 0, "another reader may share it"},
+      {'d', kLock, 1000000030, 1, 0, "and does"},
+      {'b', kHeldHere, 1000000030, 1, 1, "a writer is refused by the readers"},
+      {'b', kLock, 1000000030, 1, -1, "and refused it is"},
+      {'a', kClose, 0, 0, 0, "a closes"},
+      {'b', kHeldHere, 1000000005, 1, 0, "what a held is free"},
+      {'b', kLock, 1000000005, 1, 0, "and b takes it"},
+  };
+  for (const Step& step : steps) {
+    int handle = h[step.handle - 'a'];
+    if (step.op == kClose) {
+      fh_close(handle);
+      continue;
+    }
+    ASSERT_EQ(fh_seek(handle, 0, step.offset), step.offset);
+    int answer = step.op == kHeldHere ? (fh_lock_held_here(handle, step.count) ? 1 : 0)
+                                      : fh_lock(handle, step.op == kLock ? 0 : 1, step.count);
+    EXPECT_EQ(answer, step.answer) << step.why;
+    if (step.op != kHeldHere) {
+      EXPECT_EQ(fh_error(), answer == 0 ? 0u : uint32_t(os::kLockViolation)) << step.why;
+    }
+  }
+  // Another process holds a byte: busy, but not held here.
+  PythonLockHolder holder(name, "lockf 1000000007 1");
+  ASSERT_TRUE(holder.ready());
+  fh_seek(h[1], 0, 1000000007);
+  EXPECT_EQ(fh_lock(h[1], 0, 1), -1);
+  EXPECT_EQ(fh_error(), uint32_t(os::kLockViolation));
+  EXPECT_FALSE(fh_lock_held_here(h[1], 1));
+  for (int i = 1; i < 4; ++i) fh_close(h[i]);
 }
 
 TEST(FileTable, DeleteAndRename) {

@@ -17,6 +17,7 @@
 #include "compiler/core/code_object.h"
 #include "compiler/core/extern_table.h"
 #include "compiler/core/le_bytes.h"
+#include "data/areas/area_locks.h"
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/areas/dbtype_table.h"
@@ -155,8 +156,11 @@ class DataTest : public vmtest::VmTest {
   }
 
   // REPLACE of one field: slot 27 with an assignment through slot 12, of
-  // the DBF engine or the engine given.
+  // the DBF engine or the engine given. In shared use the record is locked
+  // first, as a program locks it.
   void Put(uint8_t area, const char* field, const uint8_t* value, const AreaMethods& m = dbf_methods()) {
+    WorkArea* a = area_at(area);
+    if (a != nullptr && !a->eof && lock_needed(a)) m.LockRecord(area, a->recordNumber);
     struct Assignment {
       const AreaMethods* m;
       uint8_t area;

@@ -79,11 +79,13 @@ TEST_F(DataTest, TheEndOfTheRunClosesPastAFailedArea) {
 
 // A process appending and flushing, killed at moments drawn from a fixed
 // seed: each time the table opens, its header counts only whole records,
-// each the one written in its place, and dbfread reads them all. Records
-// written but not yet counted may follow (dbfread reads on to the end of
-// the file); they are whole too.
+// each the one written in its place with its whole memo, and
+// dbfread reads them all. Records written but not yet counted may follow
+// (dbfread reads on to the end of the file); they are whole too. The next
+// writer appends memos past whatever the killed one left.
 TEST_F(DataTest, AWriterKilledAtAnyMomentLeavesWholeRecords) {
-  Create(at("log"), {{"ID", "N", 7, 0}, {"NAME", "C", 20, 0}});
+  Create(at("log"), {{"ID", "N", 7, 0}, {"NAME", "C", 20, 0}, {"NOTE", "M", 10, 0}});
+  auto note = [](int64_t id) { return std::string(size_t(id % 1100), char('a' + id % 26)); };
   std::mt19937 draw(20240131);
   int64_t counted = 0;
   for (int round = 0; round < 8; ++round) {
@@ -93,7 +95,9 @@ TEST_F(DataTest, AWriterKilledAtAnyMomentLeavesWholeRecords) {
       // The writer: its own run in the copy of this process, until killed.
       Open(0, at("log"), "", false, 1);
       for (int64_t id = dbf_methods().RecCount(0) + 1;; ++id) {
-        Append(0, {{"ID", v_.number(double(id))}, {"NAME", v_.text("name " + std::to_string(id))}});
+        Append(0, {{"ID", v_.number(double(id))},
+                   {"NAME", v_.text("name " + std::to_string(id))},
+                   {"NOTE", v_.text(note(id))}});
         if (id % 7 == 0) dbf_methods().Flush(0);
       }
     }
@@ -112,6 +116,7 @@ TEST_F(DataTest, AWriterKilledAtAnyMomentLeavesWholeRecords) {
       m.GotoRec(n, 0);
       ASSERT_EQ(Field(0, "ID"), std::to_string(n)) << n;
       ASSERT_EQ(Raw(0, "NAME"), ("name " + std::to_string(n) + std::string(20, ' ')).substr(0, 20)) << n;
+      ASSERT_EQ(Raw(0, "NOTE"), note(n)) << n;
     }
     m.Close(0);
     std::string read = python("dbf_count_report.py", "'" + at("LOG.DBF") + "'");

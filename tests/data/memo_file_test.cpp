@@ -97,6 +97,29 @@ TEST_F(MemoFiles, BlocksInPlaceAndAppended) {
 
 // The library's memos end in two 0x1A, its empty memo is a block holding
 // only those, and its file stops short of a whole block.
+// An append that stops midway (the disk full, the writer killed) has
+// taken its blocks first: it leaves blocks that no record points at, and
+// the next append goes on past them instead of finding text where the next
+// free block should be.
+TEST_F(MemoFiles, AnAppendCutShortLeavesOnlyDeadBlocks) {
+  Append(0, {{"NAME", v_.text("a")}, {"NOTE", v_.text("first")}});
+  dbf_methods().Flush(0);
+  size_t before = read_file(at("M.DBT")).size();
+  {
+    datatest::FileSizeLimit limit(before + 100);
+    EXPECT_EQ(Fails([&] { Append(0, {{"NAME", v_.text("b")}, {"NOTE", v_.text(std::string(1500, 'b'))}}); }),
+              "ERROR R0020: write error");
+  }
+  dbf_methods().Close(0);
+  ASSERT_EQ(Open(0, at("M.DBF")), 1);
+  Append(0, {{"NAME", v_.text("c")}, {"NOTE", v_.text("third")}});
+  EXPECT_EQ(Raw(0, "NOTE"), "third");
+  dbf_methods().GotoRec(1, 0);
+  EXPECT_EQ(Raw(0, "NOTE"), "first");
+  dbf_methods().Close(0);
+  EXPECT_EQ(NextFree(), 6u);  // block 1 the first, 2-4 dead, 5 the third
+}
+
 TEST_F(DataTest, MemosOfThePythonDbfLibrary) {
   python("dbt_library_fixture.py", "'" + dir_.path() + "'");
   std::string memo = read_file(at("memo.dbt"));

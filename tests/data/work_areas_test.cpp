@@ -289,11 +289,12 @@ TEST_F(DataTest, SlotsStillOnStopGaps) {
       if (area_slot_is_stopgap(m, i)) slots.push_back(i);
     return slots;
   };
-  EXPECT_EQ(stopgaps(dbf_methods()), (std::vector<int>{23, 24, 25}));
+  EXPECT_EQ(stopgaps(dbf_methods()), std::vector<int>{});
   EXPECT_EQ(stopgaps(adapter_methods()), std::vector<int>{});
   EXPECT_STREQ(area_slot_name(0), "AreaMethods::Init");
   EXPECT_STREQ(area_slot_name(53), "AreaMethods::CreateFrom");
-  EXPECT_EQ(Fails([] { dbf_methods().LockFile(0); }), "ERROR R0002: [internal]: AreaMethods::LockFile");
+  // Both engines have built every slot; a stop-gap still names its slot.
+  EXPECT_EQ(Fails([] { kStopGapMethods.LockFile(0); }), "ERROR R0002: [internal]: AreaMethods::LockFile");
 }
 
 }  // namespace

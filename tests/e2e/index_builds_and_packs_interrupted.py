@@ -91,8 +91,9 @@ def builds(root, cgi, www, data, tmp):
     for round_ in range(BUILD_ROUNDS):
         if killed_after(root, cgi, www, "build.zep", tmp, took * rng.uniform(0.05, 0.95)):
             killed += 1
-        elif os.path.exists(index):
-            # The build ended first: its file is whole.
+        if os.path.exists(index):
+            # The build put its file in place before it ended (or was
+            # killed at the end of its run): the file is whole.
             os.chdir(data)
             report = t.verify_index("BYNAME.OTX", [[r["NAME"], r["ID"]] for r in t.records("big.dbf")])
             expect(report["ok"], "a finished build: %s" % report)

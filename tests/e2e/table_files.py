@@ -167,6 +167,94 @@ def hold_index_lock(name, once, then):
     return held
 
 
+def hold_until_ended(name, offset, length):
+    """Takes the lock of `length` bytes at `offset` of file `name` as another
+    process would, says so on standard output (alongside.py is then ready)
+    and holds it until it is ended (SIGTERM)."""
+    import fcntl
+    import signal
+    held = open(name, "r+b")
+    fcntl.lockf(held, fcntl.LOCK_EX, length, offset)
+    print("holding", flush=True)
+    signal.sigwait([signal.SIGTERM])
+    sys.exit(0)
+
+
+def lock_actor():
+    """Answers a page's questions about byte locks, as another process that
+    holds and tries them, until it is ended. The page writes file askN (N
+    counting from 1) holding one line that ends in ";":
+
+      hold FILE OFFSET LENGTH   takes the lock without waiting: held, refused
+      free FILE OFFSET LENGTH   lets a held lock go: freed
+      try FILE OFFSET LENGTH    takes the lock and lets it go again at once:
+                                free, or locked when another holds it
+
+    and waits for file saidN, which holds the answer (it appears whole)."""
+    import fcntl
+    import time
+    held = {}
+    n = 1
+    while True:
+        ask = "ask%d" % n
+        text = ""
+        if os.path.exists(ask):
+            with open(ask) as f:
+                text = f.read()
+        text = text.rstrip("\x1a \r\n")
+        if not text.endswith(";"):
+            time.sleep(0.01)
+            continue
+        word, name, offset, length = text.rstrip(";").split()
+        offset, length = int(offset), int(length)
+        if word == "free":
+            fcntl.lockf(held.pop((name, offset, length)), fcntl.LOCK_UN, length, offset)
+            answer = "freed"
+        else:
+            f = open(name, "r+b")
+            try:
+                fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB, length, offset)
+                answer = "held" if word == "hold" else "free"
+            except OSError:
+                answer = "refused" if word == "hold" else "locked"
+            if word == "hold" and answer == "held":
+                held[(name, offset, length)] = f
+            else:
+                f.close()
+        with open("said.tmp", "w") as f:
+            f.write(answer)
+        os.rename("said.tmp", "said%d" % n)
+        n += 1
+
+
+def pid_holding(name):
+    """The process that holds file `name` (in the working directory) open,
+    or None: how a case finds the zepserver run it must end from outside."""
+    target = os.path.abspath(name)
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        fds = os.path.join("/proc", pid, "fd")
+        try:
+            for fd in os.listdir(fds):
+                if os.readlink(os.path.join(fds, fd)) == target:
+                    return int(pid)
+        except OSError:
+            continue
+    return None
+
+
+def wait_for(name, seconds=60):
+    """Waits until file `name` exists: True, or False after `seconds`."""
+    import time
+    deadline = time.monotonic() + seconds
+    while not os.path.exists(name):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
+
+
 def _otx_tool():
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
     import otx_tool

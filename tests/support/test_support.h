@@ -111,6 +111,19 @@ inline void touch_time_ns(const std::string& path, int64_t ns) {
 // Gives `to` exactly the modification time of `from`.
 inline void copy_time(const std::string& from, const std::string& to) { touch_time_ns(to, file_mtime_ns(from)); }
 
+// Python tries the lock of `length` bytes at `offset` of `path` as another
+// process would: 0 when it got it, 1 when refused.
+inline int python_lock_status(const std::string& path, long long offset, long long length) {
+  int status = -1;
+  run_command("/usr/bin/python3 -c 'import fcntl,sys\n"
+              "f=open(sys.argv[1],\"r+b\")\n"
+              "try: fcntl.lockf(f, fcntl.LOCK_EX|fcntl.LOCK_NB, int(sys.argv[3]), int(sys.argv[2]))\n"
+              "except OSError: sys.exit(1)' '" +
+                  path + "' " + std::to_string(offset) + " " + std::to_string(length),
+              &status);
+  return status;
+}
+
 // A Python program holding a lock on `path` until its standard input closes.
 // `how` is "lockf <offset> <length>" or "flock".
 class PythonLockHolder {

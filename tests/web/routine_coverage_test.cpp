@@ -19,8 +19,6 @@ const std::vector<std::string> kStillOnStopGaps = {
     "CMD_APPNDFRM",
     "CMD_COPYF", "CMD_COPYTO",
     "CMD_JOIN",
-    "CMD_UNLOCK", "FLOCK", "RLOCK", "KVN_LOCK",
-    "LOCK",
     "CMD_TOTAL", "UNIQUEVIOL", "CMD_UPDATE",
 };
 
@@ -36,7 +34,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 12u);
+  EXPECT_EQ(found.size(), 7u);
 }
 
 }  // namespace

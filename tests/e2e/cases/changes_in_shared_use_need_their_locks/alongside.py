@@ -1,0 +1,5 @@
+# Another process that holds the byte locks the page asks for.
+import table_files as t
+
+print("ready", flush=True)
+t.lock_actor()

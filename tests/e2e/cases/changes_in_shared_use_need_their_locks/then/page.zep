@@ -1,0 +1,12 @@
+<%
+USE people SHARED
+GOTO 2
+? "RLOCK():", RLOCK()
+DELETE
+? "DELETE under the record lock:", DELETED()
+RECALL
+UNLOCK
+? "DELETE without a lock:"
+DELETE
+? "not reached"
+%>

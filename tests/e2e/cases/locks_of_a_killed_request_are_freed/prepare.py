@@ -1,0 +1,4 @@
+import table_files as t
+
+t.create("people.dbf", "NAME C(8)", [("Ann",), ("Bob",)])
+t.create("places.dbf", "NAME C(8)", [("Rome",), ("Oslo",)])
