@@ -11,7 +11,8 @@ sections the run executes and reads or writes, and writes a script that puts
 them together: the functions in the order they first ran, before the rest
 of the code; the written data before the rest of the data, with every
 section that holds addresses (written by the loader at every start) beside
-them; the zero-filled objects the run uses, smallest first, before the rest.
+them; the zero-filled objects the run uses, packed by the part of each it
+uses, before the rest.
 A function that is not there stays where the linker puts it: the layout
 changes where code lies, never what it does.
 
@@ -41,6 +42,8 @@ class Section:
         self.size = size
         self.origin = origin
         self.first = None  # when the run first used it: its place in the trace
+        self.written = False
+        self.reach = 0  # the bytes from its start to the furthest one used
 
     def pattern(self):
         """The input section as a linker script names it: the file it came from
@@ -146,8 +149,8 @@ def run_compiler(args, work):
 
 
 def trace_lines(trace):
-    """(kind, address) of every line of a lackey trace: I for an instruction,
-    L, S and M for the data it loads, stores and modifies."""
+    """(kind, address, size) of every line of a lackey trace: I for an
+    instruction, L, S and M for the data it loads, stores and modifies."""
     with open(trace, errors="replace") as f:
         for line in f:
             if len(line) < 4 or line[0] not in " I":
@@ -156,7 +159,7 @@ def trace_lines(trace):
             if comma < 0:
                 continue
             try:
-                yield line[:2].strip(), int(line[3:comma], 16)
+                yield line[:2].strip(), int(line[3:comma], 16), int(line[comma + 1:], 10)
             except ValueError:
                 continue
 
@@ -164,7 +167,7 @@ def trace_lines(trace):
 def load_base(sections, trace, entry):
     """Where the program lies in the traced process: the base at which its
     entry point ran and the most of its functions were entered."""
-    executed = set(a for kind, a in trace_lines(trace) if kind == "I")
+    executed = set(a for kind, a, _ in trace_lines(trace) if kind == "I")
     entries = [s.address for s in sections if s.output == ".text"]
     best, matches = None, 0
     for a in executed:
@@ -180,33 +183,52 @@ def load_base(sections, trace, entry):
 
 
 def mark_used(sections, trace, entry):
-    """Marks every section the traced run executed, read or wrote; the
-    accesses of code outside the program (the loader's relocations among
-    them) do not count."""
+    """Marks every section the traced run executed, read or wrote from its
+    entry point on, by whichever code (the C library's copies into the
+    program's objects among them): what the loader does before, its
+    relocations, does not count. Notes for each section when it was first
+    used, whether it was written and the furthest byte used."""
     base = load_base(sections, trace, entry)
     starts = [s.address for s in sections]
     end = max(s.address + s.size for s in sections)
-    own = False
+    started = False
     order = 0
-    for kind, address in trace_lines(trace):
+    for kind, address, size in trace_lines(trace):
         offset = address - base
-        inside = 0 <= offset < end
-        if kind == "I":
-            own = inside
-        if not inside or not own:
+        if not started:
+            started = kind == "I" and offset == entry
+            if not started:
+                continue
+        if not 0 <= offset < end:
             continue
         i = bisect.bisect_right(starts, offset) - 1
-        if i >= 0 and offset < sections[i].address + sections[i].size and sections[i].first is None:
+        if i < 0 or offset >= sections[i].address + sections[i].size:
+            continue
+        s = sections[i]
+        if s.first is None:
             order += 1
-            sections[i].first = order
+            s.first = order
+        if kind in ("S", "M"):
+            s.written = True
+        s.reach = min(s.size, max(s.reach, offset - s.address + size))
 
 
 def script(sections):
+    """The linker script: the functions in the order they first ran; the data
+    written at every start (whatever holds addresses, which the loader
+    relocates, and what the run writes) smallest first, then the data the run
+    only reads; the zero-filled objects the run uses wholly, smallest first,
+    then those it uses only the start of, the largest unused end last, so
+    that what the run touches lies together and the unused ends fill pages
+    nothing touches."""
     code = sorted((s for s in sections if s.output == ".text" and s.first is not None), key=lambda s: s.first)
     data = [s for s in sections if s.output == ".data" and (s.first is not None or s.name.startswith(".data.rel"))]
-    data.sort(key=lambda s: (s.first is None, s.size, s.address))
+    data.sort(key=lambda s: (not (s.written or s.name.startswith(".data.rel")), s.size, s.address))
     bss = [s for s in sections if s.output == ".bss" and s.first is not None and s.name != ".dynbss"]
-    bss.sort(key=lambda s: (s.size, s.address))
+    # Wholly used: at most the last few bytes unused.
+    whole = [s for s in bss if s.size - s.reach < 64]
+    start = [s for s in bss if s.size - s.reach >= 64]
+    bss = sorted(whole, key=lambda s: (s.size, s.address)) + sorted(start, key=lambda s: (s.size - s.reach, s.address))
     lines = ["/* Written by program_layout.py from a traced run: do not edit. */"]
     for name, before, members, first in ((".text.request", ".text", code, []),
                                          (".data.request", ".data", data, []),

@@ -34,9 +34,11 @@ struct Slot {
   uint32_t uses = 0;
 };
 
+// The count before the slots, so a run that uses few slots touches only the
+// start of the table.
 struct Registry {
-  Slot slots[kBlockSlots];
   int used = 0;  // slots ever used
+  Slot slots[kBlockSlots];
 };
 
 Registry reg;
