@@ -110,7 +110,8 @@ bool resolve_name(std::string_view name, std::string& out) {
   size_t pos = 0;
   bool missing = false;
   if (native[0] == '/') {
-    out = "/";
+    // Not `out = "/"`: GCC 12 at -O3 warns falsely of an overlapping copy.
+    out.assign(1, '/');
     pos = 1;
   }
   while (pos <= native.size()) {

@@ -45,11 +45,17 @@ function(zep_unit_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # GCC 12 at -O3 takes a string that a test builds as "literal" + a string
+  # for an overlapping copy (-Wrestrict); the system's own code avoids the
+  # form, the tests keep it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   target_compile_definitions(${target} PRIVATE
     ZEP_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     ZEP_TEST_HELPER_DIR="${PROJECT_SOURCE_DIR}/tests/tools"
     ZEP_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()
 
 # zep_program_runtime(<target> [STATIC])
@@ -167,7 +173,11 @@ function(zep_loadable_library target)
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
   endif()
-  add_test(NAME library_exports.${target}
-           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/library_exports.py
-                   $<TARGET_FILE:${target}> ${ARG_ENTRY})
+  # What the shipped library exports and binds; the sanitizer build's
+  # libraries bind the sanitizers' runtime besides.
+  if(NOT ZEP_SANITIZE)
+    add_test(NAME library_exports.${target}
+             COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/library_exports.py
+                     $<TARGET_FILE:${target}> ${ARG_ENTRY})
+  endif()
 endfunction()

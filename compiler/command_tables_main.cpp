@@ -50,14 +50,14 @@ class Writer {
     TplRun slots{};
     if (!run(slots_, p.slots.size(), &slots)) return false;
     for (const compiler::ParsedSlot& s : p.slots)
-      slots_.push_back("{" + num(s.kind) + ", " + num(s.forms) + ", " + character(s.fallback) + ", " +
+      slots_.push_back(std::string("{").append(num(s.kind)) + ", " + num(s.forms) + ", " + character(s.fallback) + ", " +
                        flag(s.command_line) + ", " + num(text(s.label)) + "}");
     TplRun conditions{};
     if (!run(conditions_, p.conditions.size(), &conditions)) return false;
     for (const compiler::ParsedCondition& c : p.conditions) {
       TplRun on_items{}, on_slots{};
       if (!numbers_run(c.items, &on_items) || !numbers_run(c.slots, &on_slots)) return false;
-      conditions_.push_back("{" + run_text(on_items) + ", " + run_text(on_slots) + ", " + flag(c.negate) + "}");
+      conditions_.push_back(std::string("{").append(run_text(on_items)) + ", " + run_text(on_slots) + ", " + flag(c.negate) + "}");
     }
     TplRun steps{};
     if (!run(steps_, p.steps.size(), &steps)) return false;
@@ -94,7 +94,7 @@ class Writer {
     std::vector<std::string> firsts, counts, fault_texts;
     for (int f : first) firsts.push_back(num(f));
     for (int c : count) counts.push_back(num(c));
-    for (const std::string& f : faults) fault_texts.push_back("\"" + escaped(f) + "\"");
+    for (const std::string& f : faults) fault_texts.push_back(std::string("\"").append(escaped(f)) + "\"");
     out += pool("uint16_t", "kFirst", firsts);
     out += pool("uint8_t", "kCount", counts);
     if (fault_texts.empty()) fault_texts.push_back("nullptr");
@@ -111,8 +111,8 @@ class Writer {
 
   static std::string num(int64_t n) { return std::to_string(n); }
   static std::string flag(bool b) { return b ? "true" : "false"; }
-  static std::string character(char c) { return c == 0 ? "0" : "'" + escaped(std::string(1, c)) + "'"; }
-  static std::string run_text(TplRun r) { return "{" + num(r.at) + ", " + num(r.count) + "}"; }
+  static std::string character(char c) { return c == 0 ? "0" : std::string("'").append(escaped(std::string(1, c))) + "'"; }
+  static std::string run_text(TplRun r) { return std::string("{").append(num(r.at)) + ", " + num(r.count) + "}"; }
 
   // A C string literal's body: quotes, backslashes and bytes outside
   // printable ASCII as escapes (octal, always three digits).

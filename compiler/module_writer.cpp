@@ -82,7 +82,7 @@ std::string file_name_of(std::string_view path) {
 
 int open_module(std::string_view path) {
   std::string temp;
-  int handle = fh_create_in(directory_of(path), "." + file_name_of(path) + ".", &temp);
+  int handle = fh_create_in(directory_of(path), std::string(".").append(file_name_of(path)) + ".", &temp);
   if (handle < 0) return kOwCannotCreate;
   g.handle = handle;
   g.temp_path = temp;

@@ -26,7 +26,7 @@ struct Tables {
 
 Tables g;
 
-std::string symbol(std::string_view name) { return ("_" + std::string(name)).substr(0, kSymbolLength); }
+std::string symbol(std::string_view name) { return std::string("_").append(name).substr(0, kSymbolLength); }
 
 }  // namespace
 

@@ -27,6 +27,12 @@ constexpr uint8_t op(VmOpcode code) { return uint8_t(code); }
 
 GrowArray<String> deferred;
 
+// The CALLV operands of one link already given the module trampoline with
+// their PUSHRTN. Kept from link to link: a run-time error raised in the
+// middle of a link leaves the function without unwinding, and a list of its
+// own would be lost with it.
+std::vector<uint32_t> claimedCalls;
+
 // PUSHRTN of a routine: the CALLV that must follow it gets `trampoline`.
 // `operand` is PUSHRTN's operand.
 void retarget_callv(uint8_t* operand, uint32_t trampoline) {
@@ -105,8 +111,8 @@ void ldr_link(uint8_t* object, int32_t routine) {
   CodeObjectHeader h = obj_read_header(object);
   if (h.extern_offset == kObjNone) return;
   uint8_t* code = object + kObjHeaderSize;
-  // CALLV operands already given the module trampoline with their PUSHRTN.
-  std::vector<uint32_t> claimed;
+  std::vector<uint32_t>& claimed = claimedCalls;
+  claimed.clear();
   for (uint32_t i = 0; i < h.extern_count; ++i) {
     uint32_t at = le_get32(code + h.extern_offset + 4 * i);
     bool done = false;

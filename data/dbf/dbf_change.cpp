@@ -46,6 +46,13 @@ int put_number(const AreaField& f, const ValueRegister& r) {
 
 bool is_number(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
 
+// The orders of a table are not yet kept in step with its records: a change
+// while any is open is refused before it begins, so no index file is left
+// holding keys its table no longer has.
+void refuse_change_under_orders(const WorkArea* a) {
+  if (a->ordersOpen != 0) rt_error_text(kErrInternal, "index update");
+}
+
 }  // namespace
 
 void dbf_fieldput(uint8_t index, const char* name, const uint8_t* value) {
@@ -89,6 +96,7 @@ void dbf_fieldput(uint8_t index, const char* name, const uint8_t* value) {
 
 int dbf_append_blank(uint8_t index) {
   WorkArea* a = area_table(index);
+  refuse_change_under_orders(a);
   if (a->memoLoaded) memo_release(a);
   // The index-consistency lock before the update lock, as every path that
   // takes both: two processes never wait on each other.
@@ -161,6 +169,7 @@ void dbf_replace(uint8_t index, void (*assign)(void* context), void* context) {
   if (a->eof) area_error(kErrFieldUnavailable, index);
   if (lock_needed(a)) area_error(kErrLockRequired, index);
   if (a->header.recordLength > kRecordChangeMax) area_error(kErrRecordTooBig, index);
+  refuse_change_under_orders(a);
   a->recordChanged = 1;
   assign(context);
   // A shared table gets the change at once.

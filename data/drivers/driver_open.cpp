@@ -66,7 +66,7 @@ bool describe_fields(WeldDriver* driver, WorkArea* a) {
     if (driver->FieldInfo(a->area, i, &name, &type, &length, &decimals) == 0) return false;
     AreaField& f = a->fields[i];
     size_t n = name != nullptr ? strnlen(name, kFieldNameMax) : 0;
-    std::memcpy(f.name, name, n);
+    if (n > 0) std::memcpy(f.name, name, n);
     f.name[n] = 0;
     mem_upper(f.name, n);
     f.type = char(type);

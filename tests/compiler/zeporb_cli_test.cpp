@@ -33,6 +33,8 @@ struct CliCase {
   std::vector<std::string> kept = {};  // files the run must leave
 };
 
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
+
 const char* const kMarkerOnly = "<<<ZEPORB>>>\r\n";
 const char* const kClean = "<<<ZEPORB>>>\r\n\n\n";
 

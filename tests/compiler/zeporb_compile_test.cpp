@@ -38,6 +38,21 @@ TEST(ZeporbCompile, AMixedCaseSourceGivesItsModuleAndMainProcedure) {
   EXPECT_FALSE(file_exists(dir.file("out/list.orbsp")));
 }
 
+// A statement's line number is an operand like any other: on line 73 (the
+// code of LINESRC8) or 74 the next instruction's relocated operand is still
+// a constant, not the source name of a line instruction.
+TEST(ZeporbCompile, StatementsOnLinesWhoseNumberIsAnInstructionCodeReadBack) {
+  TempDir dir;
+  std::string page = "<%\n";
+  for (int line = 2; line <= 300; ++line) page += "? \"abc\"\n";
+  touch(dir.file("lines.zep"), page + "%>");
+  auto r = run_zeporb(dir.path(), {"lines.zep", "-o.", "run.out"});
+  EXPECT_EQ(r.status, 0);
+  testtools::ModuleImage module;
+  std::string error;
+  EXPECT_TRUE(testtools::read_module_file(dir.file("lines.orbsp"), &module, &error)) << error;
+}
+
 TEST(ZeporbCompile, ThePatternsFilesCompileInListOrder) {
   // Each file fails on a line of its own, so the listing shows the order.
   TempDir dir;

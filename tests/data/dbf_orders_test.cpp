@@ -165,6 +165,42 @@ TEST_F(Orders, WalksFollowTheOrderBothWaysAcrossLeavesAndLevels) {
   EXPECT_EQ(WalkBackward(), walks_["byname|positive"]);
 }
 
+TEST_F(Orders, AKeyOfAnotherLengthThanTheOrdersIsPaddedOrCut) {
+  Use(0, "people.dbf");
+  const std::vector<int64_t>& byName = walks_["byname|all"];
+  for (const char* order : {"widened", "doubled"}) {
+    SetIndex({order});
+    EXPECT_EQ(WalkForward(), byName) << order;
+    EXPECT_EQ(WalkBackward(), byName) << order;
+    // The order finds the current record by its key, sized as the file's.
+    SetOrder(v_.number(0));
+    area_goto(0, byName[10]);
+    SetOrder(v_.number(1));
+    EXPECT_EQ(Recno(), byName[10]) << order;
+    EXPECT_EQ(skip_next_visible(0), 0);
+    EXPECT_EQ(Recno(), byName[11]) << order;
+    Seek(v_.text(Raw(0, "NAME")));
+    EXPECT_EQ(Current()->found, 1) << order;
+  }
+}
+
+TEST_F(Orders, ChangesAreRefusedWhileOrdersAreOpenAndNothingChanges) {
+  Use(0, "people.dbf");
+  SetIndex({"byname"});
+  area_goto(0, 3);
+  std::string record = Record(0);
+  uint32_t count = Current()->header.recordCount;
+  EXPECT_EQ(Fails([&] { Put(0, "NAME", v_.text("ZED")); }), "ERROR R0002: [internal]: index update");
+  EXPECT_EQ(Fails([&] { dbf_methods().AppendBlank(0); }), "ERROR R0002: [internal]: index update");
+  area_goto(0, 3);
+  EXPECT_EQ(Record(0), record);
+  EXPECT_EQ(Current()->header.recordCount, count);
+  // In natural order with the orders closed the table changes again.
+  SetIndex({});
+  Put(0, "NAME", v_.text("ZED"));
+  EXPECT_EQ(Field(0, "NAME"), datatest::hex("ZED     ", 8));
+}
+
 TEST_F(Orders, StepsPastEitherEndOfAnOrder) {
   Use(0, "people.dbf");
   SetIndex({"byname"});

@@ -108,6 +108,10 @@ def main():
                                "entries": entries(people, lambda r: text_key(r["NAME"], 8),
                                                   lambda r: r["AGE"] >= 18)})
     write_index("chain.otx", {"key_length": 8, "key": "NAME", "chain_levels": 25, "entries": by_name})
+    # Key expressions giving texts shorter and longer than the key length.
+    write_index("widened.otx", {"key_length": 10, "key": "NAME",
+                                "entries": entries(people, lambda r: text_key(r["NAME"], 10))})
+    write_index("doubled.otx", {"key_length": 8, "key": "NAME + NAME", "entries": by_name})
     # Numbers under the text signature, in the older little-endian bytes.
     write_index("rawage.otx", {"raw_numbers": True, "key": "AGE",
                                "entries": [[r["AGE"], n] for n, (r, _) in sorted(people.items())]})

@@ -26,6 +26,7 @@
 #include "compiler/symbol_limits.h"
 #include "tests/fuzz/fuzz_run_exit.h"
 #include "tests/tools/module_reader.h"
+#include "tests/fuzz/scratch_dir.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ void record(uint8_t cls, uint32_t, const char*, uint32_t, const char*) {
 Run& run() {
   static Run* r = [] {
     Run* made = new Run;
-    char tmpl[] = "/tmp/zepfuzzXXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    made->dir = tmpl;
+    made->dir = fuzzscratch::dir("sources");
     // Fatal and internal errors print to standard output; libFuzzer reports
     // on standard error.
     compiler::listing_open("/dev/null");

@@ -20,6 +20,7 @@
 #include "data/dbf/dbf_table.h"
 #include "fuzz_areas.h"
 #include "fuzz_vm.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr size_t kMemoUnit = 16;
 using fuzzvm::check;
 
 const std::string& work_dir() {
-  static const std::string dir = fuzzareas::make_scratch_dir("/tmp/zepdbffuzzXXXXXX");
+  static const std::string dir = fuzzscratch::dir("tables");
   return dir;
 }
 

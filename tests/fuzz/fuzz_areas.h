@@ -1,4 +1,4 @@
-// The work areas of a fuzz target: a scratch directory for its files, and a run of the virtual machine with the areas, the macro compiler and the code-block registry ready, closed again after each input.
+// The work areas of a fuzz target: its files, and a run of the virtual machine with the areas, the macro compiler and the code-block registry ready, closed again after each input.
 #pragma once
 #include <stdlib.h>
 
@@ -17,14 +17,6 @@
 #include "vm/set_settings.h"
 
 namespace fuzzareas {
-
-// A directory of its own for the target's files, made on first use from the
-// template ("/tmp/zepdbffuzzXXXXXX").
-inline std::string make_scratch_dir(const char* pattern) {
-  std::string dir = pattern;
-  if (mkdtemp(dir.data()) == nullptr) std::abort();
-  return dir;
-}
 
 inline void write_bytes(const std::string& path, const void* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");

@@ -20,6 +20,7 @@
 #include "data/index/index_search.h"
 #include "data/index/index_update.h"
 #include "data/index/page_cache.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ std::string g_path;
 void setup() {
   arena_init(1500 * 1024);
   set_fault_hook(throw_fault);
-  char name[] = "/tmp/index_fuzzXXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) std::abort();
-  close(fd);
-  g_path = name;
-  std::atexit([] { unlink(g_path.c_str()); });
+  g_path = fuzzscratch::dir("files") + "/order.idx";
 }
 
 // At most as many steps as the file could hold entries, so a damaged tree

@@ -37,6 +37,7 @@
 #include "vm/value_stack.h"
 #include "vm/variable_store.h"
 #include "fuzz_vm.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -114,9 +115,7 @@ std::vector<uint8_t> read_bytes(const std::string& path) {
 Setup& setup() {
   static Setup* s = [] {
     Setup* made = new Setup;
-    char tmpl[] = "/tmp/zepldrfuzzXXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    made->dir = tmpl;
+    made->dir = fuzzscratch::dir("modules");
     made->path = made->dir + "/page.orbsp";
     open_run();
     if (!testmod::write_module(made->path, good_procs())) std::abort();

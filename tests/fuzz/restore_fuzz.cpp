@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "compiler/core/le_bytes.h"
 #include "vm/array_values.h"
@@ -23,6 +24,7 @@
 #include "vm/variable_scopes.h"
 #include "vm/variable_store.h"
 #include "fuzz_vm.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -30,9 +32,7 @@ using fuzzvm::check;
 
 const std::string& file_stem() {
   static std::string* stem = [] {
-    char tmpl[] = "/tmp/zepmemfuzzXXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    return new std::string(std::string(tmpl) + "/f");
+    return new std::string(fuzzscratch::dir("files") + "/f");
   }();
   return *stem;
 }
@@ -67,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoredValue* own = var_symcell(keep, kTagLogical, 1);
   own->logical = 1;
 
-  uint8_t fileItem[64] = {kTagText};
-  std::memcpy(fileItem + 1, name.c_str(), name.size() + 1);
-  VmWord words[3] = {VmWord(data[0] & 2 ? 1 : 0), VmWord(data[0] & 4 ? 1 : 0), item_word(fileItem)};
+  // The file's name as a text item, however deep the working directory.
+  std::vector<uint8_t> fileItem(name.size() + 2, 0);
+  fileItem[0] = kTagText;
+  std::memcpy(fileItem.data() + 1, name.c_str(), name.size() + 1);
+  VmWord words[3] = {VmWord(data[0] & 2 ? 1 : 0), VmWord(data[0] & 4 ? 1 : 0), item_word(fileItem.data())};
   if (setjmp(fuzzvm::end_of_run()) == 0) {
     if ((data[0] & 1) != 0)
       cmd_restore(words);

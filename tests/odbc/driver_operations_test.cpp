@@ -14,6 +14,8 @@ struct Refusal {
   const char* word;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.label; }
+
 WeldCreateRecord kField = {"A", 'C', 10, 0, 0};
 
 std::vector<Refusal> refusals() {

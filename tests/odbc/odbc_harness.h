@@ -202,6 +202,9 @@ enum class Source { kSqlite, kPostgres };
 
 inline const char* source_name(Source s) { return s == Source::kSqlite ? "SQLite" : "PostgreSQL"; }
 
+// The source by name in the test's listing.
+inline void PrintTo(Source s, std::ostream* os) { *os << source_name(s); }
+
 class Sources {
  public:
   static Sources& get() {

@@ -15,6 +15,8 @@ struct Literal {
   const char* literal;
 };
 
+void PrintTo(const Literal& l, std::ostream* os) { *os << l.label; }
+
 int32_t day_code(int year, int month, int day) { return (year - 1) * 372 + (month - 1) * 31 + (day - 1); }
 
 std::vector<Literal> literals() {

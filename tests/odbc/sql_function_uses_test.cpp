@@ -17,6 +17,8 @@ struct WrongUse {
   const char* text;
 };
 
+void PrintTo(const WrongUse& w, std::ostream* os) { *os << w.label; }
+
 std::string chars(size_t n) { return std::string(n, 'x'); }
 
 // Every case runs with no connection on the current area.

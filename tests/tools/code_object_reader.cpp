@@ -2,6 +2,10 @@
 #include "tests/tools/code_object_reader.h"
 
 #include <cstring>
+#include <map>
+
+#include "compiler/core/opcodes.h"
+#include "tests/tools/instruction_walk.h"
 
 namespace testtools {
 namespace {
@@ -27,6 +31,37 @@ std::vector<uint32_t> read_list(const uint8_t* body, uint32_t offset, uint32_t c
 bool is_reference_kind(uint8_t kind) {
   return kind == 11 || kind == 12 || kind == 13 || kind == 15 || kind == 17;
 }
+
+// The data-offset operands of a code, by position, with the code of their
+// instruction; an inline block whose constants went to the enclosing object
+// adds its own at its place in that code.
+class DataOperands : public InstructionVisitor {
+ public:
+  DataOperands(std::map<uint32_t, VmOpcode>* found, uint32_t base, std::string* error)
+      : found_(found), base_(base), error_(error) {}
+
+  bool instruction(const Instruction& in) override {
+    if (in.info->operand1 == OperandKind::kDoff) (*found_)[base_ + in.operand_at[0]] = VmOpcode(in.info->code);
+    if (in.info->operand2 == OperandKind::kDoff) (*found_)[base_ + in.operand_at[1]] = VmOpcode(in.info->code);
+    return true;
+  }
+
+  bool block(const std::vector<uint8_t>& code, uint32_t at, uint32_t length) override {
+    CodeObjectImage inner;
+    std::string why;
+    if (!read_code_object(code.data() + at, length, &inner, &why)) {
+      return fail(error_, "nested object at " + std::to_string(base_ + at) + ": " + why);
+    }
+    if (!inner.embedded) return true;
+    DataOperands nested(found_, base_ + at + kHeader, error_);
+    return walk_code(inner.code, nested, error_);
+  }
+
+ private:
+  std::map<uint32_t, VmOpcode>* found_;
+  uint32_t base_;
+  std::string* error_;
+};
 
 }  // namespace
 
@@ -150,15 +185,19 @@ bool read_code_object(const uint8_t* image, size_t available, CodeObjectImage* o
 }
 
 bool check_references(const CodeObjectImage& obj, std::string* error) {
+  std::map<uint32_t, VmOpcode> operands;
+  DataOperands walk(&operands, 0, error);
+  if (!walk_code(obj.code, walk, error)) return false;
   for (uint32_t position : obj.relocs) {
     if (uint64_t(position) + 4 > obj.code.size()) return fail(error, "relocation past the code");
+    auto found = operands.find(position);
+    if (found == operands.end()) {
+      return fail(error, "relocation at " + std::to_string(position) + " is no data-area operand");
+    }
     uint32_t offset = obj.operand(position);
     if (offset == obj.name || offset == obj.source_name) continue;
-    // A line instruction with a source name (LINESRC8: code, line byte,
-    // offset; LINESRC32: code, line word, offset) addresses a plain text.
-    bool line_source = (position >= 2 && obj.code[position - 2] == 73) ||
-                       (position >= 5 && obj.code[position - 5] == 74);
-    if (line_source) {
+    // A line instruction with a source name addresses a plain text.
+    if (found->second == VmOpcode::LINESRC8 || found->second == VmOpcode::LINESRC32) {
       if (offset >= obj.data.size() || std::memchr(obj.data.data() + offset, 0, obj.data.size() - offset) == nullptr)
         return fail(error, "source name of a line instruction outside the data area");
       continue;

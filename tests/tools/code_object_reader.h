@@ -1,9 +1,10 @@
 // Reads a code object image the way the loader and interpreter see it.
 //
-// Written from the stored format alone (it shares no code with the writer), so
-// tests can check what the compiler produces: a 69-byte little-endian header,
-// then code, source text, data area, relocation, extern and
-// variable-reference lists of u32, and the name pool to the end.
+// Written from the stored format alone (it shares no code with the writer but
+// the instruction table), so tests can check what the compiler produces: a
+// 69-byte little-endian header, then code, source text, data area,
+// relocation, extern and variable-reference lists of u32, and the name pool
+// to the end.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +51,9 @@ struct CodeObjectImage {
 bool read_code_object(const uint8_t* image, size_t available, CodeObjectImage* out,
                       std::string* error);
 
-// Checks the reference lists: every relocation operand lies in the code and
-// names a constant (or the object's own name or source-name text), every
+// Checks the reference lists: the code decodes instruction by instruction,
+// every relocation is the data-area operand of an instruction and names a
+// constant (or the object's own name or source-name text), every
 // extern operand lies in the code, every variable-reference entry names a
 // constant of a reference kind whose name is in the pool.
 bool check_references(const CodeObjectImage& obj, std::string* error);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "compiler/core/opcodes.h"
+#include "tests/tools/instruction_walk.h"
 
 namespace testtools {
 namespace {
@@ -53,31 +54,34 @@ struct Scope {
   std::string indent;
 };
 
-class Disassembler {
+class Disassembler : public InstructionVisitor {
  public:
-  Disassembler(const DisasmOptions& options, std::vector<std::string>* lines, std::string* error)
-      : options_(options), lines_(lines), error_(error) {}
+  Disassembler(const DisasmOptions& options, const Scope& scope, std::vector<std::string>* lines,
+               std::string* error)
+      : options_(options), scope_(scope), lines_(lines), error_(error) {}
 
-  bool run(const std::vector<uint8_t>& code, const Scope& scope);
+  bool run(const std::vector<uint8_t>& code) { return walk_code(code, *this, error_); }
+
+  bool instruction(const Instruction& in) override;
+  bool block(const std::vector<uint8_t>& code, uint32_t at, uint32_t length) override;
 
  private:
   bool fail(const std::string& text) {
     if (error_ != nullptr) *error_ = text;
     return false;
   }
-  std::string data_operand(const Scope& scope, VmOpcode op, uint32_t offset) const;
+  std::string data_operand(VmOpcode op, uint32_t offset) const;
   std::string extern_name(uint32_t index) const;
-  bool nested_block(const std::vector<uint8_t>& code, uint32_t at, uint32_t length,
-                    const Scope& scope);
 
   const DisasmOptions& options_;
+  const Scope& scope_;
   std::vector<std::string>* lines_;
   std::string* error_;
 };
 
-std::string Disassembler::data_operand(const Scope& scope, VmOpcode op, uint32_t offset) const {
-  std::string out = options_.data_offsets ? "@" + std::to_string(offset) + " " : "";
-  const CodeObjectImage& owner = *scope.data;
+std::string Disassembler::data_operand(VmOpcode op, uint32_t offset) const {
+  std::string out = options_.data_offsets ? std::string("@").append(std::to_string(offset)) + " " : "";
+  const CodeObjectImage& owner = *scope_.data;
   // Line instructions address a plain text: the source name.
   if (op == VmOpcode::LINESRC8 || op == VmOpcode::LINESRC32) {
     if (offset >= owner.data.size()) return out + "?";
@@ -92,11 +96,45 @@ std::string Disassembler::data_operand(const Scope& scope, VmOpcode op, uint32_t
 std::string Disassembler::extern_name(uint32_t index) const {
   const std::vector<std::string>* names = options_.extern_names;
   if (names != nullptr && index < names->size()) return (*names)[index];
-  return "#" + std::to_string(index);
+  return std::string("#").append(std::to_string(index));
 }
 
-bool Disassembler::nested_block(const std::vector<uint8_t>& code, uint32_t at, uint32_t length,
-                                const Scope& scope) {
+bool Disassembler::instruction(const Instruction& in) {
+  std::string line = scope_.indent;
+  if (options_.positions) line += std::to_string(in.position) + " ";
+  line += in.info->name;
+  OperandKind kinds[2] = {in.info->operand1, in.info->operand2};
+  for (int i = 0; i < 2; ++i) {
+    if (kinds[i] == OperandKind::kNone) continue;
+    uint32_t at = in.operand_at[i];
+    uint32_t value = in.operand[i];
+    line += ' ';
+    switch (kinds[i]) {
+      case OperandKind::kU8:
+      case OperandKind::kImm32:
+      case OperandKind::kBlock:
+        line += std::to_string(value);
+        break;
+      case OperandKind::kRel:
+        line += std::to_string(int32_t(value)) + " -> " + std::to_string(int64_t(at) + 4 + int32_t(value));
+        break;
+      case OperandKind::kDoff:
+        line += data_operand(static_cast<VmOpcode>(in.info->code), value);
+        if (!listed(scope_.relocs, scope_.reloc_base + at)) line += " [unlisted]";
+        break;
+      case OperandKind::kExt:
+        line += extern_name(value);
+        if (!listed(scope_.externs, scope_.extern_base + at)) line += " [unlisted]";
+        break;
+      case OperandKind::kNone:
+        break;
+    }
+  }
+  lines_->push_back(line);
+  return true;
+}
+
+bool Disassembler::block(const std::vector<uint8_t>& code, uint32_t at, uint32_t length) {
   CodeObjectImage inner;
   std::string why;
   if (!read_code_object(code.data() + at, length, &inner, &why)) {
@@ -104,80 +142,20 @@ bool Disassembler::nested_block(const std::vector<uint8_t>& code, uint32_t at, u
   }
   uint32_t base = at + 69;
   Scope nested;
-  nested.indent = scope.indent + "  ";
+  nested.indent = scope_.indent + "  ";
   // Its externs always joined the enclosing list; its constants did only
   // when it carries no data area of its own.
-  nested.externs = scope.externs;
-  nested.extern_base = scope.extern_base + base;
+  nested.externs = scope_.externs;
+  nested.extern_base = scope_.extern_base + base;
   if (inner.embedded) {
-    nested.data = scope.data;
-    nested.relocs = scope.relocs;
-    nested.reloc_base = scope.reloc_base + base;
-    return run(inner.code, nested);
+    nested.data = scope_.data;
+    nested.relocs = scope_.relocs;
+    nested.reloc_base = scope_.reloc_base + base;
+  } else {
+    nested.data = &inner;
+    nested.relocs = &inner.relocs;
   }
-  nested.data = &inner;
-  nested.relocs = &inner.relocs;
-  return run(inner.code, nested);
-}
-
-bool Disassembler::run(const std::vector<uint8_t>& code, const Scope& scope) {
-  uint32_t pos = 0;
-  while (pos < code.size()) {
-    uint8_t byte = code[pos];
-    const VmOpcodeInfo* info = op_info(byte);
-    if (info == nullptr || op_trap(byte).error != 0) {
-      return fail("invalid code " + std::to_string(byte) + " at " + std::to_string(pos));
-    }
-    std::string line = scope.indent;
-    if (options_.positions) line += std::to_string(pos) + " ";
-    line += info->name;
-    uint32_t at = pos + 1;
-    uint32_t block = 0;
-    for (OperandKind kind : {info->operand1, info->operand2}) {
-      if (kind == OperandKind::kNone) continue;
-      uint32_t size = kind == OperandKind::kU8 ? 1 : 4;
-      if (uint64_t(at) + size > code.size()) {
-        return fail("operand of " + std::string(info->name) + " cut at " + std::to_string(pos));
-      }
-      uint32_t value = size == 1 ? code[at] : u32_at(code.data() + at);
-      line += ' ';
-      switch (kind) {
-        case OperandKind::kU8:
-        case OperandKind::kImm32:
-          line += std::to_string(value);
-          break;
-        case OperandKind::kBlock:
-          line += std::to_string(value);
-          block = value;
-          break;
-        case OperandKind::kRel:
-          line += std::to_string(int32_t(value)) + " -> " +
-                  std::to_string(int64_t(at) + 4 + int32_t(value));
-          break;
-        case OperandKind::kDoff:
-          line += data_operand(scope, static_cast<VmOpcode>(byte), value);
-          if (!listed(scope.relocs, scope.reloc_base + at)) line += " [unlisted]";
-          break;
-        case OperandKind::kExt:
-          line += extern_name(value);
-          if (!listed(scope.externs, scope.extern_base + at)) line += " [unlisted]";
-          break;
-        case OperandKind::kNone:
-          break;
-      }
-      at += size;
-    }
-    lines_->push_back(line);
-    if (info->operand1 == OperandKind::kBlock) {
-      if (uint64_t(at) + block > code.size()) {
-        return fail("block at " + std::to_string(pos) + " runs past the code");
-      }
-      if (!nested_block(code, at, block, scope)) return false;
-      at += block;
-    }
-    pos = at;
-  }
-  return true;
+  return Disassembler(options_, nested, lines_, error_).run(inner.code);
 }
 
 }  // namespace
@@ -217,7 +195,7 @@ std::string describe_constant(const ObjConstant& c) {
     case 19: return "block " + std::to_string(int32_t(u32_at(p.data())));
     default: {
       std::string out = "kind" + std::to_string(c.kind);
-      for (uint8_t b : p) out += " " + std::to_string(b);
+      for (uint8_t b : p) out.append(" ").append(std::to_string(b));
       return out;
     }
   }
@@ -229,8 +207,7 @@ bool disassemble(const CodeObjectImage& obj, const DisasmOptions& options,
   top.data = &obj;
   top.relocs = &obj.relocs;
   top.externs = &obj.externs;
-  Disassembler d(options, lines, error);
-  return d.run(obj.code, top);
+  return Disassembler(options, top, lines, error).run(obj.code);
 }
 
 std::vector<std::string> disassemble_image(const uint8_t* image, size_t size,

@@ -71,6 +71,10 @@ ELSEIF t == "child_loop"
 ELSEIF t == "texts_without_their_end"
   SET INDEX TO unended
   GO BOTTOM
+ELSEIF t == "change_under_an_order"
+  USE changed EXCLUSIVE INDEX changed
+  ? "opened:", LTRIM(STR(RECNO())), TRIM(name)
+  REPLACE name WITH "ZED"
 ENDIF
 ? "not reached"
 %>

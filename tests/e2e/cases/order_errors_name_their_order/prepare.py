@@ -10,6 +10,9 @@ people = t.records_by_id("people.dbf")
 names = [[r["NAME"], n] for n, (r, _) in people.items()]
 sparse = {"key_length": 8, "key": "NAME", "shape": "sparse", "fill": 1, "inner_fill": 1, "entries": names}
 t.index("byname.otx", sparse)
+# A table and order of their own for the request that changes a record.
+shutil.copy("people.dbf", "changed.dbf")
+shutil.copy("byname.otx", "changed.otx")
 for n in range(1, 17):
     t.index("o%d.otx" % n, {"key_length": 8, "key": "NAME", "entries": names})
 os.symlink("byname.otx", "linked.otx")

@@ -1,7 +1,7 @@
 <%
 * Every scope with and without WHILE and FOR, under SET DELETED OFF and ON,
 * through COUNT, DELETE, RECALL and REPLACE, each on a fresh copy of the table
-* standing on record 2.
+* standing on record 2; the oracle judges what each one left.
 FOR d := 1 TO 2
   FOR k := 1 TO 24
     FOR c := 1 TO 4
@@ -239,6 +239,17 @@ IF c == 1
   s := LTRIM(STR(n))
 ENDIF
 ? IIF(deleted, "ON ", "OFF"), LABEL(c, k), s
+* What each run wrote stays for the oracle: the table it changed, or the
+* count it assigned.
+CLOSE ALL
+kept := "r" + IIF(deleted, "1", "0") + LTRIM(STR(c)) + STRZERO(k, 2)
+IF c == 1
+  h := FCREATE(kept + ".txt")
+  FWRITE(h, LTRIM(STR(n)))
+  FCLOSE(h)
+ELSE
+  COPY FILE w.dbf TO (kept + ".dbf")
+ENDIF
 RETURN .T.
 
 FUNCTION LABEL
