@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kTooManyVariables = 94;
 constexpr uint32_t kPoolBytesPerName = 7;
-// The names the hash index is first made for; it grows as names come.
-constexpr uint32_t kFirstHashRoom = 64;
 
 struct Store {
   uint32_t capacity = 0;
@@ -35,7 +33,6 @@ struct Store {
   int32_t levelHead[256];
   int32_t freeHead = -1;
   int hash = -1;
-  uint32_t hashRoom = 0;  // the entries the index is sized for, never fewer than `used`
   // The name being looked up, as hash item 0.
   const char* probe = nullptr;
   uint32_t probeLength = 0;
@@ -82,15 +79,11 @@ void chain_out(int32_t* head, int32_t c) {
 
 [[noreturn]] void too_many() { rt_error_text(kTooManyVariables, "Use WipeVar()"); }
 
-// The hash index over every entry that holds a name, sized for `room`
-// entries (at most the store's capacity): a run with few variables fills
-// and clears few slots.
-void build_hash(uint32_t room) {
-  if (room > st.capacity) room = st.capacity;
+// The hash index over every entry that holds a name.
+void build_hash() {
   if (st.hash >= 0) hidx_free(st.hash);
-  st.hash = hidx_create(room + room / 4, item_compare, item_key);
+  st.hash = hidx_create(st.capacity + st.capacity / 4, item_compare, item_key);
   if (st.hash < 0) rt_error(kErrNoMemory);
-  st.hashRoom = room;
   for (uint32_t i = 1; i <= st.used; ++i)
     if (st.entries[i].name != nullptr && hidx_insert(st.hash, int32_t(i)) < 0) rt_error(kErrNoMemory);
 }
@@ -146,10 +139,7 @@ void var_init(uint32_t n) {
   // out, so a start touches none of the table's memory but the probe's.
   st.entries[0] = {nullptr, -1};
   for (int32_t& head : st.levelHead) head = -1;
-  // An index for the whole capacity must be possible, as the store may fill:
-  // every slot count below the largest is rounded to a prime within it.
-  if (n + n / 4 >= kHidxMaxSlots) rt_error(kErrNoMemory);
-  build_hash(kFirstHashRoom);
+  build_hash();
   text_store_open(n);
   scope_open();
   frame_reset();
@@ -184,10 +174,7 @@ uint32_t var_lookup(const char* name) {
   std::memcpy(at, stored, length + 1);
   st.poolUsed += length + 1;
   st.entries[index] = {at, -1};
-  if (st.used > st.hashRoom)
-    build_hash(2 * st.hashRoom > st.used ? 2 * st.hashRoom : st.used);
-  else if (hidx_insert(st.hash, int32_t(index)) < 0)
-    rt_error(kErrNoMemory);
+  if (hidx_insert(st.hash, int32_t(index)) < 0) rt_error(kErrNoMemory);
   return index * kSymbolStep;
 }
 
@@ -218,7 +205,7 @@ void var_remove(uint32_t id) {
   for (uint32_t i = 1; i <= st.used; ++i)
     if (st.entries[i].name != nullptr && st.entries[i].name > name) st.entries[i].name -= size;
   *e = {nullptr, -1};
-  build_hash(st.hashRoom);
+  build_hash();
 }
 
 SymbolEntry* var_entry(uint32_t id) {
