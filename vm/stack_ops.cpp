@@ -47,11 +47,17 @@ namespace {
 // round again, long past the call (a procedure binds its parameters as it
 // starts).
 constexpr int kHandedCopies = 256;
-std::vector<uint8_t> handedCopies[kHandedCopies];
 int handedNext = 0;
 
+// Made at the first copy and kept to the end of the process, which frees it:
+// a run that hands none, and the end of every run, touch none of it.
+std::vector<uint8_t>* handed_copies() {
+  static std::vector<uint8_t>* copies = new std::vector<uint8_t>[kHandedCopies];
+  return copies;
+}
+
 const uint8_t* handed_copy(const uint8_t* descriptor) {
-  std::vector<uint8_t>& copy = handedCopies[handedNext];
+  std::vector<uint8_t>& copy = handed_copies()[handedNext];
   handedNext = (handedNext + 1) % kHandedCopies;
   copy.assign(descriptor, descriptor + descriptor_size(descriptor));
   return copy.data();
