@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 # Set by `make test` alone: warnings fail the builds it makes.
 WERROR ?=
 
-FUZZ_TARGETS = lexer_fuzz compile_fuzz loader_fuzz dbf_open_fuzz index_fuzz order_walk_fuzz restore_fuzz
+FUZZ_TARGETS = lexer_fuzz compile_fuzz loader_fuzz dbf_open_fuzz index_fuzz order_walk_fuzz restore_fuzz append_text_fuzz
 
 .PHONY: all setup-test configure build serve test clean fuzz-configure fuzz-build fuzz \
   sanitize-configure sanitize-build sanitize-test

@@ -246,17 +246,37 @@ void arena_open(uint32_t kilobytes) { arena_init(size_t(uint64_t(kilobytes) * 10
 
 void arena_close() { arena_done(); }
 
-void* arena_alloc(uint32_t n) {
-  if (n == 0) n = 1;  // no two blocks may share an address
+namespace {
+
+// The first fit for n bytes, or false; a full table fails a request that
+// needs a split, and no later entry is tried.
+bool first_fit(uint32_t n, Position& out) {
   for (uint32_t c = 0; c < arena.chunks; ++c) {
     if (arena.largest[c] < n) continue;
-    Chunk& ch = chunk_at(c);
+    const Chunk& ch = chunk_at(c);
     uint32_t i = 0;
     while (ch.entries[i].used || ch.entries[i].size < n) ++i;
-    ArenaBlock& block = ch.entries[i];
+    if (ch.entries[i].size > n && arena.count == arena.capacity) return false;
+    out = Position{c, i};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool arena_can_alloc(uint32_t n) {
+  Position at;
+  return first_fit(n == 0 ? 1 : n, at);
+}
+
+void* arena_alloc(uint32_t n) {
+  if (n == 0) n = 1;  // no two blocks may share an address
+  Position at;
+  if (first_fit(n, at)) {
+    const uint32_t c = at.chunk, i = at.index;
+    ArenaBlock& block = chunk_at(c).entries[i];
     const uint32_t offset = block.offset, size = block.size;
-    // A full table fails a request that needs a split; no later entry is tried.
-    if (size > n && arena.count == arena.capacity) return nullptr;
     block.used = 1;
     block.size = n;
     bool split = size > n && insert_free(Position{c, i + 1}, ArenaBlock{0, offset + n, size - n});
@@ -333,6 +353,11 @@ void* vm_alloc(uint32_t count, uint32_t size) {
   uint64_t bytes = uint64_t(count) * size;
   if (bytes >= kVmAllocLimit) return nullptr;
   return arena_trypara(uint32_t(bytes / kParagraph + 1));
+}
+
+bool vm_can_alloc(uint32_t count, uint32_t size) {
+  uint64_t bytes = uint64_t(count) * size;
+  return bytes < kVmAllocLimit && arena_can_alloc(uint32_t(bytes / kParagraph + 1) * kParagraph);
 }
 
 uint32_t arena_offset(const void* p) {

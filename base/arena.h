@@ -61,6 +61,10 @@ uint32_t lib_bigfree();
 // count x size / 16 + 1 paragraphs, so every block is 1 to 16 bytes larger
 // than asked for.
 void* vm_alloc(uint32_t count, uint32_t size);
+// Whether arena_alloc(n) / vm_alloc(count, size) would hand out a block
+// now; nothing changes.
+bool arena_can_alloc(uint32_t n);
+bool vm_can_alloc(uint32_t count, uint32_t size);
 
 // Arena addresses kept in 32-bit fields. The no-offset value stands for null.
 inline constexpr uint32_t kArenaNoOffset = 0xFFFFFFFFu;

@@ -46,6 +46,18 @@ std::string base_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file a resolved name stands for: a symbolic link's final target, so a
+// file published over a link replaces the file it leads to, not the link.
+std::string final_path(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
 // O_TMPFILE is refused by file systems that lack it in one of these ways.
 bool tmpfile_unsupported(int e) { return e == EOPNOTSUPP || e == EISDIR || e == EINVAL; }
 
@@ -114,6 +126,7 @@ int make_pending_file(std::string_view target, std::string& tempName, uint32_t* 
     fail(err, kInvalidName);
     return -1;
   }
+  path = final_path(path);
   std::string dir = directory_of(path);
   std::string pattern = dir + "/." + base_of(path) + ".XXXXXX";
   bool named;
@@ -136,6 +149,7 @@ bool publish_pending_file(int fd, const std::string& tempName, std::string_view 
                           uint32_t* err) {
   std::string dst;
   if (target.empty() || !resolve_name(target, dst)) return fail(err, kInvalidName);
+  dst = final_path(dst);
   struct stat st;
   bool exists = ::lstat(dst.c_str(), &st) == 0;
   if (exists && !replace) return fail(err, kFileExists);

@@ -23,6 +23,9 @@ int make_unnamed_file(std::string_view dir, uint32_t* err);
 // temporary file.
 int make_pending_file(std::string_view target, std::string& tempName, uint32_t* err);
 
+// A name that is a symbolic link stands for the file it leads to: the
+// pending file is made beside that file and published over it.
+//
 // Gives the complete file its name: a new name is linked (an existing one is
 // never replaced by a new file: 80); an existing target, found in any case,
 // is replaced in one step (linked under a unique temporary name, then renamed

@@ -50,7 +50,7 @@ const char* env_value(const std::string& name) {
 // (AT for _AT, DATE for _DATE): exactly, never as an abbreviation.
 bool written_name(const std::string& name) {
   for (int row = 0; row < kProtoRows; ++row) {
-    const char* written = kProtoTable[row].user_name;
+    const char* written = proto_row(row).user_name;
     if (written != nullptr && name == written) return true;
   }
   return false;

@@ -16,6 +16,11 @@ function(zep_library target)
     add_library(${target} INTERFACE)
   endif()
   get_target_property(kind ${target} TYPE)
+  if(NOT kind STREQUAL "INTERFACE_LIBRARY")
+    # A section a function and an object, so a program can lay out what a
+    # request uses together (zep_program_layout).
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
   if(kind STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     if(ARG_DEPS)
@@ -90,6 +95,52 @@ function(zep_program_runtime target)
   add_test(NAME program_libraries.${target}
            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/program_libraries.py
                    $<TARGET_FILE:${target}> ${static})
+endfunction()
+
+# zep_program_layout(<target> RUN server|compiler PAGE <page> [COMPILER <zeporb target>])
+# Lays out the program's code and data by what one request uses, so a run
+# touches few pages: a first link of the same objects (<target>_first, with a
+# link map) runs once under valgrind on the page, served from the cache by
+# zepserver (RUN server, the page compiled by COMPILER) or compiled by zeporb
+# (RUN compiler), and <target> is linked with the linker script that
+# program_layout.py writes from that run. Without valgrind, and in sanitizer
+# builds, the program keeps the linker's own layout. Call it after
+# zep_program_runtime, whose link options the first link shares.
+find_program(ZEP_VALGRIND valgrind)
+function(zep_program_layout target)
+  cmake_parse_arguments(ARG "" "RUN;PAGE;COMPILER" "" ${ARGN})
+  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  if("${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=" OR NOT ZEP_VALGRIND)
+    return()
+  endif()
+  set(first ${target}_first)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  get_target_property(options ${target} LINK_OPTIONS)
+  if(NOT options)
+    set(options)
+  endif()
+  add_executable(${first} ${sources})
+  target_compile_options(${first} PRIVATE -ffunction-sections -fdata-sections)
+  target_link_libraries(${first} PRIVATE ${libraries})
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${first}.map)
+  target_link_options(${first} PRIVATE ${options} -Wl,-Map=${map})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_layout.ld)
+  set(compiler ${first})
+  if(ARG_COMPILER)
+    set(compiler ${ARG_COMPILER})
+  endif()
+  add_custom_command(OUTPUT ${script}
+                     COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/cmake/program_layout.py
+                             --program $<TARGET_FILE:${first}> --map ${map} --out ${script}
+                             --run ${ARG_RUN} --page ${ARG_PAGE} --compiler $<TARGET_FILE:${compiler}>
+                             --valgrind ${ZEP_VALGRIND}
+                     DEPENDS ${first} ${compiler} ${ARG_PAGE} ${PROJECT_SOURCE_DIR}/cmake/program_layout.py
+                     COMMENT "Laying out ${target} by what a request uses")
+  add_custom_target(${target}_layout DEPENDS ${script})
+  add_dependencies(${target} ${target}_layout)
+  target_link_options(${target} PRIVATE -Wl,-T,${script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
 
 # zep_loadable_library(<target> ENTRY <symbol> SOURCES <files>... [OUTPUT_DIRECTORY <dir>]

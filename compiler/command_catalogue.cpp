@@ -254,7 +254,7 @@ constexpr CommandRow kRows[] = {
      "ON { field:k#=E [( ( ASCENDING:a# | /A:a# ) | ( DESCENDING:d# | /D:d# ) )] "
      "[( IGNORECASE:c# | /C:c# )] }*10 [TO word:to] [FOR block:for] [WHILE block:while]",
      "CF while for %scope(\"\") area to "
-     "EACH k k# a#|d# ? .T. : .F. c# ? .T. : .F. END CALL CMD_SORT",
+     "EACH k k# d# ? .T. : .F. c# ? .T. : .F. END CALL CMD_SORT",
      kArg},
 
     {"STATIC", DECLARE_SYNTAX, DECLARE_VALUES "STATICS CALL CMD_STATIC REPEAT", kArg},

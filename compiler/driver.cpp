@@ -175,7 +175,7 @@ int compile_main(int argc, const char* const* argv) {
 
   ext_init(extern_offsets.get(), kExternNames, extern_pool.get(), kExternPoolSize);
   ow_limits(kMaxModuleProcedures, kWriteBufferSize);
-  if (proto_init(kProtoTable, kCommandRoutineTable)) fatal_exit("insufficient working memory");
+  if (proto_init()) fatal_exit("insufficient working memory");
   SavedOptions saved{ctx.default_procedure_flags, ctx.procedure_flags, ctx.extended_names};
   listing_put("\n");
 

@@ -21,13 +21,25 @@
 #include "data/commands/structure_queries.h"
 #include "data/commands/table_file_commands.h"
 #include "data/drivers/driver_load.h"
-#include "data/sort_command.h"
+#include "data/transfers/append_from.h"
+#include "data/transfers/copy_fields.h"
+#include "data/transfers/copy_to.h"
+#include "data/transfers/join_command.h"
+#include "data/transfers/sort_command.h"
+#include "data/transfers/total_command.h"
+#include "data/transfers/update_command.h"
 #include "vm/routine_table.h"
 
 namespace {
 
 constexpr RoutineTableEntry kDataRoutines[] = {
     {"CMD_SORT", cmd_sort},
+    {"CMD_APPNDFRM", cmd_appndfrm},
+    {"CMD_COPYTO", cmd_copyto},
+    {"CMD_COPYF", cmd_copyf},
+    {"CMD_TOTAL", cmd_total},
+    {"CMD_JOIN", cmd_join},
+    {"CMD_UPDATE", cmd_update},
     {"KVN_GETAREAX", kvn_getareax},
     {"KVN_PSHTMPSEL", kvn_pshtmpsel},
     {"KVN_POPTMPSEL", kvn_poptmpsel},

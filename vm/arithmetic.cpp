@@ -23,10 +23,6 @@ constexpr ArithRow kRows[] = {
     {'^', kResolveBorrow}, {'%', kResolveBorrow}, {'|', 0},
 };
 
-// Integers add as integers while the sum stays below this.
-constexpr uint32_t kIntegerSumLimit = 32768;
-constexpr uint32_t kIntegerMax = 65535;
-
 bool both(const StackItem* l, const StackItem* r, uint8_t kind) { return l->kind == kind && r->kind == kind; }
 
 // Days to move a date by: a double truncated, kept within 32 bits.
@@ -53,29 +49,6 @@ bool date_arith(StackItem* l, const StackItem* r, char op) {
   date_adddays(moved, l->date, op == '+' ? days : days == INT32_MIN ? INT32_MAX : -days);
   for (int i = 0; i < 8; ++i) l->date[i] = moved[i];
   return true;
-}
-
-void number_arith(ArithOp op, StackItem* l, const StackItem* r) {
-  bool integers = item_is_integer(l) && item_is_integer(r);
-  uint32_t a = l->number.integer, b = r->number.integer;
-  double x = item_number(l), y = item_number(r);
-  switch (op) {
-    case ArithOp::kAdd:
-      if (integers && a + b < kIntegerSumLimit) return item_setinteger(l, a + b);
-      return item_setdouble(l, x + y);
-    case ArithOp::kSub:
-      if (integers && a > b) return item_setinteger(l, a - b);
-      return item_setdouble(l, x - y);
-    case ArithOp::kMul:
-      if (integers && a * b <= kIntegerMax) return item_setinteger(l, a * b);
-      return item_setdouble(l, x * y);
-    case ArithOp::kDiv:
-      if (integers && b != 0 && a % b == 0) return item_setinteger(l, a / b);
-      return item_setdouble(l, x / y);
-    case ArithOp::kExp: return item_setdouble(l, os::power(x, y));
-    case ArithOp::kRem: return item_setdouble(l, os::truncated_remainder(x, y));
-    case ArithOp::kUnv: return;
-  }
 }
 
 // A value that is not a text becomes its display text.
@@ -107,7 +80,7 @@ void arith_apply(ArithOp op, StackItem* l, StackItem* r) {
       break;
   }
   if (!both(l, r, kItemNumber)) type_conflict(l, symbol, r);
-  number_arith(op, l, r);
+  l->number = num_apply(op, l->number, r->number);
 }
 
 void arith_op(ArithOp op) {

@@ -8,9 +8,8 @@
 #include <cstdint>
 
 #include "vm/call_convention.h"
+#include "vm/number_rules.h"
 #include "vm/value.h"
-
-enum class ArithOp : uint8_t { kAdd, kSub, kMul, kDiv, kExp, kRem, kUnv };
 
 struct ArithRow {
   char symbol;        // in type-conflict operands

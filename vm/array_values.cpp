@@ -86,20 +86,6 @@ ArrayDesc* arr_copy(const ArrayDesc* from) {
   return a;
 }
 
-StoredValue* arr_at(ArrayDesc* a, uint32_t index) {
-  return reinterpret_cast<StoredValue*>(reinterpret_cast<uint8_t*>(a->elements) + a->offsets[index]);
-}
-
-int64_t arr_index(const ArrayDesc* a, uint32_t n, const uint8_t* subscripts) {
-  int64_t index = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t s = le_get32(subscripts + 4 * i);
-    if (s >= a->dim[i].size) return -1;
-    index += int64_t(s) * a->dim[i].stride;
-  }
-  return index;
-}
-
 int arr_reshape(StoredValue* v, uint32_t dim, uint32_t n) {
   ArrayDesc* old = v->array;
   if (old->dim[dim].size == n) return 0;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/core/le_bytes.h"
 #include "vm/call_convention.h"
 #include "vm/stored_value.h"
 
@@ -39,10 +40,20 @@ ArrayDesc* arr_empty();
 // A deep copy of the same shape.
 ArrayDesc* arr_copy(const ArrayDesc* a);
 // Element `index` in row-major order.
-StoredValue* arr_at(ArrayDesc* a, uint32_t index);
+inline StoredValue* arr_at(ArrayDesc* a, uint32_t index) {
+  return reinterpret_cast<StoredValue*>(reinterpret_cast<uint8_t*>(a->elements) + a->offsets[index]);
+}
 // The row-major index of n 0-based subscripts (little-endian u32s), or -1
 // when one lies beyond its dimension. n must not exceed the dimensions.
-int64_t arr_index(const ArrayDesc* a, uint32_t n, const uint8_t* subscripts);
+inline int64_t arr_index(const ArrayDesc* a, uint32_t n, const uint8_t* subscripts) {
+  int64_t index = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t s = le_get32(subscripts + 4 * i);
+    if (s >= a->dim[i].size) return -1;
+    index += int64_t(s) * a->dim[i].stride;
+  }
+  return index;
+}
 
 // Gives dimension `dim` (0-based) of the array that `v` holds n elements:
 // elements at positions both shapes have are moved, new positions get the

@@ -34,9 +34,11 @@ struct Slot {
   uint32_t uses = 0;
 };
 
+// The count before the slots, so a run that uses few slots touches only the
+// start of the table.
 struct Registry {
-  Slot slots[kBlockSlots];
   int used = 0;  // slots ever used
+  Slot slots[kBlockSlots];
 };
 
 Registry reg;
@@ -124,7 +126,8 @@ void run_once_init(const uint8_t* object) { cob_runonce(object); }
 }  // namespace
 
 void cob_open() {
-  for (Slot& s : reg.slots) s = Slot();
+  // Slots past `used` were never handed out: they are as the program began.
+  for (int i = 0; i < reg.used; ++i) reg.slots[i] = Slot();
   reg.used = 0;
   decl_set_runonce(run_once_init);
 }

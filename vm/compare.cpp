@@ -5,6 +5,7 @@
 
 #include "compiler/core/opcodes.h"
 #include "vm/interpreter.h"
+#include "vm/number_rules.h"
 #include "vm/operands.h"
 #include "vm/set_settings.h"
 #include "vm/stack_ops.h"
@@ -32,9 +33,7 @@ int value_order(const StackItem* l, const StackItem* r) {
   if (l->kind == r->kind) {
     switch (l->kind) {
       case kItemLogical: return order(l->logical != 0, r->logical != 0);
-      case kItemNumber:
-        if (item_is_integer(l) && item_is_integer(r)) return order(l->number.integer, r->number.integer);
-        return order(item_number(l), item_number(r));
+      case kItemNumber: return num_order(l->number, r->number);
       case kItemDate:
         if (empty_date_pair(l->date, r->date)) return 0;
         return order(std::memcmp(l->date, r->date, 8), 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vm/day_numbers.h"
+#include "vm/number_rules.h"
 #include "vm/operands.h"
 #include "vm/run_error.h"
 #include "vm/store_access.h"
@@ -41,21 +42,15 @@ void resolve(StackItem* item, uint8_t flags) {
 bool step(StoredScalar& v, bool up) {
   switch (v.type) {
     case kTagByte:
-    case kTagWord: {
-      uint32_t n = v.integer;
-      uint32_t top = v.type == kTagByte ? 255 : 65535;
-      if (!up && n == 0) {
-        v = {kTagDouble, 0, -1.0, {}};
-      } else if (up && n + 1 >= top) {
-        // 254 and 255 (65534 and 65535) step into the next wider type.
-        v = v.type == kTagByte ? StoredScalar{kTagWord, uint16_t(n + 1), 0, {}}
-                               : StoredScalar{kTagDouble, 0, double(n + 1), {}};
-      } else {
-        v.integer = uint16_t(up ? n + 1 : n - 1);
-      }
+    case kTagWord:
+    case kTagDouble: {
+      StoredNumber n = {v.type, v.integer, v.real};
+      num_step(n, up);
+      v.type = n.type;
+      v.integer = n.integer;
+      v.real = n.real;
       return true;
     }
-    case kTagDouble: v.real += up ? 1.0 : -1.0; return true;
     case kTagDate: {
       char next[8];
       date_adddays(next, v.date, up ? 1 : -1);
@@ -80,7 +75,12 @@ void push_scalar(const StoredScalar& v) {
 
 }  // namespace
 
-void store_set_access(const StoreAccess& a) { access = a; }
+bool storeAccessOwn = false;
+
+void store_set_access(const StoreAccess& a, bool storeOwn) {
+  access = a;
+  storeAccessOwn = storeOwn;
+}
 const StoreAccess& store_access() { return access; }
 
 void compound_op(ArithOp op) {
@@ -106,7 +106,7 @@ void compound_op(ArithOp op) {
 void step_op(bool up, StepResult result) {
   StackItem* item = reference_on_top();
   const uint8_t* descriptor = item->ref.descriptor;
-  StoredScalar value;
+  StoredScalar value{};
   if (access.get_scalar == nullptr) missing("get_scalar");
   if (access.put_scalar == nullptr) missing("put_scalar");
   if (!access.get_scalar(descriptor, &value)) rt_error(kErrUndefined, descriptor);

@@ -82,6 +82,8 @@ bool twelve_hour(const SetSettings& s) { return s.Flag(kSetHours) == 12; }
 
 bool date_is_empty(const char* ymd) { return ymd[6] == ' ' || (ymd[6] == '0' && ymd[7] == '0'); }
 
+const char* date_key_form(const char* ymd) { return date_is_empty(ymd) ? "        " : ymd; }
+
 DateText date_ymd2str(int year, int month, int day) {
   DateText d;
   put2(d.ymd, year / 100);

@@ -31,6 +31,9 @@ inline constexpr int32_t kSecondsPerDay = 86400;
 
 // A date's day is "00" or blank.
 bool date_is_empty(const char* ymd);
+// The form a date takes as an index key: its eight digits, or eight blanks
+// for the empty date in any of its forms, as tables store it.
+const char* date_key_form(const char* ymd);
 // The eight digits of a year, month and day (each written with its last
 // four or two digits).
 DateText date_ymd2str(int year, int month, int day);

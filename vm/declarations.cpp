@@ -151,6 +151,20 @@ void bind_one(const uint8_t* name, uint32_t index, VmWord flags, VmWord word) {
       if (var_alias(name, arg) < 0) var_hidesym(id);
       return;
     case kTagStackItem:
+      if (const StackItem* item = as_stack_item(arg); item->kind == kItemNumber) {
+        // A number, the commonest argument: assigned as stk_assignto would
+        // assign it, without going through the assignment's cases.
+        ItemNumber n = item->number;
+        var_hidesym(id);
+        tmpitem_forget(as_stack_item(arg));
+        if (n.form == kFormInteger)
+          var_symcell(id, kTagWord, 2)->word = n.integer;
+        else
+          var_symcell(id, kTagDouble, 8)->number = n.real;
+        item_free(as_stack_item(arg));
+        return;
+      }
+      [[fallthrough]];
     case kTagBlock: {
       uint8_t descriptor[5] = {kTagVariable};
       le_put32(descriptor + 1, id);

@@ -1,8 +1,11 @@
 // The table of run-time errors, in the order the system keeps it.
 #include "vm/error_texts.h"
 
+#include "base/packed_texts.h"
+
 namespace {
 
+// The rows as written; the program holds them packed (below).
 constexpr ErrorEntry kErrors[] = {
     {2, "[internal]", false},
     {4, "invalid parameter type", true},
@@ -132,8 +135,38 @@ constexpr ErrorEntry kErrors[] = {
     {0, nullptr, false},
 };
 
-const ErrorEntry* find(int code) {
-  for (const ErrorEntry* e = kErrors; e->text != nullptr; ++e)
+constexpr int kErrorRows = int(sizeof kErrors / sizeof kErrors[0]) - 1;
+
+// The rows packed when the program is built: the texts in one block, each
+// row holding where its text begins.
+struct PackedRow {
+  int32_t code;
+  uint16_t text;
+  bool offered;
+};
+
+constexpr size_t kTextBytes = [] {
+  size_t n = 1;
+  for (const ErrorEntry& e : kErrors) n += packed_bytes(e.text);
+  return n;
+}();
+
+struct PackedErrors {
+  PackedTexts<kTextBytes> texts;
+  PackedRow rows[kErrorRows + 1] = {};
+};
+
+constexpr PackedErrors pack_errors() {
+  PackedErrors packed;
+  for (int i = 0; i <= kErrorRows; ++i)
+    packed.rows[i] = {kErrors[i].code, packed.texts.add(kErrors[i].text), kErrors[i].offered};
+  return packed;
+}
+
+constexpr PackedErrors kPacked = pack_errors();
+
+const PackedRow* find(int code) {
+  for (const PackedRow* e = kPacked.rows; e->text != 0; ++e)
     if (e->code == code) return e;
   return nullptr;
 }
@@ -141,15 +174,19 @@ const ErrorEntry* find(int code) {
 }  // namespace
 
 const char* rt_errtext(int code) {
-  const ErrorEntry* e = find(code);
-  return e != nullptr ? e->text : kErrors[0].text;
+  const PackedRow* e = find(code);
+  return kPacked.texts.at(e != nullptr ? e->text : kPacked.rows[0].text);
 }
 
 bool rt_offered(int code) {
   // Only the internal errors are kept from the program; a code outside the
   // table is not one of them.
-  const ErrorEntry* e = find(code);
+  const PackedRow* e = find(code);
   return e != nullptr ? e->offered : true;
 }
 
-const ErrorEntry* rt_errtable() { return kErrors; }
+ErrorEntry rt_errrow(int row) {
+  if (row < 0 || row > kErrorRows) row = kErrorRows;
+  const PackedRow& e = kPacked.rows[row];
+  return {e.code, kPacked.texts.at(e.text), e.offered};
+}

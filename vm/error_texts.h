@@ -12,5 +12,6 @@ struct ErrorEntry {
 const char* rt_errtext(int code);
 // Whether an error of this code is offered to USERERROR (the internal ones are not).
 bool rt_offered(int code);
-// The table, in its order, ended by a row whose text is null.
-const ErrorEntry* rt_errtable();
+// Row `row` of the table, in its order; any row past the last is the end
+// row, whose text is null.
+ErrorEntry rt_errrow(int row);

@@ -16,8 +16,6 @@
 
 namespace {
 
-uint8_t condition = 0;
-const uint8_t* runningBase = nullptr;
 
 // The routine-table rows of the evaluator operations that run from their
 // own codes: 30 and 32 to 63, in code order.
@@ -52,13 +50,18 @@ VmRoutine hooked(VmRoutine (*hook)(uint32_t), uint32_t value) {
 
 }  // namespace
 
-uint8_t vm_condition() { return condition; }
-void vm_setcondition(uint8_t c) { condition = c; }
+uint8_t vmCondition = 0;
+const uint8_t* vmRunningBase = nullptr;
+
+int vm_eval_row(uint8_t code) {
+  if (code == uint8_t(VmOpcode::STNDX_KXRPN)) return kEvalRows[0];
+  if (code < uint8_t(VmOpcode::EXPNDMC_KXRPN) || code > uint8_t(VmOpcode::CMPZR_KXRPN)) return -1;
+  return kEvalRows[code - 30];
+}
 
 void vm_interp(const uint8_t* code, const uint8_t* base) {
   const uint8_t* pc = code;
-  const uint8_t* outerBase = runningBase;
-  runningBase = base;
+  const uint8_t* outerBase = vm_enter_database(base);
   for (;;) {
     uint8_t op = *pc;
     switch (op) {
@@ -93,7 +96,7 @@ void vm_interp(const uint8_t* code, const uint8_t* base) {
         pc += 5 + u32_at(pc + 1);
         break;
       case 9:  // RET
-        runningBase = outerBase;
+        vm_leave_database(outerBase);
         return;
       case 10: {  // CALLV: the routine sees the code pointer standing on the operand
         VmRoutine routine = rtn_callable(u32_at(pc + 1));
@@ -144,7 +147,7 @@ void vm_interp(const uint8_t* code, const uint8_t* base) {
         pc += 5 + rel_at(pc + 1);
         break;
       case 65: case 66: case 67: case 68: case 69: case 70:
-        pc += op_jump_taken(VmOpcode(op), condition) ? 5 + rel_at(pc + 1) : 5;
+        pc += op_jump_taken(VmOpcode(op), vmCondition) ? 5 + rel_at(pc + 1) : 5;
         break;
       case 71:  // LINE8
         stlinfod(pc[1]);
@@ -186,7 +189,6 @@ void vm_interp(const uint8_t* code, const uint8_t* base) {
   }
 }
 
-const uint8_t* vm_database() { return runningBase; }
 
 void vm_runcode(const uint8_t* object) {
   CodeObjectHeader h = obj_read_header(object);

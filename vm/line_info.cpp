@@ -7,36 +7,14 @@
 
 namespace {
 
-LineInfo info = {0, "", "", 0, 0};
-DbgCallback lineCallback = nullptr;
 DbgCallback breakCallback = nullptr;
 
 }  // namespace
 
-void linfo_reset() { info = {0, "", "", 0, 0}; }
+LineInfo lineInfo = {0, "", "", 0, 0};
+DbgCallback dbgLineCallback = nullptr;
 
-const LineInfo& linfo_current() { return info; }
-
-void linfo_restore(const LineInfo& saved) { info = saved; }
-
-void linfo_set(uint32_t line, const char* name, uint8_t step) {
-  info.line = line;
-  info.source = name;
-  info.procSource = name;
-  info.step = step;
-}
-
-void stlinfod(uint32_t line) {
-  info.line = line;
-  info.source = info.procSource;
-  dbg_linehook(line);
-}
-
-void stlinfon(uint32_t line, const char* name) {
-  info.line = line;
-  info.source = name;
-  dbg_linehook(line);
-}
+void linfo_reset() { lineInfo = {0, "", "", 0, 0}; }
 
 VmWord stlinfod_kxlinfo(const VmWord* words) {
   stlinfod(uint32_t(words[0]));
@@ -49,39 +27,39 @@ VmWord stlinfon_kxlinfo(const VmWord* words) {
 }
 
 VmWord gtlinfo_kxlinfo(const VmWord* words) {
-  *reinterpret_cast<uint32_t*>(words[0]) = info.line;
-  *reinterpret_cast<const char**>(words[1]) = info.line != 0 ? info.source : "";
-  *reinterpret_cast<uint8_t*>(words[2]) = info.step;
+  *reinterpret_cast<uint32_t*>(words[0]) = lineInfo.line;
+  *reinterpret_cast<const char**>(words[1]) = lineInfo.line != 0 ? lineInfo.source : "";
+  *reinterpret_cast<uint8_t*>(words[2]) = lineInfo.step;
   return 0;
 }
 
 void dbg_sethooks(DbgCallback onLine, DbgCallback onBreak) {
-  lineCallback = onLine;
+  dbgLineCallback = onLine;
   breakCallback = onBreak;
 }
 
-void dbg_break() { info.breakPending = 1; }
+void dbg_break() { lineInfo.breakPending = 1; }
 
 void dbg_linestep() {
-  info.step = 1;
-  dbg_linehook(info.line);
+  lineInfo.step = 1;
+  dbg_linehook(lineInfo.line);
 }
 
 void dbg_linehook(uint32_t line) {
-  if (lineCallback == nullptr) return;
+  if (dbgLineCallback == nullptr) return;
   uint8_t answer;
-  if (info.step) {
-    info.step = 0;
-    answer = breakCallback ? breakCallback(info.source, line) : 0;
-  } else if (info.breakPending) {
-    info.breakPending = 0;
-    answer = breakCallback ? breakCallback(info.source, line) : 0;
+  if (lineInfo.step) {
+    lineInfo.step = 0;
+    answer = breakCallback ? breakCallback(lineInfo.source, line) : 0;
+  } else if (lineInfo.breakPending) {
+    lineInfo.breakPending = 0;
+    answer = breakCallback ? breakCallback(lineInfo.source, line) : 0;
   } else {
-    answer = lineCallback(info.source, line);
+    answer = dbgLineCallback(lineInfo.source, line);
   }
   switch (answer) {
-    case 1: info.step = 1; break;
-    case 2: info.breakPending = 1; break;
+    case 1: lineInfo.step = 1; break;
+    case 2: lineInfo.breakPending = 1; break;
     case 3: rt_error(kErrInterrupted);
     default: break;
   }

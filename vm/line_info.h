@@ -19,24 +19,46 @@ struct LineInfo {
 
 // Line 0, empty source names, flags clear.
 void linfo_reset();
-const LineInfo& linfo_current();
-void linfo_restore(const LineInfo& saved);
+
+// The debugger's callbacks; each answers a byte: 1 break at the next line,
+// 2 break pending, 3 stop the program (run-time error 95).
+using DbgCallback = uint8_t (*)(const char* source, uint32_t line);
+void dbg_linehook(uint32_t line);
+
+// The record and the line callback, read inline: every statement of
+// compiled code starts with a line instruction.
+extern LineInfo lineInfo;
+extern DbgCallback dbgLineCallback;
+
+// Every call of a module routine saves the record, sets it for the routine
+// and puts it back.
+inline const LineInfo& linfo_current() { return lineInfo; }
+inline void linfo_restore(const LineInfo& saved) { lineInfo = saved; }
 // Line, current and procedure source name, step flag.
-void linfo_set(uint32_t line, const char* name, uint8_t step);
+inline void linfo_set(uint32_t line, const char* name, uint8_t step) {
+  lineInfo.line = line;
+  lineInfo.source = name;
+  lineInfo.procSource = name;
+  lineInfo.step = step;
+}
 
 // A line in the procedure's own source / in another source.
-void stlinfod(uint32_t line);
-void stlinfon(uint32_t line, const char* name);
+inline void stlinfod(uint32_t line) {
+  lineInfo.line = line;
+  lineInfo.source = lineInfo.procSource;
+  if (dbgLineCallback != nullptr) dbg_linehook(line);
+}
+inline void stlinfon(uint32_t line, const char* name) {
+  lineInfo.line = line;
+  lineInfo.source = name;
+  if (dbgLineCallback != nullptr) dbg_linehook(line);
+}
 
 // Routine-table forms: (line), (line, name), (out line, out name, out step).
 VmWord stlinfod_kxlinfo(const VmWord* words);
 VmWord stlinfon_kxlinfo(const VmWord* words);
 VmWord gtlinfo_kxlinfo(const VmWord* words);
 
-// The debugger's callbacks; each answers a byte: 1 break at the next line,
-// 2 break pending, 3 stop the program (run-time error 95).
-using DbgCallback = uint8_t (*)(const char* source, uint32_t line);
 void dbg_sethooks(DbgCallback onLine, DbgCallback onBreak);
 void dbg_break();
 void dbg_linestep();
-void dbg_linehook(uint32_t line);

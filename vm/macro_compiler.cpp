@@ -110,7 +110,7 @@ void start(const char* text, uint32_t length) {
   mac.error = 0;
   mac.error_text.clear();
   if (!mac.prototypes) {
-    if (proto_init(kProtoTable, kCommandRoutineTable)) rt_error_text(kErrNoMemory, "MACRO");
+    if (proto_init()) rt_error_text(kErrNoMemory, "MACRO");
     mac.prototypes = true;
   }
   ext_init(mac.offsets, kMacroMode.extern_names, mac.pool, kMacroMode.extern_pool);

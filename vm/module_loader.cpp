@@ -13,8 +13,10 @@
 #include "compiler/core/hash_index.h"
 #include "compiler/core/le_bytes.h"
 #include "vm/code_check.h"
+#include "vm/decoded_code.h"
 #include "vm/host_context.h"
 #include "vm/line_info.h"
+#include "vm/proc_frames.h"
 #include "vm/routine_linking.h"
 #include "vm/run_error.h"
 #include "vm/run_services.h"
@@ -57,6 +59,7 @@ struct LoadedRoutine {
   uint8_t* code;  // null until read
   uint32_t lastUse;
   uint32_t useCount;
+  const DecodedRoutine* decoded;  // the code's decoded form, or null
 };
 
 // A module file kept open for the run, with its external names.
@@ -428,7 +431,7 @@ int ldr_load_open(int handle, const char* path, int* code, String* message, Dupl
       text.Append(", ");
       text.Append(base_name(pool_text(ldr.modules[r.module].path)));
       text.Append(">");
-      r = {moduleIndex, r.name, le_get32(e + 8), le_get32(e + 4), nullptr, 0, 0};
+      r = {moduleIndex, r.name, le_get32(e + 8), le_get32(e + 4), nullptr, 0, 0, nullptr};
       if (duplicate == nullptr) {
         release(entries);
         *code = kLdrDuplicate;
@@ -449,7 +452,7 @@ int ldr_load_open(int handle, const char* path, int* code, String* message, Dupl
       *code = kLdrFull;
       return 1;
     }
-    ldr.table[ldr.count] = {moduleIndex, uint32_t(nameAt), le_get32(e + 8), le_get32(e + 4), nullptr, 0, 0};
+    ldr.table[ldr.count] = {moduleIndex, uint32_t(nameAt), le_get32(e + 8), le_get32(e + 4), nullptr, 0, 0, nullptr};
     if (hidx_insert(ldr.hash, int32_t(ldr.count)) != int32_t(ldr.count)) rt_error(kErrInternal);
     ++ldr.count;
   }
@@ -494,6 +497,7 @@ uint8_t* ldr_code(int32_t index) {
   r.code = object;
   ldr_bind(object);
   ldr_link(object, index);
+  r.decoded = decoded_build(object);
   return object;
 }
 
@@ -505,6 +509,22 @@ VmWord ldr_tramp(const VmWord* words) {
   runtimeCall = false;
   uint8_t* object = ldr_code(index);
   if (object == nullptr) rt_error_text(kErrNotFound, pool_text(ldr.table[index].name));
+  if (const DecodedRoutine* decoded = ldr.table[index].decoded) {
+    // The header as decoded once; the frames entered directly when they
+    // are the levels.
+    const char* name = decoded->name != nullptr ? decoded->name : pool_text(ldr.table[index].name);
+    bool frames = levels_are_frames();
+    if (frames)
+      frame_open(name, words);
+    else
+      level_enter(name, words, offer);
+    const LineInfo saved = linfo_current();
+    linfo_set(0, decoded->source, 0);
+    if (decoded->kind != kObjRoutine) rt_error(kErrInternal);
+    decoded_run(decoded);
+    linfo_restore(saved);
+    return frames ? item_word(frame_close()) : level_leave();
+  }
   CodeObjectHeader h = obj_read_header(object);
   // The names as the object's data area holds them: they stay while the
   // pool moves.
@@ -542,6 +562,7 @@ void ldr_free() {
   release(ldr.modules);
   release(ldr.table);
   release(ldr.pool);
+  decoded_free_all();
   if (ldr.hash >= 0) hidx_free(ldr.hash);
   ldr = Loader();
   keptIndex = -1;

@@ -46,13 +46,15 @@ const uint8_t* pointer_desc(const uint8_t* value) {
   return item->kind == kItemPointer ? item->desc : nullptr;
 }
 
-// The prototype of the function a routine-table row holds, or null for a
-// row that programs do not call as a function.
-const ProtoEntry* function_prototype(uint32_t row) {
+// The prototype of the function a routine-table row holds; false for a row
+// that programs do not call as a function.
+bool function_prototype(uint32_t row, ProtoEntry* found) {
   RoutineTableEntry entry = rtn_entry(int(row));
-  for (const ProtoEntry* p = kProtoTable; p->routine_name != nullptr; ++p)
-    if (std::strcmp(p->routine_name, entry.name) == 0) return p;
-  return nullptr;
+  for (int i = 0; i < kProtoRows; ++i) {
+    *found = proto_row(i);
+    if (std::strcmp(found->routine_name, entry.name) == 0) return true;
+  }
+  return false;
 }
 
 VmWord api_call(const VmWord* words, bool asList) {
@@ -121,9 +123,9 @@ VmWord call_described(const uint8_t* desc, VmWord flags, const VmWord* args) {
   // The callables registered behind the rows are the machine's own and
   // take the CallFlags word.
   if (target >= uint32_t(kRoutineCount)) return call_argv(routine, flags, flags, args);
-  const ProtoEntry* proto = function_prototype(target);
-  if (proto == nullptr) rt_error_text(kErrInternal, "EXECFN");
-  if ((proto->flags & kProtoCallFlags) != 0) return call_argv(routine, flags, flags, args);
+  ProtoEntry proto;
+  if (!function_prototype(target, &proto)) rt_error_text(kErrInternal, "EXECFN");
+  if ((proto.flags & kProtoCallFlags) != 0) return call_argv(routine, flags, flags, args);
   return api_callv(routine, flags, args);
 }
 

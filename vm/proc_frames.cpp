@@ -11,58 +11,43 @@
 
 namespace {
 
-struct Frames {
-  ProcFrame frames[kFrames + 1];
-  int depth = 0;
-  bool returned = false;
-};
-
-Frames fr;
-
-ProcFrame* current() { return fr.depth > 0 ? &fr.frames[fr.depth - 1] : nullptr; }
+ProcFrame* current() { return framesCore.depth > 0 ? &framesCore.frames[framesCore.depth - 1] : nullptr; }
 
 }  // namespace
 
-void frame_reset() { fr = Frames(); }
+FramesCore framesCore;
+
+void frame_reset() { framesCore = FramesCore(); }
 
 void frame_open(const char* name, const VmWord* block) {
   // The program's error routine may still run from the deepest level.
   int limit = rt_state() != 0 ? kFrames + 1 : kFrames;
-  if (fr.depth >= limit) rt_error_text(kErrInternal, "Phase Overflow");
+  if (framesCore.depth >= limit) rt_error_text(kErrInternal, "Phase Overflow");
   uint8_t count = block != nullptr ? uint8_t(callflags_count(block[0])) : 0;
-  fr.frames[fr.depth++] = {vm_procname(), count, block, nullptr};
+  framesCore.frames[framesCore.depth++] = {vm_procname(), count, block, nullptr};
   vm_set_procname(name);
-  fr.returned = false;
+  framesCore.returned = false;
 }
 
 const char* frame_close() {
-  if (fr.depth == 0) rt_error_text(kErrInternal, "CLOSE_FASE");
+  if (framesCore.depth == 0) rt_error_text(kErrInternal, "CLOSE_FASE");
   scope_close();
-  const char* caller = fr.frames[--fr.depth].callerName;
-  if (!fr.returned) stk_pushfalse();
-  fr.returned = false;
+  const char* caller = framesCore.frames[--framesCore.depth].callerName;
+  if (!framesCore.returned) stk_pushfalse();
+  framesCore.returned = false;
   vm_set_procname(caller);
   return caller;
 }
 
-int frame_depth() { return fr.depth; }
-
 const ProcFrame* frame_at(int level) {
-  return level >= 1 && level <= fr.depth ? &fr.frames[level - 1] : nullptr;
+  return level >= 1 && level <= framesCore.depth ? &framesCore.frames[level - 1] : nullptr;
 }
-
-uint32_t frame_argcount() { return current() != nullptr ? current()->argCount : 0; }
-
-const VmWord* frame_args() { return current() != nullptr ? current()->args : nullptr; }
 
 void frame_setdata(const uint8_t* data) {
   if (current() != nullptr) current()->data = data;
 }
 
 const uint8_t* frame_data() { return current() != nullptr ? current()->data : nullptr; }
-
-void frame_setreturned() { fr.returned = true; }
-bool frame_returned() { return fr.returned; }
 
 VmWord open_fase(const VmWord* words) {
   frame_open(reinterpret_cast<const char*>(words[0]), reinterpret_cast<const VmWord*>(words[1]));

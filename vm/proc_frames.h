@@ -34,19 +34,31 @@ void frame_open(const char* name, const VmWord* block);
 // procedure name again; that name is the result.
 const char* frame_close();
 
-int frame_depth();
+// The frames, visible so that what every call reads compiles inline.
+struct FramesCore {
+  ProcFrame frames[kFrames + 1];
+  int depth = 0;
+  bool returned = false;
+};
+extern FramesCore framesCore;
+
+inline int frame_depth() { return framesCore.depth; }
 // The frame of a level 1..depth, or null.
 const ProcFrame* frame_at(int level);
 // The current level's argument count and block (0 and null at level 0).
-uint32_t frame_argcount();
-const VmWord* frame_args();
+inline uint32_t frame_argcount() {
+  return framesCore.depth > 0 ? framesCore.frames[framesCore.depth - 1].argCount : 0;
+}
+inline const VmWord* frame_args() {
+  return framesCore.depth > 0 ? framesCore.frames[framesCore.depth - 1].args : nullptr;
+}
 
 void frame_setdata(const uint8_t* data);
 const uint8_t* frame_data();
 
 // RETURN sets the flag; the frame's entry and exit clear it.
-void frame_setreturned();
-bool frame_returned();
+inline void frame_setreturned() { framesCore.returned = true; }
+inline bool frame_returned() { return framesCore.returned; }
 
 // Routine-table forms.
 VmWord open_fase(const VmWord* words);    // (name, argument block)

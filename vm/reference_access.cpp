@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vm/fast_paths.h"
 #include "vm/run_error.h"
 #include "vm/stored_value.h"
 #include "vm/value_register.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-FieldHooks fieldHooks = {};
 FieldListQuery fieldList = nullptr;
 ValueRegister& reg = valueRegister;
 
@@ -30,6 +30,8 @@ int fetch_variable(const uint8_t* reference) { return ref_resolve(reference) ? k
 }  // namespace
 
 ValueRegister valueRegister = {};
+FieldHooks fieldHooks = {};
+bool (*fieldNoCurrentTable)() = nullptr;
 
 int64_t number_whole(double d) { return d == d && d > -9.2e18 && d < 9.2e18 ? int64_t(d) : 0; }
 
@@ -40,8 +42,11 @@ void reg_numbers(double d) {
   reg.byte = uint8_t(whole);
 }
 
-void field_set_hooks(const FieldHooks& hooks) { fieldHooks = hooks; }
-const FieldHooks& field_hooks() { return fieldHooks; }
+void field_set_hooks(const FieldHooks& hooks, bool (*noCurrentTable)()) {
+  fieldHooks = hooks;
+  fieldNoCurrentTable = noCurrentTable;
+  fast_calling_out();
+}
 void field_set_list(FieldListQuery query) { fieldList = query; }
 FieldListQuery field_list() { return fieldList; }
 

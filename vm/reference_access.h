@@ -26,8 +26,13 @@ struct FieldHooks {
   char (*type_of)(const char* name, uint8_t area);
 };
 
-void field_set_hooks(const FieldHooks& hooks);
-const FieldHooks& field_hooks();
+// `noCurrentTable`, when given, answers true while the current work area has
+// no table, so that `load` finds no field there by any name.
+void field_set_hooks(const FieldHooks& hooks, bool (*noCurrentTable)() = nullptr);
+// The hooks, read inline by the variable reads of compiled code.
+extern FieldHooks fieldHooks;
+extern bool (*fieldNoCurrentTable)();
+inline const FieldHooks& field_hooks() { return fieldHooks; }
 
 // The field list of a work area, as AFIELDS and MFIELDS show it.
 struct FieldDesc {

@@ -185,7 +185,7 @@ static_assert(all_attached_named(), "an attached handler names no routine");
 // has its own stop-gap so the error can say which routine was called.
 template <int Row>
 VmWord stopgap(const VmWord*) {
-  rt_error_text(kErrInternal, kRoutineNames[Row]);
+  rt_error_text(kErrInternal, routine_name(Row));
 }
 
 template <int... Rows>
@@ -195,12 +195,6 @@ constexpr std::array<VmRoutine, kRoutineCount> make_stopgaps(std::integer_sequen
 
 constexpr std::array<VmRoutine, kRoutineCount> kStopgaps =
     make_stopgaps(std::make_integer_sequence<int, kRoutineCount>{});
-
-constexpr int first_row(std::string_view name) {
-  for (int row = 0; row < kRoutineCount; ++row)
-    if (name == kRoutineNames[row]) return row;
-  return -1;
-}
 
 // The rows in the order of their names, rows of one name in row order: a
 // sorted search keeps building the handlers within what the compiler
@@ -278,7 +272,7 @@ VmRoutine rtn_find(const char* name) {
 
 RoutineTableEntry rtn_entry(int row) {
   if (row < 0 || row >= kRoutineCount) return {"", nullptr};
-  return {kRoutineNames[row], handlers[row]};
+  return {routine_name(row), handlers[row]};
 }
 
 void rtn_attach(const RoutineTableEntry* entries, const int16_t* rows, size_t count) {
@@ -290,7 +284,10 @@ void rtn_attach(const RoutineTableEntry* entries, const int16_t* rows, size_t co
 }
 
 bool rtn_stopgap(int row) {
-  return row >= 0 && row < kRoutineCount && handlers[row] == kStopgaps[first_row(kRoutineNames[row])];
+  if (row < 0 || row >= kRoutineCount) return false;
+  // The stop-gap of a name is its first row's.
+  int first = kTwinRows[row] >= 0 && kTwinRows[row] < row ? kTwinRows[row] : row;
+  return handlers[row] == kStopgaps[first];
 }
 
 uint32_t rtn_register(VmRoutine routine) {

@@ -22,7 +22,6 @@ namespace {
 constexpr uint32_t kOfferedOperandCut = 150;
 
 RtErrorHooks hooks = {};
-int errorState = 0;
 
 [[noreturn]] void default_end() {
   if (host_table() != nullptr) host_flush();
@@ -104,11 +103,11 @@ void rt_set_hooks(const RtErrorHooks& h) { hooks = h; }
 const RtErrorHooks& rt_hooks() { return hooks; }
 
 void rt_install() {
-  errorState = 0;
+  rtErrorState = 0;
   set_fault_hook(fault_to_error);
 }
 
-int rt_state() { return errorState; }
+int rtErrorState = 0;
 
 namespace {
 
@@ -121,19 +120,19 @@ namespace {
   // error it met must not leave the check off for the rest of the run.
   prm_setnullcheck(true);
   const char* errorText = rt_errtext(code);
-  if (errorState == 0 && rt_offered(code)) {
-    errorState = 1;
+  if (rtErrorState == 0 && rt_offered(code)) {
+    rtErrorState = 1;
     if (vm_running() && hooks.usererror != nullptr && err_hook(code, operandText, errorText) == 1) {
       shut_down();
       rt_errexit();
     }
   }
-  if (errorState < 2) {
-    errorState = 2;
+  if (rtErrorState < 2) {
+    rtErrorState = 2;
     shut_down();
   }
-  if (errorState < 3) {
-    errorState = 3;
+  if (rtErrorState < 3) {
+    rtErrorState = 3;
     err_writeblock(code, errorText, operandText);
     rt_errexit();
   }
@@ -169,8 +168,8 @@ void rt_fatal(int code, const char* name) {
 
 void rt_interrupted_now(const char* operand) {
   host_failed();
-  if (errorState < 3) {
-    errorState = 3;
+  if (rtErrorState < 3) {
+    rtErrorState = 3;
     err_writeblock(kErrInterrupted, rt_errtext(kErrInterrupted), operand);
   }
   end_session();

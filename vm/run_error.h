@@ -59,8 +59,10 @@ const RtErrorHooks& rt_hooks();
 // The error state goes back to 0 (the start of a run) and base code's
 // faults become run-time errors.
 void rt_install();
-// 0 at start, 1 offered, 2 shut down, 3 block written.
-int rt_state();
+// 0 at start, 1 offered, 2 shut down, 3 block written; read at every
+// call of a procedure.
+extern int rtErrorState;
+inline int rt_state() { return rtErrorState; }
 
 // Raises error `code` (its low byte selects text and steps) with an operand
 // ValueItem, or none (null, or the absent word -1).

@@ -94,7 +94,12 @@ PictureWriter pictureWriter = nullptr;
 
 }  // namespace
 
-void run_set_levels(const ProcedureLevels& l) { levels = l.enter != nullptr ? l : kStandinLevels; }
+bool levelsAreFrames = false;
+
+void run_set_levels(const ProcedureLevels& l, bool frames) {
+  levels = l.enter != nullptr ? l : kStandinLevels;
+  levelsAreFrames = frames && l.enter != nullptr;
+}
 void run_set_symbols(uint32_t (*lookup)(const char*)) { symbols = lookup != nullptr ? lookup : standin_symbol; }
 void run_set_settings(const RunSettings& s) { settings = s.start != nullptr ? s : kStandinSettings; }
 void run_set_picture_writer(PictureWriter writer) { pictureWriter = writer; }

@@ -48,8 +48,13 @@ struct RunSettings {
 // value's type; a text with an @S width is padded or cut to it.
 using PictureWriter = void (*)(const StackItem* value, const char* picture, uint32_t length, String& out);
 
-// Installing a record with null members puts the stand-in back.
-void run_set_levels(const ProcedureLevels& levels);
+// Installing a record with null members puts the stand-in back. `frames`
+// says that the levels are the procedure frames' own entry and exit
+// (proc_frames.h), which the calls of module routines may then make
+// directly.
+void run_set_levels(const ProcedureLevels& levels, bool frames = false);
+extern bool levelsAreFrames;
+inline bool levels_are_frames() { return levelsAreFrames; }
 void run_set_symbols(uint32_t (*lookup)(const char* name));
 void run_set_settings(const RunSettings& settings);
 void run_set_picture_writer(PictureWriter writer);

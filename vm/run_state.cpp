@@ -10,10 +10,11 @@ namespace {
 VmLinkHooks linkHooks = {};
 char runMode = 0;
 bool running = false;
-const char* procName = nullptr;
 std::string program;
 
 }  // namespace
+
+const char* vmProcName = nullptr;
 
 void vm_set_link_hooks(const VmLinkHooks& hooks) { linkHooks = hooks; }
 const VmLinkHooks& vm_link_hooks() { return linkHooks; }
@@ -27,8 +28,6 @@ void vm_set_running(bool on) { running = on; }
 const char* vm_program() { return program.c_str(); }
 void vm_set_program(const char* path) { program = path != nullptr ? path : ""; }
 
-const char* vm_procname() { return procName; }
-void vm_set_procname(const char* name) { procName = name; }
 
 VmRoutine vm_module_routine(uint32_t index) {
   if (runMode != kRunMode || linkHooks.callidx == nullptr) rt_error_text(kErrInternal, "RUNPSD");

@@ -41,9 +41,11 @@ void vm_set_running(bool running);
 const char* vm_program();
 void vm_set_program(const char* path);
 
-// The name of the current procedure; null when none is set.
-const char* vm_procname();
-void vm_set_procname(const char* name);
+// The name of the current procedure; null when none is set. Read and set
+// at every call, so inline.
+extern const char* vmProcName;
+inline const char* vm_procname() { return vmProcName; }
+inline void vm_set_procname(const char* name) { vmProcName = name; }
 
 // The trampoline of a loaded module routine; outside run mode run-time
 // error 2 "RUNPSD".

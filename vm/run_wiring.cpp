@@ -116,8 +116,8 @@ void put_scalar(const uint8_t* descriptor, const StoredScalar& value) {
 }  // namespace
 
 void run_wire_services() {
-  run_set_levels({enter_level, leave_level, set_level_data});
+  run_set_levels({enter_level, leave_level, set_level_data}, true);
   run_set_symbols(var_lookup);
   run_set_settings({start_settings, read_flag, write_flag, read_text, write_text, read_point});
-  store_set_access({nullptr, assign_value, get_scalar, put_scalar});
+  store_set_access({nullptr, assign_value, get_scalar, put_scalar}, true);
 }

@@ -28,65 +28,7 @@ const uint8_t* word_constant(VmWord word) { return reinterpret_cast<const uint8_
   rt_error_text(kErrArgType, text);
 }
 
-void ldi_op(uint32_t operand) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemNumber;
-  item->number = {kFormInteger, uint16_t(operand), 0};
-}
-
-void ldf_op(const uint8_t* constant) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemNumber;
-  item->number = {kFormDouble, 0, vi_double(constant)};
-}
-
-void ldl_op(uint8_t value) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemLogical;
-  item->logical = value;
-}
-
-void ldc_op(const uint8_t* constant) {
-  if (vi_tag(constant) != kTagText) rpn_error(kRpnType);
-  StackItem* item = rpn_newitem();
-  char* chars = reinterpret_cast<char*>(const_cast<uint8_t*>(constant + 1));
-  item->kind = kItemText;
-  item->text = {0, uint32_t(std::strlen(chars)), -1, 0, chars};
-}
-
-void ldcx_op(const uint8_t* constant) {
-  if (vi_tag(constant) != kTagCounted) rpn_error(kRpnType);
-  StackItem* item = rpn_newitem();
-  item->kind = kItemText;
-  item->text = {0, constant[1], -1, 0, reinterpret_cast<char*>(const_cast<uint8_t*>(constant + 2))};
-}
-
-void ldd_op(const uint8_t* constant) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemDate;
-  std::memcpy(item->date, constant + 1, 8);
-}
-
-void ldv_op(const uint8_t* constant) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemReference;
-  item->ref = {constant, kRefUnresolved, 0, nullptr};
-}
-
-void ldn_op() { rpn_newitem()->kind = kItemNil; }
-
-void ldnl_op() { rpn_newitem()->kind = kItemNull; }
-
-void ldcb_op(const uint8_t* constant) {
-  StackItem* item = rpn_newitem();
-  item->kind = kItemBlock;
-  item->slot = vi_u32(constant);
-}
-
-VmWord tostk_op() {
-  StackItem* item = rpn_popitem();
-  tmpitem_push(item);
-  if (item->kind != kItemReference) return item_word(item);
+VmWord tostk_reference(StackItem* item) {
   // A by-reference argument that this procedure received goes on as it came.
   if (vi_tag(item->ref.descriptor) == kTagByRef) return item_word(item->ref.descriptor);
   rpn_resolve(item, kResolveBorrow);
@@ -105,11 +47,17 @@ namespace {
 // round again, long past the call (a procedure binds its parameters as it
 // starts).
 constexpr int kHandedCopies = 256;
-std::vector<uint8_t> handedCopies[kHandedCopies];
 int handedNext = 0;
 
+// Made at the first copy and kept to the end of the process, which frees it:
+// a run that hands none, and the end of every run, touch none of it.
+std::vector<uint8_t>* handed_copies() {
+  static std::vector<uint8_t>* copies = new std::vector<uint8_t>[kHandedCopies];
+  return copies;
+}
+
 const uint8_t* handed_copy(const uint8_t* descriptor) {
-  std::vector<uint8_t>& copy = handedCopies[handedNext];
+  std::vector<uint8_t>& copy = handed_copies()[handedNext];
   handedNext = (handedNext + 1) % kHandedCopies;
   copy.assign(descriptor, descriptor + descriptor_size(descriptor));
   return copy.data();

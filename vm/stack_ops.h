@@ -4,23 +4,83 @@
 // routine-table forms take their operand as the first word.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "vm/call_convention.h"
 #include "vm/value.h"
+#include "vm/value_stack.h"
 
-void ldi_op(uint32_t operand);           // the low 16 bits, integer form
-void ldf_op(const uint8_t* constant);    // a double constant
-void ldl_op(uint8_t value);
-void ldc_op(const uint8_t* constant);    // a tag-4 text, borrowed
-void ldcx_op(const uint8_t* constant);   // a tag-5 text, borrowed
-void ldd_op(const uint8_t* constant);
-void ldv_op(const uint8_t* constant);    // a reference, unresolved
-void ldn_op();
-void ldnl_op();
-void ldcb_op(const uint8_t* constant);
+// The constant loads: each pushes one item. They run at nearly every
+// instruction, so they compile inline.
 
-// Moves the top item to the call's argument words: the word to push.
-VmWord tostk_op();
+// The low 16 bits, integer form.
+inline void ldi_op(uint32_t operand) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = {kFormInteger, uint16_t(operand), 0};
+}
+
+// A double constant.
+inline void ldf_op(const uint8_t* constant) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = {kFormDouble, 0, vi_double(constant)};
+}
+
+inline void ldl_op(uint8_t value) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemLogical;
+  item->logical = value;
+}
+
+// A tag-4 text, borrowed.
+inline void ldc_op(const uint8_t* constant) {
+  if (vi_tag(constant) != kTagText) rpn_error(kRpnType);
+  StackItem* item = rpn_newitem();
+  char* chars = reinterpret_cast<char*>(const_cast<uint8_t*>(constant + 1));
+  item->kind = kItemText;
+  item->text = {0, uint32_t(std::strlen(chars)), -1, 0, chars};
+}
+
+// A tag-5 text, borrowed.
+inline void ldcx_op(const uint8_t* constant) {
+  if (vi_tag(constant) != kTagCounted) rpn_error(kRpnType);
+  StackItem* item = rpn_newitem();
+  item->kind = kItemText;
+  item->text = {0, constant[1], -1, 0, reinterpret_cast<char*>(const_cast<uint8_t*>(constant + 2))};
+}
+
+inline void ldd_op(const uint8_t* constant) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemDate;
+  std::memcpy(item->date, constant + 1, 8);
+}
+
+// A reference, unresolved.
+inline void ldv_op(const uint8_t* constant) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemReference;
+  item->ref = {constant, kRefUnresolved, 0, nullptr};
+}
+
+inline void ldn_op() { rpn_newitem()->kind = kItemNil; }
+
+inline void ldnl_op() { rpn_newitem()->kind = kItemNull; }
+
+inline void ldcb_op(const uint8_t* constant) {
+  StackItem* item = rpn_newitem();
+  item->kind = kItemBlock;
+  item->slot = vi_u32(constant);
+}
+
+// Moves the top item to the call's argument words: the word to push. A
+// reference is resolved by tostk_reference, once on the list.
+VmWord tostk_reference(StackItem* item);
+inline VmWord tostk_op() {
+  StackItem* item = rpn_popitem();
+  tmpitem_push(item);
+  return item->kind != kItemReference ? item_word(item) : tostk_reference(item);
+}
 VmWord tostka_op();
 VmWord tostkx_op();
 

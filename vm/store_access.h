@@ -32,5 +32,9 @@ struct StoreAccess {
   void (*put_scalar)(const uint8_t* descriptor, const StoredScalar& value);
 };
 
-void store_set_access(const StoreAccess& access);
+// `storeOwn` says that these are the variable store's own functions, whose
+// work the interpreter's fast paths may then do inline.
+void store_set_access(const StoreAccess& access, bool storeOwn = false);
 const StoreAccess& store_access();
+extern bool storeAccessOwn;
+inline bool store_access_own() { return storeAccessOwn; }

@@ -38,13 +38,6 @@ void take_buffer(StoredValue* v, uint32_t n, bool mayUseBlock) {
   v->buffer = {chars, capacity};
 }
 
-void clear_value(StoredValue* v, uint8_t type, int32_t length) {
-  v->type = type;
-  v->storage = kStoreInline;
-  v->length = length;
-  std::memset(v->chars, 0, sizeof(StoredValue) - offsetof(StoredValue, chars));
-}
-
 // Whether a held text buffer can take the new length: it is large enough and
 // the text changes by no more than the slack.
 bool buffer_fits(const StoredValue* v, int32_t length) {
@@ -58,10 +51,10 @@ bool buffer_fits(const StoredValue* v, int32_t length) {
 
 void sv_init(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
   if (type == kTagNull) {
-    clear_value(v, kTagLogical, kNullLength);
+    sv_clear(v, kTagLogical, kNullLength);
     return;
   }
-  clear_value(v, type, length);
+  sv_clear(v, type, length);
   if (type == kTagBinary)
     take_buffer(v, length > 0 ? uint32_t(length) : 0, false);
   else if (type == kTagText && length > int32_t(kInlineText))
@@ -95,7 +88,7 @@ void sv_retype_owned(StoredValue* v, uint8_t type, int32_t length, bool inTable)
 void sv_release(StoredValue* v) {
   if (v->type == kTypeArray && v->array != nullptr) arr_release(v->array);
   if (holds_buffer(v)) free_buffer(v);
-  clear_value(v, kTagNil, 0);
+  sv_clear(v, kTagNil, 0);
 }
 
 char* sv_data(StoredValue* v) {
@@ -134,7 +127,7 @@ void sv_copy(StoredValue* to, const StoredValue* from, bool inTable) {
       return;
     }
     case kTypeArray:
-      clear_value(to, kTypeArray, from->length);
+      sv_clear(to, kTypeArray, from->length);
       to->array = from->array != nullptr ? arr_copy(from->array) : nullptr;
       return;
     default:

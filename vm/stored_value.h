@@ -67,13 +67,18 @@ void sv_retype_owned(StoredValue* v, uint8_t type, int32_t length, bool inTable)
 // value (a number, logical, date ...) stored over another owns nothing to
 // release or keep, so it is only cleared, here without a call: the commonest
 // store of all.
-inline void sv_retype(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
+// The value becomes an empty one of a plain type, its bytes zero.
+[[gnu::always_inline]] inline void sv_clear(StoredValue* v, uint8_t type, int32_t length) {
+  v->type = type;
+  v->storage = kStoreInline;
+  v->length = length;
+  std::memset(v->chars, 0, sizeof(StoredValue) - offsetof(StoredValue, chars));
+}
+
+[[gnu::always_inline]] inline void sv_retype(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
   auto plain = [](uint8_t t) { return t != kTagText && t != kTagBinary && t != kTagNull && t != kTypeArray; };
   if (plain(type) && plain(v->type)) {
-    v->type = type;
-    v->storage = kStoreInline;
-    v->length = length;
-    std::memset(v->chars, 0, sizeof(StoredValue) - offsetof(StoredValue, chars));
+    sv_clear(v, type, length);
     return;
   }
   sv_retype_owned(v, type, length, inTable);

@@ -22,6 +22,7 @@ struct TextStore {
   uint32_t blockCount = 0;
   uint32_t neverUsed = 0;  // blocks from here on were never handed out
   int32_t lastFreedBlock = -1;
+  int freeHandles = 0;
 };
 
 TextStore store;
@@ -57,6 +58,7 @@ void text_store_open(uint32_t variables) {
   store.blockUsed = static_cast<uint8_t*>(vm_alloc(count, 1));
   if (!store.handles || !store.blocks || !store.blockUsed) rt_error(kErrNoMemory);
   for (int i = 0; i < kStringHandles; ++i) store.handles[i] = {-1, 0, nullptr};
+  store.freeHandles = kStringHandles;
   for (uint32_t i = 0; i < count; ++i) store.blockUsed[i] = 0;
   store.blockCount = count;
 }
@@ -121,6 +123,7 @@ StrBuffer str_alloc(uint32_t n) {
     if (buffer == nullptr) out_of_handles();
     e = {int32_t(capacity), kStoreArena, buffer};
   }
+  --store.freeHandles;
   return {e.buffer, h, uint32_t(e.capacity)};
 }
 
@@ -134,6 +137,7 @@ void str_free(int32_t handle) {
     arena_free(e.buffer);
   e = {-1, 0, nullptr};
   store.lastFreedHandle = handle;
+  ++store.freeHandles;
 }
 
 StrBuffer str_get(int32_t handle) {
@@ -143,6 +147,8 @@ StrBuffer str_get(int32_t handle) {
   const HandleEntry& e = store.handles[handle];
   return {e.buffer, handle, uint32_t(e.capacity)};
 }
+
+bool str_handle_free() { return store.handles != nullptr && store.freeHandles > 0; }
 
 int str_inuse() {
   int n = 0;
@@ -159,6 +165,7 @@ uint8_t str_kind(int32_t handle) {
 int32_t str_adopt(char* buffer, uint32_t capacity, uint8_t kind) {
   int32_t h = free_handle();
   store.handles[h] = {int32_t(capacity), kind, buffer};
+  --store.freeHandles;
   return h;
 }
 
@@ -166,4 +173,5 @@ void str_release(int32_t handle) {
   if (str_get(handle).handle < 0) return;
   store.handles[handle] = {-1, 0, nullptr};
   store.lastFreedHandle = handle;
+  ++store.freeHandles;
 }

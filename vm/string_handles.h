@@ -59,3 +59,5 @@ int32_t str_adopt(char* buffer, uint32_t capacity, uint8_t kind);
 void str_release(int32_t handle);
 // Handles in use.
 int str_inuse();
+// Whether a handle is free, so that str_alloc finds one.
+bool str_handle_free();

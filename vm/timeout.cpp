@@ -8,16 +8,12 @@
 namespace {
 
 constexpr const char* kTimedOut = "Session Timed Out";
-// A line check reads the clock once in this many calls.
-constexpr uint32_t kCheckEvery = 1001;
 // Once the watchdog has fired, the block and the end of the session get
 // this long before the process is ended without them.
 constexpr int64_t kLastGraceSeconds = 5;
 
 int64_t startMs = 0;
 int64_t limitSeconds = 0;
-uint32_t counter = 0;
-bool busy = false;
 
 [[noreturn]] void hard_stop(int) { os::exit_now(0); }
 
@@ -27,6 +23,9 @@ bool busy = false;
 }
 
 }  // namespace
+
+uint32_t tmoCounter = 0;
+bool tmoBusy = false;
 
 void tmo_start(int64_t limit) {
   startMs = os::monotonic_ms();
@@ -43,21 +42,19 @@ int64_t tmo_remaining_ms() {
   return left > 0 ? left : 0;
 }
 
-void tmo_check() {
-  if (busy) return;
-  if (++counter < kCheckEvery) return;
-  counter = 0;
+void tmo_check_clock() {
+  tmoCounter = 0;
   if (tmo_elapsed() > limitSeconds) tmo_expired();
 }
 
 void tmo_expired() {
-  busy = true;
+  tmoBusy = true;
   rt_error_text(kErrInterrupted, kTimedOut);
 }
 
 void tmo_reset() {
-  counter = 0;
-  busy = false;
+  tmoCounter = 0;
+  tmoBusy = false;
 }
 
 void tmo_watchdog(int64_t seconds) {

@@ -23,10 +23,24 @@ int64_t tmo_elapsed();
 // Milliseconds left until the limit; 0 once it has passed.
 int64_t tmo_remaining_ms();
 
+// The line-check counter and the flag that suspends the checks, read inline
+// by every line instruction.
+extern uint32_t tmoCounter;
+extern bool tmoBusy;
+inline constexpr uint32_t kTmoCheckEvery = 1001;
+// Reads the clock: run-time error 95 "Session Timed Out" once more than the
+// limit has passed.
+void tmo_check_clock();
+
 // The check of a line instruction: on every 1001st call, run-time error 95
 // "Session Timed Out" once more than the limit has passed. The check is
 // suspended while the error it raised is being handled.
-void tmo_check();
+inline void tmo_check() {
+  // While the checks are suspended the count runs on unread: the end of the
+  // suspension starts it again.
+  if (++tmoCounter < kTmoCheckEvery || tmoBusy) return;
+  tmo_check_clock();
+}
 // Run-time error 95 "Session Timed Out", for a wait that the session's
 // time ended; the line checks stay suspended while it is handled.
 [[noreturn]] void tmo_expired();

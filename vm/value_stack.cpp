@@ -17,8 +17,6 @@ struct TempBlock {
 
 struct ValueStackState {
   ValueStackCore core;
-  StackItem* temps[kTempItems];
-  int tempCount;
   uint8_t constArea[kTempConstBytes];
   TempBlock blocks[kTempConstBlocks];
   int blockCount;
@@ -80,9 +78,10 @@ void rpn_reset() {
     s.freeItems[s.freeCount++] = &s.pool[i];
   }
   s.height = 0;
-  st.tempCount = 0;
+  s.tempCount = 0;
   st.blocks[0] = {0, 0, kTempConstBytes};
   st.blockCount = 1;
+  s.tmpconstEmpty = true;
 }
 
 void item_release(StackItem* item) {
@@ -94,35 +93,10 @@ void item_release(StackItem* item) {
   }
 }
 
-void tmpitem_push(StackItem* item) {
-  ValueStackState& s = state();
-  if (s.tempCount >= kTempItems) rpn_error(kRpnFull);
-  s.temps[s.tempCount++] = item;
-}
-
-void tmpitem_pop(int n) {
-  ValueStackState& s = state();
-  if (n > s.tempCount) rpn_error(kRpnEmpty);
-  for (int i = 0; i < n; ++i) {
-    StackItem* item = s.temps[--s.tempCount];
-    if (item != nullptr) item_free(item);
-  }
-}
-
-void tmpitem_forget(StackItem* item) {
-  ValueStackState& s = state();
-  for (int i = s.tempCount - 1; i >= 0; --i) {
-    if (s.temps[i] == item) {
-      s.temps[i] = nullptr;
-      return;
-    }
-  }
-}
-
-int tmpitem_count() { return state().tempCount; }
+int tmpitem_count() { return rpn_core().tempCount; }
 
 StackItem* tmpitem_at(int index) {
-  ValueStackState& s = state();
+  ValueStackCore& s = rpn_core();
   return index >= 0 && index < s.tempCount ? s.temps[index] : nullptr;
 }
 
@@ -133,6 +107,7 @@ int32_t tmpconst_alloc(uint32_t length) {
     if (b.used || b.size < length) continue;
     if (b.size == length) {
       b.used = 1;
+      s.core.tmpconstEmpty = false;
       return int32_t(b.offset);
     }
     if (s.blockCount >= kTempConstBlocks) return -1;
@@ -141,9 +116,20 @@ int32_t tmpconst_alloc(uint32_t length) {
     b.size = length;
     b.used = 1;
     ++s.blockCount;
+    s.core.tmpconstEmpty = false;
     return int32_t(b.offset);
   }
   return -1;
+}
+
+bool tmpconst_fits_scan(uint32_t length) {
+  const ValueStackState& s = state();
+  for (int i = 0; i < s.blockCount; ++i) {
+    const TempBlock& b = s.blocks[i];
+    if (b.used || b.size < length) continue;
+    return b.size == length || s.blockCount < kTempConstBlocks;
+  }
+  return false;
 }
 
 void tmpconst_free(int32_t offset) {
@@ -159,6 +145,7 @@ void tmpconst_free(int32_t offset) {
   };
   if (i + 1 < s.blockCount && !s.blocks[i + 1].used) merge_next(i);
   if (i > 0 && !s.blocks[i - 1].used) merge_next(i - 1);
+  s.core.tmpconstEmpty = s.blockCount == 1 && !s.blocks[0].used;
 }
 
 uint8_t* tmpconst_base() { return state().constArea; }

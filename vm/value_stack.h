@@ -52,6 +52,11 @@ struct ValueStackCore {
   int freeCount;
   StackItem* stack[kStackItems];
   int height;
+  // The temporary-item list; an emptied entry is null.
+  StackItem* temps[kTempItems];
+  int tempCount;
+  // The temporary-constant area is one free block: nothing of it is in use.
+  bool tmpconstEmpty;
 };
 // Null until rpn_open; the accessors open the stack on first use.
 extern ValueStackCore* rpnCore;
@@ -124,11 +129,31 @@ inline StackItem* rpn_at(int index) {
   return index >= 0 && index < s.height ? s.stack[index] : nullptr;
 }
 
-void tmpitem_push(StackItem* item);
+// Appends to the temporary-item list; 50 entries in use: 103.
+inline void tmpitem_push(StackItem* item) {
+  ValueStackCore& s = rpn_core();
+  if (s.tempCount >= kTempItems) rpn_error(kRpnFull);
+  s.temps[s.tempCount++] = item;
+}
 // Frees the last n entries that are not empty; fewer than n entries: 104.
-void tmpitem_pop(int n);
+inline void tmpitem_pop(int n) {
+  ValueStackCore& s = rpn_core();
+  if (n > s.tempCount) rpn_error(kRpnEmpty);
+  for (int i = 0; i < n; ++i) {
+    StackItem* item = s.temps[--s.tempCount];
+    if (item != nullptr) item_free(item);
+  }
+}
 // Empties the topmost entry holding the item.
-void tmpitem_forget(StackItem* item);
+inline void tmpitem_forget(StackItem* item) {
+  ValueStackCore& s = rpn_core();
+  for (int i = s.tempCount - 1; i >= 0; --i) {
+    if (s.temps[i] == item) {
+      s.temps[i] = nullptr;
+      return;
+    }
+  }
+}
 int tmpitem_count();
 // The entry at a position of the list (0 the oldest); null for an emptied
 // entry or past the end.
@@ -136,6 +161,12 @@ StackItem* tmpitem_at(int index);
 
 // First fit in the temporary-constant area; the offset, or -1.
 int32_t tmpconst_alloc(uint32_t length);
+// Whether tmpconst_alloc(length) would succeed now; nothing changes.
+bool tmpconst_fits_scan(uint32_t length);
+inline bool tmpconst_fits(uint32_t length) {
+  if (rpnCore != nullptr && rpnCore->tmpconstEmpty) return length <= kTempConstBytes;
+  return tmpconst_fits_scan(length);
+}
 // An offset that starts no block in use raises evaluator error 99.
 void tmpconst_free(int32_t offset);
 uint8_t* tmpconst_base();

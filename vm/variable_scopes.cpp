@@ -41,7 +41,10 @@ void push(ScopeEntry* stack, int* count, int capacity, int error, uint32_t id, i
 // Giving back a borrowed cell: the alias name loses it.
 void undo_alias(const ScopeEntry& r) {
   SymbolEntry* e = var_entry(r.id);
-  if (e != nullptr && e->cell == r.cell) e->cell = -1;
+  if (e != nullptr && e->cell == r.cell) {
+    e->cell = -1;
+    ++varEpoch;
+  }
 }
 
 // Restoring a hidden cell. When the name's present cell belongs to a lower
@@ -58,6 +61,7 @@ void undo_hide(const ScopeEntry& s, uint8_t level) {
   }
   if (present != nullptr) cell_free(e->cell);
   e->cell = s.cell;
+  ++varEpoch;
 }
 
 bool on_stack(const ScopeEntry* stack, int count, uint32_t id) {
@@ -96,6 +100,7 @@ bool var_hidesym(uint32_t id) {
   if (cell == nullptr || cell->level == current_level()) return false;
   push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, id, e->cell);
   e->cell = -1;
+  ++varEpoch;
   return true;
 }
 
@@ -117,6 +122,7 @@ int32_t var_alias(const uint8_t* a, const uint8_t* b) {
   }
   push(sc.renvars, &sc.renvarCount, kRenvars, kTooManyRenvars, uint32_t(aId), borrowed);
   alias->cell = borrowed;
+  ++varEpoch;
   return borrowed;
 }
 

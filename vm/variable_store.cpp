@@ -21,12 +21,9 @@ constexpr uint32_t kPoolBytesPerName = 7;
 
 struct Store {
   uint32_t capacity = 0;
-  SymbolEntry* entries = nullptr;  // capacity + 1; entry 0 is the lookup probe
-  uint32_t used = 0;               // entries 1..used have been handed out
   char* pool = nullptr;
   uint32_t poolSize = 0;
   uint32_t poolUsed = 0;
-  VarCell* cells = nullptr;
   int32_t cellsUsed = 0;
   // The newest cell each level owns, and the last freed cell: heads of the
   // chains through VarCell::prev/next.
@@ -47,7 +44,7 @@ void item_key(int32_t item, const char** key, uint32_t* length) {
     *length = st.probeLength;
     return;
   }
-  *key = st.entries[item].name;
+  *key = varCore.entries[item].name;
   *length = uint32_t(std::strlen(*key));
 }
 
@@ -61,19 +58,19 @@ int item_compare(int32_t stored, int32_t probe) {
 }
 
 void chain_in(int32_t* head, int32_t c) {
-  st.cells[c].prev = -1;
-  st.cells[c].next = *head;
-  if (*head >= 0) st.cells[*head].prev = c;
+  varCore.cells[c].prev = -1;
+  varCore.cells[c].next = *head;
+  if (*head >= 0) varCore.cells[*head].prev = c;
   *head = c;
 }
 
 void chain_out(int32_t* head, int32_t c) {
-  VarCell& cell = st.cells[c];
+  VarCell& cell = varCore.cells[c];
   if (cell.prev >= 0)
-    st.cells[cell.prev].next = cell.next;
+    varCore.cells[cell.prev].next = cell.next;
   else
     *head = cell.next;
-  if (cell.next >= 0) st.cells[cell.next].prev = cell.prev;
+  if (cell.next >= 0) varCore.cells[cell.next].prev = cell.prev;
   cell.prev = cell.next = -1;
 }
 
@@ -84,8 +81,8 @@ void build_hash() {
   if (st.hash >= 0) hidx_free(st.hash);
   st.hash = hidx_create(st.capacity + st.capacity / 4, item_compare, item_key);
   if (st.hash < 0) rt_error(kErrNoMemory);
-  for (uint32_t i = 1; i <= st.used; ++i)
-    if (st.entries[i].name != nullptr && hidx_insert(st.hash, int32_t(i)) < 0) rt_error(kErrNoMemory);
+  for (uint32_t i = 1; i <= varCore.used; ++i)
+    if (varCore.entries[i].name != nullptr && hidx_insert(st.hash, int32_t(i)) < 0) rt_error(kErrNoMemory);
 }
 
 // The stored form of a name: a plain name cut to 63 characters; of a LOCAL
@@ -125,19 +122,24 @@ int32_t find_index(const char* name, uint32_t length) {
 
 }  // namespace
 
+VarStoreCore varCore;
+uint64_t varEpoch = 1;
+
 void var_init(uint32_t n) {
   if (n == 0) n = 1;
   if (st.hash >= 0) hidx_free(st.hash);
   st = Store();
+  varCore = VarStoreCore();
+  ++varEpoch;
   st.capacity = n;
-  st.entries = static_cast<SymbolEntry*>(vm_alloc(n + 1, sizeof(SymbolEntry)));
+  varCore.entries = static_cast<SymbolEntry*>(vm_alloc(n + 1, sizeof(SymbolEntry)));
   st.poolSize = kPoolBytesPerName * n;
   st.pool = static_cast<char*>(vm_alloc(1, st.poolSize));
-  st.cells = static_cast<VarCell*>(vm_alloc(n, sizeof(VarCell)));
-  if (st.entries == nullptr || st.pool == nullptr || st.cells == nullptr) rt_error(kErrNoMemory);
+  varCore.cells = static_cast<VarCell*>(vm_alloc(n, sizeof(VarCell)));
+  if (varCore.entries == nullptr || st.pool == nullptr || varCore.cells == nullptr) rt_error(kErrNoMemory);
   // Entries past `used` are never read: each is written when it is handed
   // out, so a start touches none of the table's memory but the probe's.
-  st.entries[0] = {nullptr, -1};
+  varCore.entries[0] = {nullptr, -1};
   for (int32_t& head : st.levelHead) head = -1;
   build_hash();
   text_store_open(n);
@@ -151,29 +153,32 @@ void var_init(uint32_t n) {
 void var_done() {
   if (st.hash >= 0) hidx_free(st.hash);
   st = Store();
+  varCore = VarStoreCore();
+  ++varEpoch;
   scope_close_all();
   text_store_close();
 }
 
 uint32_t var_lookup(const char* name) {
-  if (st.entries == nullptr) rt_error(kErrNoMemory);
+  if (varCore.entries == nullptr) rt_error(kErrNoMemory);
   char stored[kStoredNameLength + 1];
   uint32_t length = stored_name(name, uint32_t(std::strlen(name)), stored);
   int32_t found = find_index(stored, length);
   if (found > 0) return uint32_t(found) * kSymbolStep;
   uint32_t index = 0;
-  if (st.used < st.capacity) {
-    index = st.used + 1;
+  if (varCore.used < st.capacity) {
+    index = varCore.used + 1;
   } else {
     for (uint32_t i = 1; i <= st.capacity && index == 0; ++i)
-      if (st.entries[i].name == nullptr) index = i;
+      if (varCore.entries[i].name == nullptr) index = i;
   }
   if (index == 0 || st.poolUsed + length + 1 > st.poolSize) too_many();
-  if (index > st.used) st.used = index;
+  if (index > varCore.used) varCore.used = index;
   char* at = st.pool + st.poolUsed;
   std::memcpy(at, stored, length + 1);
   st.poolUsed += length + 1;
-  st.entries[index] = {at, -1};
+  varCore.entries[index] = {at, -1};
+  ++varEpoch;
   if (hidx_insert(st.hash, int32_t(index)) < 0) rt_error(kErrNoMemory);
   return index * kSymbolStep;
 }
@@ -202,17 +207,11 @@ void var_remove(uint32_t id) {
   uint32_t after = st.poolUsed - uint32_t(name - st.pool) - size;
   std::memmove(name, name + size, after);
   st.poolUsed -= size;
-  for (uint32_t i = 1; i <= st.used; ++i)
-    if (st.entries[i].name != nullptr && st.entries[i].name > name) st.entries[i].name -= size;
+  for (uint32_t i = 1; i <= varCore.used; ++i)
+    if (varCore.entries[i].name != nullptr && varCore.entries[i].name > name) varCore.entries[i].name -= size;
   *e = {nullptr, -1};
+  ++varEpoch;
   build_hash();
-}
-
-SymbolEntry* var_entry(uint32_t id) {
-  uint32_t index = id / kSymbolStep;
-  if (id % kSymbolStep != 0 || index == 0 || index > st.used) return nullptr;
-  SymbolEntry* e = &st.entries[index];
-  return e->name != nullptr ? e : nullptr;
 }
 
 const char* var_symname(uint32_t id) {
@@ -229,15 +228,10 @@ const char* var_ownname(uint32_t id) {
   return name;
 }
 
-uint32_t var_entries() { return st.used; }
+uint32_t var_entries() { return varCore.used; }
 
 VarCell* var_cellat(int32_t cell) {
-  return cell >= 0 && cell < st.cellsUsed ? &st.cells[cell] : nullptr;
-}
-
-VarCell* var_symvalue(uint32_t id) {
-  const SymbolEntry* e = var_entry(id);
-  return e != nullptr && e->cell >= 0 ? &st.cells[e->cell] : nullptr;
+  return cell >= 0 && cell < st.cellsUsed ? &varCore.cells[cell] : nullptr;
 }
 
 int32_t var_cellcount() { return st.cellsUsed; }
@@ -251,12 +245,13 @@ VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
     c = st.cellsUsed++;
   }
   if (c < 0) rt_error(kErrNoMemory);
-  VarCell& cell = st.cells[c];
+  VarCell& cell = varCore.cells[c];
   cell.level = level;
   chain_in(&st.levelHead[level], c);
   cell.owner = int32_t(id / kSymbolStep);
   sv_init(&cell.value, type, length, true);
-  st.entries[id / kSymbolStep].cell = c;
+  varCore.entries[id / kSymbolStep].cell = c;
+  ++varEpoch;
   return &cell;
 }
 
@@ -267,7 +262,8 @@ void cell_free(int32_t c) {
   chain_out(&st.levelHead[cell->level], c);
   chain_in(&st.freeHead, c);
   cell->level = kLevelFree;
-  if (cell->owner > 0 && st.entries[cell->owner].cell == c) st.entries[cell->owner].cell = -1;
+  if (cell->owner > 0 && varCore.entries[cell->owner].cell == c) varCore.entries[cell->owner].cell = -1;
+  ++varEpoch;
   cell->owner = -1;
   scope_unalias(c);
   if (value_reg().currentCell == &cell->value) value_reg().currentCell = nullptr;
@@ -282,7 +278,7 @@ void cell_setlevel(int32_t c, uint8_t level) {
 }
 
 void cell_free_level(uint8_t level) {
-  if (st.cells == nullptr || level == kLevelFree) return;
+  if (varCore.cells == nullptr || level == kLevelFree) return;
   while (st.levelHead[level] >= 0) cell_free(st.levelHead[level]);
 }
 
@@ -292,7 +288,7 @@ namespace {
 StoredValue* entry_cell(SymbolEntry* e, uint32_t id, uint8_t type, int32_t length) {
   StoredValue* v;
   if (e->cell >= 0) {
-    v = &st.cells[e->cell].value;
+    v = &varCore.cells[e->cell].value;
     sv_retype(v, type, length, true);
   } else {
     v = &cell_new(id, uint8_t(frame_depth()), type, length)->value;

@@ -65,8 +65,28 @@ int32_t var_find(const char* name);
 // its cell.
 void var_remove(uint32_t id);
 
+// The symbol table and the cell table, visible so that the variable reads
+// and stores of compiled code compile inline; the rest of the store stays in
+// variable_store.cpp. Both tables are taken once when the store opens, so
+// their addresses hold for the run.
+struct VarStoreCore {
+  SymbolEntry* entries = nullptr;  // capacity + 1; entry 0 is the lookup probe
+  uint32_t used = 0;               // entries 1..used have been handed out
+  VarCell* cells = nullptr;
+};
+extern VarStoreCore varCore;
+// Counts every change of the cell an entry holds (and of the entries
+// themselves): a cell found for an id stays the id's cell while the count
+// stands. It never goes back, not even when the store opens again.
+extern uint64_t varEpoch;
+
 // The entry of an id, or null when the id names no entry.
-SymbolEntry* var_entry(uint32_t id);
+inline SymbolEntry* var_entry(uint32_t id) {
+  uint32_t index = id / kSymbolStep;
+  if (id % kSymbolStep != 0 || index == 0 || index > varCore.used) return nullptr;
+  SymbolEntry* e = &varCore.entries[index];
+  return e->name != nullptr ? e : nullptr;
+}
 // The stored name ("" for an id that names none), and the own name (after
 // the ":" of a LOCAL or STATIC name).
 const char* var_symname(uint32_t id);
@@ -77,7 +97,10 @@ uint32_t var_entries();
 // The cell at an index of the cell table, or null.
 VarCell* var_cellat(int32_t cell);
 // The id's cell, or null while the name has no value.
-VarCell* var_symvalue(uint32_t id);
+inline VarCell* var_symvalue(uint32_t id) {
+  const SymbolEntry* e = var_entry(id);
+  return e != nullptr && e->cell >= 0 ? &varCore.cells[e->cell] : nullptr;
+}
 // Cells of the table handed out so far (the scan bound of level walks).
 int32_t var_cellcount();
 // A new cell for the id, owned by `level`, holding the empty value of the

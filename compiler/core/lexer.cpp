@@ -14,8 +14,8 @@ struct LexState {
   KeywordClassifier classify[3] = {nullptr, nullptr, nullptr};
   int32_t text_size = 0;
 
-  // Source bytes [0, fill) are held; once `ended`, buf[fill] is the byte 26.
-  char buf[kSourceBufferSize + 1];
+  // Source bytes [0, fill) of sourceBuffer are held; once `ended`,
+  // sourceBuffer[fill] is the byte 26.
   int32_t fill = 0;
   bool ended = true;
   int32_t pos = 0;       // next unread byte
@@ -35,7 +35,9 @@ struct LexState {
   bool rawblank = false;
 };
 
-LexState L;
+// Both initialised when the program is built, so a start writes neither.
+constinit LexState L;
+char sourceBuffer[kSourceBufferSize + 1];
 
 // Moves the held text that is still needed to the front of the buffer and
 // lets the read callback fill the rest. Needed is the current token (so that
@@ -51,7 +53,7 @@ void refill() {
   if (L.fill - keep >= kSourceBufferSize) keep = L.pos;
 
   if (keep > 0) {
-    std::memmove(L.buf, L.buf + keep, static_cast<size_t>(L.fill - keep));
+    std::memmove(sourceBuffer, sourceBuffer + keep, static_cast<size_t>(L.fill - keep));
     L.fill -= keep;
     L.pos -= keep;
     L.tokstart = L.tokstart > keep ? L.tokstart - keep : 0;
@@ -66,13 +68,13 @@ void refill() {
   }
 
   int32_t room = kSourceBufferSize - L.fill;
-  int32_t got = L.read != nullptr ? L.read(L.buf + L.fill, room) : 0;
+  int32_t got = L.read != nullptr ? L.read(sourceBuffer + L.fill, room) : 0;
   if (got < 0) got = 0;
   if (got > room) got = room;
   L.fill += got;
   if (got < room) {
     L.ended = true;
-    L.buf[L.fill] = static_cast<char>(kEndByte);
+    sourceBuffer[L.fill] = static_cast<char>(kEndByte);
   }
 }
 
@@ -80,7 +82,7 @@ void refill() {
 int peek(int32_t k = 0) {
   while (L.pos + k >= L.fill && !L.ended) refill();
   if (L.pos + k >= L.fill) return kEndByte;
-  return static_cast<unsigned char>(L.buf[L.pos + k]);
+  return static_cast<unsigned char>(sourceBuffer[L.pos + k]);
 }
 
 void advance(int32_t n = 1) { L.pos += n; }

@@ -131,6 +131,15 @@ bool proto_init(const ProtoEntry* table, const CommandRoutine* commands) {
   return false;
 }
 
+bool proto_init() {
+  // The rows as the lookup reads them, written out when the first compile
+  // needs them rather than relocated at every start of the program.
+  static ProtoEntry rows[kProtoRows + 1];
+  if (rows[0].routine_name == nullptr)
+    for (int row = 0; row <= kProtoRows; ++row) rows[row] = proto_row(row);
+  return proto_init(rows, kCommandRoutineTable);
+}
+
 void proto_free() {
   release(&g_proto_index);
   release(&g_command_index);

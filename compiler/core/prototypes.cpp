@@ -6,7 +6,14 @@
 // own rows.
 #include "compiler/core/prototypes.h"
 
-constexpr ProtoEntry kProtoTable[kProtoRows + 1] = {
+#include <cstddef>
+
+#include "base/packed_texts.h"
+
+namespace {
+
+// The rows as written; the program holds them packed (below).
+constexpr ProtoEntry kRows[kProtoRows + 1] = {
     {"ABS", "_ABS", "NN", 0xc3e},
     {nullptr, "ACOPY", "LII[nnn", 0xc7a},
     {nullptr, "ACHOICE", "NNNNNI[#cnniccc", 0xc3d},
@@ -291,6 +298,8 @@ constexpr ProtoEntry kProtoTable[kProtoRows + 1] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
+}  // namespace
+
 // The live dialect's command routines, in the order command statements name
 // them.
 constexpr CommandRoutine kCommandRoutineTable[kCommandRoutines + 1] = {
@@ -320,7 +329,47 @@ constexpr CommandRoutine kCommandRoutineTable[kCommandRoutines + 1] = {
 
 // With a row too few the end row would stand where the last row belongs; a
 // row too many does not compile.
-static_assert(kProtoTable[kProtoRows - 1].routine_name != nullptr);
-static_assert(kProtoTable[kProtoRows].routine_name == nullptr);
+static_assert(kRows[kProtoRows - 1].routine_name != nullptr);
+static_assert(kRows[kProtoRows].routine_name == nullptr);
 static_assert(kCommandRoutineTable[kCommandRoutines - 1].name != nullptr);
 static_assert(kCommandRoutineTable[kCommandRoutines].name == nullptr);
+
+namespace {
+
+// The rows packed when the program is built: their names and signatures in
+// one block of texts, each row holding where its texts begin.
+constexpr size_t kTextBytes = [] {
+  size_t n = 1;
+  for (const ProtoEntry& row : kRows)
+    n += packed_bytes(row.user_name) + packed_bytes(row.routine_name) + packed_bytes(row.signature);
+  return n;
+}();
+
+struct PackedRows {
+  PackedTexts<kTextBytes> texts;
+  uint16_t user[kProtoRows + 1] = {};
+  uint16_t routine[kProtoRows + 1] = {};
+  uint16_t signature[kProtoRows + 1] = {};
+  uint32_t flags[kProtoRows + 1] = {};
+};
+
+constexpr PackedRows pack_rows() {
+  PackedRows packed;
+  for (int row = 0; row <= kProtoRows; ++row) {
+    packed.user[row] = packed.texts.add(kRows[row].user_name);
+    packed.routine[row] = packed.texts.add(kRows[row].routine_name);
+    packed.signature[row] = packed.texts.add(kRows[row].signature);
+    packed.flags[row] = kRows[row].flags;
+  }
+  return packed;
+}
+
+constexpr PackedRows kPacked = pack_rows();
+
+}  // namespace
+
+ProtoEntry proto_row(int row) {
+  if (row < 0 || row > kProtoRows) row = kProtoRows;
+  return {kPacked.texts.at(kPacked.user[row]), kPacked.texts.at(kPacked.routine[row]),
+          kPacked.texts.at(kPacked.signature[row]), kPacked.flags[row]};
+}

@@ -55,8 +55,12 @@ inline constexpr uint8_t kCommandUnderscore = 0x2;
 inline constexpr int kProtoRows = 281;
 inline constexpr int kCommandRoutines = 92;
 
-// Both tables end with a row whose names are null.
-extern const ProtoEntry kProtoTable[kProtoRows + 1];
+// Row `row` of the built-in prototype table, 0 <= row < kProtoRows; any
+// other row is the end row, whose names are null. The program holds the rows
+// without addresses, so a start of it has nothing in them to relocate.
+ProtoEntry proto_row(int row);
+
+// The command-routine table ends with a row whose name is null.
 extern const CommandRoutine kCommandRoutineTable[kCommandRoutines + 1];
 
 // Builds the hash index over the prototype table's user and routine names and
@@ -66,6 +70,8 @@ extern const CommandRoutine kCommandRoutineTable[kCommandRoutines + 1];
 // True when an index cannot be made (no memory, or every hash index is taken)
 // or a table is missing.
 bool proto_init(const ProtoEntry* table, const CommandRoutine* commands);
+// The same over the built-in prototype rows and command routines.
+bool proto_init();
 
 // Releases both indexes and every added row.
 void proto_free();

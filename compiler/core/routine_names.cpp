@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/packed_texts.h"
+
 namespace {
 
 // Row numbers ordered by name, equal names by row, so the first row of a
@@ -20,16 +22,43 @@ constexpr std::array<int16_t, kRoutineCount> build_sorted() {
 
 constexpr std::array<int16_t, kRoutineCount> kSorted = build_sorted();
 
+// The names packed when the program is built, each row holding where its
+// name begins: no table of addresses for the loader to rewrite at a start.
+constexpr size_t kNameBytes = [] {
+  size_t n = 1;
+  for (const char* name : kRoutineNames) n += packed_bytes(name);
+  return n;
+}();
+
+struct PackedNames {
+  PackedTexts<kNameBytes> texts;
+  uint16_t at[kRoutineCount] = {};
+  uint8_t length[kRoutineCount] = {};
+};
+
+constexpr PackedNames pack_names() {
+  PackedNames packed;
+  for (int row = 0; row < kRoutineCount; ++row) {
+    packed.at[row] = packed.texts.add(kRoutineNames[row]);
+    packed.length[row] = uint8_t(packed_bytes(kRoutineNames[row]) - 1);
+  }
+  return packed;
+}
+
+constexpr PackedNames kPacked = pack_names();
+
+std::string_view name_of(int row) { return {kPacked.texts.at(kPacked.at[row]), kPacked.length[row]}; }
+
 }  // namespace
 
 int routine_find(std::string_view name) {
   auto at = std::lower_bound(kSorted.begin(), kSorted.end(), name,
-                             [](int16_t row, std::string_view key) { return kRoutineNames[row] < key; });
-  if (at == kSorted.end() || kRoutineNames[*at] != name) return -1;
+                             [](int16_t row, std::string_view key) { return name_of(row) < key; });
+  if (at == kSorted.end() || name_of(*at) != name) return -1;
   return *at;
 }
 
 const char* routine_name(int row) {
   if (row < 0 || row >= kRoutineCount) return "";
-  return kRoutineNames[row];
+  return kPacked.texts.at(kPacked.at[row]);
 }

@@ -4,6 +4,7 @@
 #include "data/areas/area_methods.h"
 #include "data/areas/area_table.h"
 #include "data/areas/relations.h"
+#include "vm/date_time_text.h"
 #include "vm/run_error.h"
 #include "vm/value.h"
 #include "vm/value_register.h"
@@ -32,6 +33,12 @@ void area_gotop(uint8_t area) { area_table(area)->methods->GoTop(area); }
 
 void area_gobottom(uint8_t area) { area_table(area)->methods->GoBottom(area); }
 
+namespace {
+
+constexpr uint32_t kDateKeyLength = 8;
+
+}  // namespace
+
 void seek_key(uint8_t area) {
   const ValueRegister& r = value_reg();
   // A number is sought whole, as the eight bytes of its double, whatever
@@ -39,6 +46,11 @@ void seek_key(uint8_t area) {
   if (r.type == kTagByte || r.type == kTagWord || r.type == kTagDouble) {
     double number = r.number;
     area_table(area)->methods->Seek(area, reinterpret_cast<const char*>(&number), sizeof number);
+    return;
+  }
+  // An empty date is sought in the one form its keys take.
+  if (r.type == kTagDate) {
+    area_table(area)->methods->Seek(area, date_key_form(r.data), kDateKeyLength);
     return;
   }
   area_table(area)->methods->Seek(area, r.data, r.length < 0 ? 0 : uint32_t(r.length));

@@ -53,6 +53,12 @@ char fld_type(const char* name, uint8_t area) {
   return f != nullptr ? f->type : 0;
 }
 
+// A name finds no field in the current area while no table is open there.
+bool no_current_table() {
+  uint8_t index = 0;
+  return hook_area(kNoArea, &index) == nullptr;
+}
+
 void areas_close_all() {
   // An index build that an error stopped leaves no tape and no unfinished
   // file behind.
@@ -86,6 +92,6 @@ bool field_listing(const uint8_t* designator, FieldListing* out) {
 }  // namespace
 
 void areas_install_hooks() {
-  field_set_hooks({fld_fetch, memvars_first, area_of, areas_close_all, fld_type});
+  field_set_hooks({fld_fetch, memvars_first, area_of, areas_close_all, fld_type}, no_current_table);
   field_set_list(field_listing);
 }

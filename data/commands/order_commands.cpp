@@ -117,6 +117,8 @@ VmWord cmd_indexon(const VmWord* words) {
   a->methods->Flush(index);
   int slot = a->methods->CreateIndex(index, file.c_str(), tag.c_str(), word_item(words[3]), word_item(words[4]),
                                      unique ? 'U' : 0);
+  // A shared table whose file lock another holds gets no order (NETERR).
+  if (slot < 0) return 0;
   a->methods->SetOrderNumber(index, slot + 1);
   a->methods->GoTop(index);
   return 0;

@@ -94,18 +94,18 @@ char scope_kind(const uint8_t* scope) {
 
 int32_t CommandBlocks::take(const uint8_t* object) {
   if (object == nullptr) return kNoBlock;
-  int32_t block = cob_register(object);
+  int32_t block = count_ < kCapacity ? cob_register(object) : kNoBlock;
   if (block == kNoBlock) {
     release();
     rt_error(kErrBlockRegistry);
   }
-  blocks_.push_back(block);
+  blocks_[count_++] = block;
   return block;
 }
 
 void CommandBlocks::release() {
-  for (int32_t block : blocks_) cob_free(block);
-  blocks_.clear();
+  for (int i = 0; i < count_; ++i) cob_free(blocks_[i]);
+  count_ = 0;
 }
 
 void db_scope_walk(void (*visit)(void* context), void* context, const RecordScope& scope) {

@@ -6,7 +6,6 @@
 // current before the walk and restores the old current area after it.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 // The letter a scope operand starts with: 0 for no scope.
 inline constexpr char kScopeNone = 0;
@@ -33,15 +32,20 @@ bool block_holds(int32_t block);
 
 // The code blocks of one command, registered before its walk and freed
 // after it. A registry without a free slot is run-time error 90, raised
-// once the blocks taken so far are freed again.
+// once the blocks taken so far are freed again. The handles are kept in
+// the object itself, so an error that ends the run midway leaves no memory
+// of it behind.
 class CommandBlocks {
  public:
+  // More than any command's clauses give.
+  static constexpr int kCapacity = 64;
   // The block handle of the code object; -1 for an absent one.
   int32_t take(const uint8_t* object);
   void release();
 
  private:
-  std::vector<int32_t> blocks_;
+  int32_t blocks_[kCapacity];
+  int count_ = 0;
 };
 
 // Visits the records the scope chooses in the current area (it must hold a

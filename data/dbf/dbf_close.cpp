@@ -60,14 +60,14 @@ bool flush_quiet(WorkArea* a) {
 // shared use the count is the file's, read again under the update lock:
 // other processes may have appended since this area last knew it, and a
 // mark written at a stale count would fall on their first record.
-void write_back(WorkArea* a) {
+bool write_back(WorkArea* a) {
   bool done = window_write_quiet(a);
   bool countChanged = a->appended || a->headerState == kHeaderCountChanged;
   if (done && (countChanged || a->headerState != kHeaderUnchanged)) {
     bool shared = area_shared(a);
     // A lock the session's end or the system refuses leaves the header as
     // the file has it; its error is deferred.
-    if (shared && !update_lock_begin_quiet(a)) return;
+    if (shared && !update_lock_begin_quiet(a)) return false;
     DbfHeader file;
     if (shared) {
       done = read_file_header(a, file);
@@ -81,6 +81,7 @@ void write_back(WorkArea* a) {
     if (shared) update_lock_end(a);
   }
   if (!done) error_defer(kErrWrite, "");
+  return done;
 }
 
 }  // namespace
@@ -118,6 +119,7 @@ void dbf_flush(uint8_t index) {
   bool done = flush_quiet(a);
   if (locked) update_lock_end(a);
   if (!done) rt_error(kErrWrite);
+  orders_table_written(a, true);
 }
 
 void dbf_close(uint8_t index) {
@@ -127,7 +129,9 @@ void dbf_close(uint8_t index) {
   // met again by the end of the run, which closes the other areas.
   areas().areaTable[index] = nullptr;
   if (a->memoLoaded) memo_release(a);
-  write_back(a);
+  // Orders whose changes the table now holds close clean; after a failed
+  // write they stay marked.
+  if (write_back(a)) orders_table_written(a, false);
   readahead_close(a);
   fh_close(a->handle);
   fh_close(a->memoHandle);

@@ -127,10 +127,16 @@ int keys_update(WorkArea* area, const RecordKeys& before);
 
 // Every open order inside one bracket (idx_begin, idx_end) for the time of
 // one change of the table: an order the change alters is marked "being
-// updated" before the table's record is written, and its pages and its
-// clean header are written after the record, at orders_end.
+// updated" before the table's record is written, and its pages are written
+// at orders_end, after the record in shared use. Its header is written
+// clean then, or, in an exclusive area, whose record waits in the window,
+// once the table is flushed or closed (orders_table_written).
 void orders_begin(WorkArea* area);
 void orders_end(WorkArea* area);
+// The table file holds every change the orders describe (its window and
+// header are written): the marks the orders kept end, their headers written
+// clean at once (`now`) or by the orders' close.
+void orders_table_written(WorkArea* area, bool now);
 
 // One step of the order forward (direction 1) or backward: the record
 // number, 0 when there is none that way. A step forward at EOF or backward

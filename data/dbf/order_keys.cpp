@@ -11,6 +11,7 @@
 #include "data/index/index_file.h"
 #include "data/index/index_search.h"
 #include "vm/code_blocks.h"
+#include "vm/date_time_text.h"
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/set_settings.h"
@@ -86,7 +87,7 @@ void idx_eval_key(WorkArea*, DbfOrder& order, IndexKey& key) {
       idx_key_text(key, reinterpret_cast<const uint8_t*>(r.data), r.length < 0 ? 0 : uint32_t(r.length), keyLength);
       break;
     case kTagDate:
-      idx_key_date(key, reinterpret_cast<const uint8_t*>(r.data));
+      idx_key_date(key, reinterpret_cast<const uint8_t*>(date_key_form(r.data)));
       size_key(key, keyLength);
       break;
     case kTagByte:

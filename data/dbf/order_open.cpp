@@ -14,6 +14,7 @@
 #include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
 #include "data/dbf/read_ahead.h"
+#include "data/dbf/table_locks.h"
 #include "data/index/index_build.h"
 #include "data/index/index_file.h"
 #include "vm/code_blocks.h"
@@ -179,10 +180,23 @@ int open_order(WorkArea* a, std::string_view name, const uint8_t* key, const uin
   order->owner = a;
   // A built order is read back from its new file like any other, its key
   // and FOR expressions compiled from the texts every later opening reads.
-  if (build)
+  // A shared table is read under its file lock, so no record changes under
+  // the build; when the lock cannot be had there is no order, and NETERR.
+  if (build && area_shared(a)) {
+    bool locked = build_lock_begin(a);
+    set_settings().netError = locked ? 0 : 1;
+    if (!locked) {
+      if (order->handle != kNoFile) fh_close(order->handle);
+      release(order);
+      return -1;
+    }
     order_build(a, *order, key, condition, unique);
-  else
+    build_lock_end(a);
+  } else if (build) {
+    order_build(a, *order, key, condition, unique);
+  } else {
     idx_read_header(*order);
+  }
   fh_file_id(order->handle, &order->fileId);
   order->keyBlock = register_text(*order, order->keyText, order->keyCode);
   if (!order->forText.empty()) order->forBlock = register_text(*order, order->forText, order->forCode);
@@ -234,5 +248,10 @@ int dbf_open_index(uint8_t index, const char* file, uint32_t fileLength, const u
 }
 
 void dbf_close_orders(uint8_t index) {
-  if (WorkArea* a = area_at(index)) idx_close_all(a);
+  WorkArea* a = area_at(index);
+  if (a == nullptr) return;
+  // The table gets the changes its orders describe first, so they close
+  // clean.
+  dbf_flush(index);
+  idx_close_all(a);
 }

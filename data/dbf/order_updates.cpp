@@ -7,9 +7,12 @@
 // orders_end): an order it changed is marked "being updated" before the
 // table's record is written, and its pages and clean header follow the
 // record, so a writer killed anywhere leaves orders that agree with the
-// table, or marked ones that answer 84 until they are rebuilt.
+// table, or marked ones that answer 84 until they are rebuilt. An exclusive
+// area writes its records later, when its window moves or the table is
+// flushed or closed: until then the orders it changed stay marked.
 #include <cstring>
 
+#include "data/areas/area_locks.h"
 #include "data/dbf/dbf_orders.h"
 #include "data/dbf/dbf_table.h"
 #include "data/index/index_file.h"
@@ -86,8 +89,24 @@ void orders_begin(WorkArea* a) {
 }
 
 void orders_end(WorkArea* a) {
-  for (int s = kOrdersPerArea - 1; s >= 0; --s)
-    if (DbfOrder* order = dbf_order(a, s)) idx_end(*order);
+  bool later = !area_shared(a);
+  for (int s = kOrdersPerArea - 1; s >= 0; --s) {
+    DbfOrder* order = dbf_order(a, s);
+    if (order == nullptr) continue;
+    if (later && order->updateMarked) order->keepMark = true;
+    idx_end(*order);
+  }
+}
+
+void orders_table_written(WorkArea* a, bool now) {
+  for (int s = 0; s < kOrdersPerArea; ++s) {
+    DbfOrder* order = dbf_order(a, s);
+    if (order == nullptr || !order->keepMark) continue;
+    if (now)
+      idx_release_mark(*order);
+    else
+      order->keepMark = false;
+  }
 }
 
 int keys_update(WorkArea* a, const RecordKeys& before) {

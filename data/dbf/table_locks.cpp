@@ -1,6 +1,8 @@
 // The byte locks of shared DBF tables: the program locks and the engine's nested locks.
 #include "data/dbf/table_locks.h"
 
+#include <algorithm>
+
 #include "base/file_table.h"
 #include "base/os_error.h"
 #include "data/areas/area_locks.h"
@@ -132,6 +134,35 @@ int dbf_lock_file(uint8_t index) {
 int dbf_lock_record(uint8_t index, int64_t record) { return dbf_lock_range(area_table(index), record, 1); }
 
 void dbf_unlock(uint8_t index) { dbf_unlock_range(area_table(index)); }
+
+bool build_lock_begin(WorkArea* a) {
+  if (a->lockKind == 'F') return true;
+  const LockPlace& file = lock_place(LockSite::kFile);
+  if (fh_seek(a->handle, 0, file.offset) != file.offset) area_error(kErrLockRequired, a->area);
+  Try t = try_here(a->handle, file.length);
+  if (t == Try::kBroken) rt_error_text(kErrInternal, kLockFile);
+  return t == Try::kLocked;
+}
+
+void build_lock_end(WorkArea* a) {
+  if (a->lockKind == 'F') return;
+  const LockPlace& file = lock_place(LockSite::kFile);
+  int64_t end = file.offset + file.length;
+  if (a->lockKind == 'N') {
+    unlock(a->handle, file.offset, file.length);
+    return;
+  }
+  // The program's lock merged with the file's range: letting go only what
+  // lies around it keeps it held all along.
+  int64_t from = std::max(file.offset, a->lockOffset);
+  int64_t to = std::min(end, a->lockOffset + a->lockLength);
+  if (from >= to) {
+    unlock(a->handle, file.offset, file.length);
+    return;
+  }
+  if (from > file.offset) unlock(a->handle, file.offset, uint32_t(from - file.offset));
+  if (to < end) unlock(a->handle, to, uint32_t(end - to));
+}
 
 bool update_lock_begin(WorkArea* a) {
   return begin_level(a, levels.update[a->area], a->handle, LockSite::kUpdate, false);

@@ -52,6 +52,13 @@ int dbf_lock_range(WorkArea* area, int64_t k, uint32_t n);
 // lock state (lock_reset).
 void dbf_unlock_range(WorkArea* area);
 
+// The table's file lock that a build holds while it reads a shared table,
+// one try: false when another holder has any of its records or the file.
+// The area's own program lock is kept through begin and end: under FLOCK
+// both do nothing, and the end lets go only the bytes around a record lock.
+bool build_lock_begin(WorkArea* area);
+void build_lock_end(WorkArea* area);
+
 // Slots 23 LockFile, 24 LockRecord and 25 Unlock.
 int dbf_lock_file(uint8_t area);
 int dbf_lock_record(uint8_t area, int64_t record);

@@ -17,13 +17,17 @@ struct DriverRegistry {
   int count = 0;
 };
 
-DriverRegistry registry;
+// Made when a driver is first looked for, so a start writes none of it.
+DriverRegistry& registry() {
+  static DriverRegistry table;
+  return table;
+}
 
 }  // namespace
 
 WeldDriver* drv_lookup(const char* fileName) {
-  for (int i = 0; i < registry.count; ++i) {
-    const DriverEntry& e = registry.entries[i];
+  for (int i = 0; i < registry().count; ++i) {
+    const DriverEntry& e = registry().entries[i];
     if (!e.fileName.empty() && e.fileName == fileName) return e.driver;
   }
   return nullptr;
@@ -31,13 +35,13 @@ WeldDriver* drv_lookup(const char* fileName) {
 
 void drv_remember(const char* fileName, WeldDriver* driver) {
   int at = -1;
-  for (int i = 0; i < registry.count && at < 0; ++i)
-    if (registry.entries[i].fileName.empty()) at = i;
+  for (int i = 0; i < registry().count && at < 0; ++i)
+    if (registry().entries[i].fileName.empty()) at = i;
   if (at < 0) {
-    if (registry.count + 1 >= kDriverEntries) return;
-    at = registry.count++;
+    if (registry().count + 1 >= kDriverEntries) return;
+    at = registry().count++;
   }
-  registry.entries[at] = {fileName, driver};
+  registry().entries[at] = {fileName, driver};
 }
 
-int drv_count() { return registry.count; }
+int drv_count() { return registry().count; }

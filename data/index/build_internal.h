@@ -2,7 +2,7 @@
 // share the state of the one build under way.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <list>
 
 #include "base/string.h"
 #include "data/index/index_build.h"
@@ -20,7 +20,9 @@ struct BuildTape {
   uint64_t flushed = 0;      // bytes in the file
   uint64_t fileRead = 0;     // bytes read back from the file
   int handle = -1;           // language file handle, -1 while the buffer holds it all
-  std::deque<uint64_t> runs; // lengths of the runs on a sort tape, in order
+  // The lengths of the runs on a sort tape, in order; a list, which takes no
+  // memory until a run is written, where a deque takes some when it is made.
+  std::list<uint64_t> runs;
 };
 
 // A sort element: the key bytes, then the record number most significant

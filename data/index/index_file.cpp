@@ -133,7 +133,19 @@ void idx_zap(IndexOrder& order) {
 
 void idx_write_changes(IndexOrder& order) {
   pc_flush(order);
+  if (order.keepMark && order.updateMarked) {
+    // The new page count and root, still under the updating signature.
+    if (order.headerDirty) write_header_as(order, otx_updating_signature(order.header.signature));
+    order.headerDirty = false;
+    return;
+  }
   if (order.headerDirty || order.updateMarked) idx_write_header(order);
+}
+
+void idx_release_mark(IndexOrder& order) {
+  if (order.lockCount > 0) return;
+  order.keepMark = false;
+  if (order.updateMarked && order.handle != -1) idx_write_header(order);
 }
 
 void idx_begin(IndexOrder& order, bool resync) {

@@ -8,7 +8,10 @@
 // (new pages last, since they are appended) and finally the header with its
 // real signature, page count and root. A writer killed anywhere in between
 // leaves a file that answers 84 until it is rebuilt; one killed before or
-// after leaves the old or the new tree whole.
+// after leaves the old or the new tree whole. An order whose table does not
+// hold the change yet keeps its mark (keepMark) past idx_end, its page
+// count and root written under the updating signature, until
+// idx_release_mark.
 //
 // The bracket. Every operation on an order runs between idx_begin and
 // idx_end, which nest. When the order takes the index-file lock (a shared
@@ -30,6 +33,10 @@ void idx_write_header(IndexOrder& order);
 // Writes the header with the updating signature unless the file already
 // has it.
 void idx_mark_updating(IndexOrder& order);
+// The end of a mark kept (keepMark) once the table holds what the order
+// describes: a marked header is written clean. Nothing for an order inside
+// a bracket, whose outermost idx_end writes it.
+void idx_release_mark(IndexOrder& order);
 // Writes a new order's file through its handle: the header (page count 1,
 // root 0), the expression block and page 0 as an empty leaf. Texts longer
 // than the block allows raise 36.

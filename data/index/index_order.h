@@ -73,6 +73,10 @@ struct IndexOrder {
   int lockCount = 0;         // nesting of idx_begin
   bool lockHeld = false;     // the index-file lock is ours
   bool updateMarked = false; // the file's header says "being updated"
+  // The header stays "being updated" after the pages are written, until
+  // idx_release_mark: the table the order describes does not hold the
+  // change yet (an exclusive area keeps it in its record window).
+  bool keepMark = false;
   bool changing = false;     // a tree change is under way
 };
 

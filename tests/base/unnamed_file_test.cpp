@@ -72,6 +72,22 @@ TEST(UnnamedFile, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"taken.otx"});
 }
 
+TEST(UnnamedFile, AReplacementThroughALinkReplacesTheFileItLeadsTo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("real"));
+  std::string real = dir.file("real/orders.otx"), link = dir.file("orders.otx"), temp;
+  write_file(real, "old bytes");
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  int fd = os::make_pending_file(link, temp, nullptr);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "new", 3), 3);
+  ASSERT_TRUE(os::publish_pending_file(fd, temp, link, true, nullptr));
+  close(fd);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_file(real), "new");
+  EXPECT_EQ(names_in(dir.file("real")), std::vector<std::string>{"orders.otx"});
+}
+
 TEST(UnnamedFile, AReplacementKeepsTheOldModeAndNameWhileReadersKeepTheOldFile) {
   TempDir dir;
   std::string old = dir.file("orders.otx");

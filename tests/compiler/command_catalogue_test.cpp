@@ -541,6 +541,11 @@ const Case kCases[] = {
      "PUSHDA logical .F. | PUSHDA logical .F. | LDV_KXRPN ref12 A | TOSTKA_KXRPN | "
      "PUSHDA text4 \"f\" | PUSHDA text4 \"\" | PUSHDA text4 \"\" | PUSHDA text4 \"\" | "
      "PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHW 777 | CALLEXT CMD_SORT | DROP 40"},
+    {"SORT ON a ASCENDING, b /A /C TO f",
+     "PUSHDA logical .T. | PUSHDA logical .F. | LDV_KXRPN ref12 B | TOSTKA_KXRPN | "
+     "PUSHDA logical .F. | PUSHDA logical .F. | LDV_KXRPN ref12 A | TOSTKA_KXRPN | "
+     "PUSHDA text4 \"f\" | PUSHDA text4 \"\" | PUSHDA text4 \"\" | PUSHDA text4 \"\" | "
+     "PUSHIMM 4294967295 | PUSHIMM 4294967295 | PUSHW 780 | CALLEXT CMD_SORT | DROP 52"},
     {"SORT ON a /D, b DESCENDING /C TO f ALL FOR x",
      "PUSHDA logical .T. | PUSHDA logical .T. | LDV_KXRPN ref12 B | TOSTKA_KXRPN | "
      "PUSHDA logical .F. | PUSHDA logical .T. | LDV_KXRPN ref12 A | TOSTKA_KXRPN | "

@@ -283,7 +283,7 @@ class Command : public ::testing::Test {
     ctx_.message = on_message;
     ctx_.event = on_event;
     previous_ = set_compile_context(&ctx_);
-    ASSERT_FALSE(proto_init(kProtoTable, kCommandRoutineTable));
+    ASSERT_FALSE(proto_init());
   }
   void TearDown() override {
     proto_free();

@@ -15,6 +15,16 @@ namespace {
 
 using Names = std::set<std::string>;
 
+// Every built-in row, the end row last, as the lookup sees them.
+const std::vector<ProtoEntry>& builtin_rows() {
+  static const std::vector<ProtoEntry> rows = [] {
+    std::vector<ProtoEntry> all;
+    for (int i = 0; i <= kProtoRows; ++i) all.push_back(proto_row(i));
+    return all;
+  }();
+  return rows;
+}
+
 std::string written_name(const ProtoEntry& row) {
   return row.user_name != nullptr ? row.user_name : row.routine_name;
 }
@@ -24,8 +34,8 @@ std::string written_name(const ProtoEntry& row) {
 Names rows_with(uint32_t set, uint32_t clear = 0) {
   Names names;
   for (int i = 0; i < kProtoRows; ++i) {
-    uint32_t flags = kProtoTable[i].flags;
-    if ((flags & set) == set && (flags & clear) == 0) names.insert(written_name(kProtoTable[i]));
+    uint32_t flags = builtin_rows()[i].flags;
+    if ((flags & set) == set && (flags & clear) == 0) names.insert(written_name(builtin_rows()[i]));
   }
   return names;
 }
@@ -54,11 +64,15 @@ const Names kCommandsWithoutRoutine = {"CMD_FIND", "CMD_SELWIN"};
 
 TEST(PrototypeTable, RowsEndWithANullRow) {
   for (int i = 0; i < kProtoRows; ++i) {
-    EXPECT_NE(kProtoTable[i].routine_name, nullptr) << i;
-    EXPECT_NE(kProtoTable[i].signature, nullptr) << i;
+    EXPECT_NE(builtin_rows()[i].routine_name, nullptr) << i;
+    EXPECT_NE(builtin_rows()[i].signature, nullptr) << i;
   }
-  EXPECT_EQ(kProtoTable[kProtoRows].user_name, nullptr);
-  EXPECT_EQ(kProtoTable[kProtoRows].routine_name, nullptr);
+  EXPECT_EQ(builtin_rows()[kProtoRows].user_name, nullptr);
+  EXPECT_EQ(builtin_rows()[kProtoRows].routine_name, nullptr);
+  for (int outside : {-1, kProtoRows + 1, 100000}) {
+    EXPECT_EQ(proto_row(outside).routine_name, nullptr) << outside;
+    EXPECT_EQ(proto_row(outside).signature, nullptr) << outside;
+  }
   for (int i = 0; i < kCommandRoutines; ++i) EXPECT_NE(kCommandRoutineTable[i].name, nullptr) << i;
   EXPECT_EQ(kCommandRoutineTable[kCommandRoutines].name, nullptr);
 }
@@ -67,7 +81,7 @@ TEST(PrototypeTable, WrittenNamesAreUniqueAndUserNamesDifferOnlyOnce) {
   Names written;
   int user_names = 0;
   for (int i = 0; i < kProtoRows; ++i) {
-    const ProtoEntry& row = kProtoTable[i];
+    const ProtoEntry& row = builtin_rows()[i];
     EXPECT_TRUE(written.insert(written_name(row)).second) << written_name(row);
     if (row.user_name == nullptr) continue;
     ++user_names;
@@ -89,7 +103,7 @@ TEST(PrototypeTable, FlagCounts) {
   for (const auto& c : cases) EXPECT_EQ(rows_with(c.bit).size(), c.rows) << std::hex << c.bit;
   EXPECT_TRUE(rows_with(kProtoNoChecks).empty());
   EXPECT_TRUE(rows_with(kProtoApiCall).empty());
-  for (int i = 0; i < kProtoRows; ++i) EXPECT_EQ(kProtoTable[i].flags & ~0xcffu, 0u) << i;
+  for (int i = 0; i < kProtoRows; ++i) EXPECT_EQ(builtin_rows()[i].flags & ~0xcffu, 0u) << i;
 }
 
 TEST(PrototypeTable, FlagGroups) {
@@ -172,7 +186,7 @@ TEST(PrototypeTable, RowsGivenInFull) {
     std::string name = written_name(expected);
     const ProtoEntry* found = nullptr;
     for (int i = 0; i < kProtoRows && found == nullptr; ++i) {
-      if (written_name(kProtoTable[i]) == name) found = &kProtoTable[i];
+      if (written_name(builtin_rows()[i]) == name) found = &builtin_rows()[size_t(i)];
     }
     ASSERT_NE(found, nullptr) << name;
     EXPECT_EQ(found->user_name == nullptr, expected.user_name == nullptr) << name;
@@ -185,7 +199,7 @@ TEST(PrototypeTable, RowsGivenInFull) {
 TEST(PrototypeTable, RoutineNamesAreRoutinesOrListedExceptions) {
   Names unknown;
   for (int i = 0; i < kProtoRows; ++i) {
-    if (!is_routine(kProtoTable[i].routine_name)) unknown.insert(kProtoTable[i].routine_name);
+    if (!is_routine(builtin_rows()[i].routine_name)) unknown.insert(builtin_rows()[i].routine_name);
   }
   EXPECT_EQ(unknown, kProtosWithoutRoutine);
   Names unknown_commands;
@@ -197,7 +211,7 @@ TEST(PrototypeTable, RoutineNamesAreRoutinesOrListedExceptions) {
 
 TEST(PrototypeTable, UnderscoreFormsHaveTheirTwinRoutine) {
   for (int i = 0; i < kProtoRows; ++i) {
-    const ProtoEntry& row = kProtoTable[i];
+    const ProtoEntry& row = builtin_rows()[i];
     if ((row.flags & kProtoUnderscore) == 0 || kProtosWithoutRoutine.count(row.routine_name)) continue;
     EXPECT_TRUE(is_routine(std::string(row.routine_name) + "_")) << row.routine_name;
   }
@@ -246,8 +260,8 @@ std::string signature_fault(const char* signature) {
 
 TEST(PrototypeTable, SignaturesAreWellFormed) {
   for (int i = 0; i < kProtoRows; ++i) {
-    EXPECT_EQ(signature_fault(kProtoTable[i].signature), "") << kProtoTable[i].routine_name << " "
-                                                             << kProtoTable[i].signature;
+    EXPECT_EQ(signature_fault(builtin_rows()[i].signature), "") << builtin_rows()[i].routine_name << " "
+                                                             << builtin_rows()[i].signature;
   }
   EXPECT_EQ(signature_fault("N[n[n"), "second '['");
   EXPECT_EQ(signature_fault("N;n"), "';' not last");
@@ -258,7 +272,7 @@ TEST(PrototypeTable, SignaturesAreWellFormed) {
 
 class PrototypeLookup : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(proto_init(kProtoTable, kCommandRoutineTable)); }
+  void SetUp() override { ASSERT_FALSE(proto_init()); }
   void TearDown() override { proto_free(); }
 
   struct Found {
@@ -449,7 +463,7 @@ TEST(PrototypeInit, FailsWhenNoIndexCanBeMade) {
   hidx_free(taken.back());
   taken.pop_back();
   // One index left: the prototype index is made, the command index is not.
-  EXPECT_TRUE(proto_init(kProtoTable, kCommandRoutineTable));
+  EXPECT_TRUE(proto_init());
   const char* routine;
   const char* signature;
   uint32_t flags;
@@ -460,7 +474,7 @@ TEST(PrototypeInit, FailsWhenNoIndexCanBeMade) {
   hidx_free(spare);
   for (int index : taken) hidx_free(index);
 
-  EXPECT_FALSE(proto_init(kProtoTable, kCommandRoutineTable));
+  EXPECT_FALSE(proto_init());
   EXPECT_FALSE(proto_lookup("LEFT", &routine, &signature, &flags));
   EXPECT_STREQ(routine, "_LEFT");
   proto_free();

@@ -92,7 +92,7 @@ class SourceBench {
     previous_ = set_compile_context(&ctx_);
     ext_init(offsets_.data(), kExternNames, pool_.data(), kExternPoolSize);
     compiler::ow_limits(10000, 10240);
-    proto_init(kProtoTable, kCommandRoutineTable);
+    proto_init();
   }
   ~SourceBench() {
     compiler::ow_abandon();

@@ -11,6 +11,7 @@
 #include "data/areas/area_moves.h"
 #include "data/areas/relations.h"
 #include "data/dbf/dbf_orders.h"
+#include "data/index/otx_format.h"
 #include "data/commands/order_commands.h"
 #include "data/commands/order_functions.h"
 #include "data_fixture.h"
@@ -199,6 +200,45 @@ TEST_F(Orders, ChangesAndAppendsMoveTheirKeys) {
   after = WalkForward();
   EXPECT_EQ(after.size(), before.size() + 1);
   EXPECT_EQ(after.front(), 0);
+}
+
+// An exclusive area keeps a changed record in its window, so its orders
+// stay "being updated" until the table holds the change: a writer killed
+// before that leaves orders that answer 84, never keys its table lacks.
+TEST_F(Orders, AnExclusiveChangeKeepsItsOrderMarkedUntilTheTableHoldsIt) {
+  auto signature = [&] {
+    FILE* f = std::fopen(at("byname.otx").c_str(), "rb");
+    int byte = f != nullptr ? std::fgetc(f) : -1;
+    if (f != nullptr) std::fclose(f);
+    return byte;
+  };
+  const int marked = otx_updating_signature(kOtxSignatureText);
+  auto change = [&](int64_t record, const char* name) {
+    area_goto(0, record);
+    Put(0, "NAME", v_.text(name));
+    EXPECT_EQ(signature(), marked) << name;
+  };
+  Use(0, "people.dbf");
+  SetIndex({"byname"});
+  change(3, "ZZZZZZZZ");
+  dbf_methods().Flush(0);
+  EXPECT_EQ(signature(), kOtxSignatureText);
+  EXPECT_EQ(dbf_methods().AppendBlank(0), 0);
+  EXPECT_EQ(signature(), marked);
+  // Closing the orders writes the table first, so they close clean.
+  SetIndex({});
+  EXPECT_EQ(signature(), kOtxSignatureText);
+  SetIndex({"byname"});
+  change(4, "AAAAAAAA");
+  dbf_methods().Close(0);
+  EXPECT_EQ(signature(), kOtxSignatureText);
+  // What the orders hold is what the table holds.
+  Use(0, "people.dbf");
+  SetIndex({"byname"});
+  std::vector<int64_t> walk = WalkForward();
+  EXPECT_EQ(walk.front(), 0);
+  EXPECT_EQ(walk[1], 4);
+  EXPECT_EQ(walk.back(), 3);
 }
 
 TEST_F(Orders, StepsPastEitherEndOfAnOrder) {

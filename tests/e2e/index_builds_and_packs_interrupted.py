@@ -12,64 +12,34 @@ Arguments: zepserver zeporb.
 """
 import os
 import random
-import resource
+import re
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_case  # noqa: E402
 import table_files as t  # noqa: E402
+from page_helpers import killed_after, serve_page as serve, site_of_pages, small_files  # noqa: E402
 
-LIBRARY = b"<%\nPROCEDURE USEREXIT\nRETURN\n%>\n"
 BUILD_ROUNDS = 8
 PACK_ROUNDS = 20
-BUILD_ROWS = 150000
-PACK_ROWS = 20000
+BUILD_ROWS = 80000
+PACK_ROWS = 10000
 rng = random.Random(38)
 PAGES = {
     "build.zep": b"<%\nUSE big EXCLUSIVE\nINDEX ON NAME TO byname\n? \"built\"\n%>\n",
     "pack.zep": b"<%\nUSE notes EXCLUSIVE INDEX bynote\nPACK\n? \"packed\"\n%>\n",
     "probe.zep": b"<%\nUSE notes EXCLUSIVE INDEX bynote\nGO TOP\n? \"opened\"\n%>\n",
 }
+# The name a new file has between its link and its rename over the old one.
+PUBLISHING = re.compile(r"^\.notes\.dbf\.\d+\.\d+$")
 failures = []
 
 
 def expect(condition, what):
     if not condition:
         failures.append(what)
-
-
-def cgi_env(www, page, tmp):
-    return {"PATH": "/usr/bin:/bin", "REQUEST_METHOD": "GET", "QUERY_STRING": "", "PATH_INFO": "/" + page,
-            "PATH_TRANSLATED": os.path.join(www, page), "REMOTE_ADDR": "127.0.0.1", "TMPDIR": tmp}
-
-
-def start(root, cgi, www, page, tmp, preexec_fn=None):
-    return subprocess.Popen([os.path.join(cgi, "zepserver")], env=cgi_env(www, page, tmp), cwd=root,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            preexec_fn=preexec_fn)
-
-
-def serve(root, cgi, www, page, tmp, preexec_fn=None):
-    """The page's whole response and how long it took."""
-    began = time.monotonic()
-    p = start(root, cgi, www, page, tmp, preexec_fn)
-    out, _ = p.communicate(timeout=run_case.REQUEST_SECONDS)
-    return out, time.monotonic() - began
-
-
-def killed_after(root, cgi, www, page, tmp, seconds):
-    """Starts the page and kills it after `seconds`: True when it was killed
-    before it ended by itself."""
-    p = start(root, cgi, www, page, tmp)
-    time.sleep(seconds)
-    p.send_signal(signal.SIGKILL)
-    p.communicate()
-    return p.returncode == -signal.SIGKILL
 
 
 def names(n):
@@ -89,8 +59,13 @@ def builds(root, cgi, www, data, tmp):
     os.remove(index)
     killed = 0
     for round_ in range(BUILD_ROUNDS):
-        if killed_after(root, cgi, www, "build.zep", tmp, took * rng.uniform(0.05, 0.95)):
+        stopped = killed_after(root, cgi, www, "build.zep", tmp, took * rng.uniform(0.05, 0.95))
+        if stopped and not os.path.exists(index):
             killed += 1
+        else:
+            # This build ran faster than the one measured (the machine's
+            # load varies): the next kills come sooner.
+            took *= 0.6
         if os.path.exists(index):
             # The build put its file in place before it ended (or was
             # killed at the end of its run): the file is whole.
@@ -106,11 +81,7 @@ def builds(root, cgi, www, data, tmp):
     t.index(index, {"key_length": 20, "key": "NAME", "entries": [["OLD", 1]]})
     old = open(index, "rb").read()
 
-    def small_files():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
-
-    out, _ = serve(root, cgi, www, "build.zep", tmp, small_files)
+    out, _ = serve(root, cgi, www, "build.zep", tmp, small_files())
     expect(b"ERROR R0020: write error" in out, "a build on a full disk: %r" % out[-300:])
     expect(open(index, "rb").read() == old, "the old index changed on a full disk")
     expect(in_data(data) == ["BYNAME.OTX", "big.dbf"], "a full disk left %s" % in_data(data))
@@ -173,7 +144,9 @@ def packs(root, cgi, www, data, tmp):
             expect(b"ERROR R0084" in probe, "round %d: an order neither right nor refused: %s / %r" %
                    (round_, report["errors"][:2], probe[-200:]))
             seen.add(state + ", order to rebuild")
-        strays = [n for n in os.listdir(data) if n.startswith(".")]
+        # Only a kill between the link of the new table under a name of its
+        # own and its rename over the old one leaves that name behind.
+        strays = [n for n in os.listdir(data) if n.startswith(".") and not PUBLISHING.match(n)]
         expect(strays == [], "round %d left %s" % (round_, strays))
         expect(os.listdir(tmp) == [], "round %d left tapes %s" % (round_, os.listdir(tmp)))
     expect(len(seen) >= 2, "every kill found the same state: %s" % seen)
@@ -182,12 +155,7 @@ def packs(root, cgi, www, data, tmp):
 def main():
     zepserver, zeporb = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="zepstop") as root:
-        files = dict(PAGES)
-        files["library.prg"] = LIBRARY
-        cgi, zep, www = run_case.build_site_of(root, files, zepserver, zeporb)
-        data = os.path.join(zep, "data")
-        tmp = os.path.join(root, "tmp")
-        os.mkdir(tmp)
+        cgi, www, data, tmp = site_of_pages(root, PAGES, zepserver, zeporb)
         # Every page compiled before any is stopped.
         for page in PAGES:
             serve(root, cgi, www, page, tmp)

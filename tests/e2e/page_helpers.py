@@ -1,6 +1,7 @@
 """What the scripts that check a page against Python share: the library
 module, the page's helper routines, serving a page with its cases as form
-fields, and the report of the outcome.
+fields, pages run to their end or stopped with SIGKILL, and the report of
+the outcome.
 
 The helper routines (xBase, appended to a page after its own code):
   W(text, n)   the n-th word of a case, words separated by "~"
@@ -9,7 +10,12 @@ The helper routines (xBase, appended to a page after its own code):
   CODES(s)     the ASC() codes of a text, each followed by "."
   OUT(x)       writes the text x and "|"
 """
+import os
+import resource
+import signal
+import subprocess
 import sys
+import time
 import urllib.parse
 
 import run_case
@@ -67,6 +73,53 @@ def serve_fields(root, cgi, www, page, values, **request):
     if run.returncode != 0 or run.stderr:
         raise AssertionError("status %d: %r" % (run.returncode, run.stderr))
     return results(run)
+
+
+def site_of_pages(root, pages, zepserver, zeporb):
+    """A site under `root` whose pages are `pages` (name -> source) with the
+    plain library, and a directory of its own for TMPDIR: (cgi, www, data,
+    tmp)."""
+    files = dict(pages)
+    files["library.prg"] = LIBRARY
+    cgi, zep, www = run_case.build_site_of(root, files, zepserver, zeporb)
+    tmp = os.path.join(root, "tmp")
+    os.mkdir(tmp)
+    return cgi, www, os.path.join(zep, "data"), tmp
+
+
+def start_page(root, cgi, www, page, tmp, preexec_fn=None):
+    """zepserver started on the page (GET, no query) with TMPDIR `tmp`."""
+    env = {"PATH": "/usr/bin:/bin", "REQUEST_METHOD": "GET", "QUERY_STRING": "", "PATH_INFO": "/" + page,
+           "PATH_TRANSLATED": os.path.join(www, page), "REMOTE_ADDR": "127.0.0.1", "TMPDIR": tmp}
+    return subprocess.Popen([os.path.join(cgi, "zepserver")], env=env, cwd=root, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
+
+
+def serve_page(root, cgi, www, page, tmp, preexec_fn=None):
+    """The page's whole response and how long it took."""
+    began = time.monotonic()
+    p = start_page(root, cgi, www, page, tmp, preexec_fn)
+    out, _ = p.communicate(timeout=run_case.REQUEST_SECONDS)
+    return out, time.monotonic() - began
+
+
+def small_files(limit=1 << 20):
+    """A preexec_fn for a disk that is full past `limit` bytes a file: writes
+    beyond it fail (SIGXFSZ ignored) instead of ending the process."""
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return apply
+
+
+def killed_after(root, cgi, www, page, tmp, seconds):
+    """Starts the page and kills it with SIGKILL after `seconds`: True when
+    it was killed before it ended by itself."""
+    p = start_page(root, cgi, www, page, tmp)
+    time.sleep(seconds)
+    p.send_signal(signal.SIGKILL)
+    p.communicate()
+    return p.returncode == -signal.SIGKILL
 
 
 def finish(failures, passed="passed"):

@@ -256,13 +256,14 @@ class WebServer:
         a configuration without the daemon goes on at the deadline."""
         if self.name != "apache":
             return True
-        sock = os.path.join(self.root, "server", "cgid.sock")
+        # The daemon adds its process number to the configured name.
+        own = os.path.join(self.root, "server")
         uid = pwd.getpwnam(SERVER_USER).pw_uid if os.geteuid() == 0 else None
         while time.monotonic() < deadline:
             try:
-                owner = os.stat(sock).st_uid
-                if uid is None or owner == uid:
-                    return self.process.poll() is None
+                for name in os.listdir(own):
+                    if name.startswith("cgid.sock") and (uid is None or os.stat(os.path.join(own, name)).st_uid == uid):
+                        return self.process.poll() is None
             except OSError:
                 pass
             time.sleep(0.02)

@@ -56,7 +56,7 @@ Run& run() {
     compiler::pool_attach_core();
     ext_init(made->offsets.data(), kExternNames, made->pool.data(), kExternPoolSize);
     compiler::ow_limits(10000, 10240);
-    if (proto_init(kProtoTable, kCommandRoutineTable)) std::abort();
+    if (proto_init()) std::abort();
     return made;
   }();
   return *r;

@@ -108,8 +108,11 @@ TEST_F(RunError, CodesSelectTheirTextByTheLowByte) {
   NextRun();
   EXPECT_EQ(Ends([] { rt_error(256 + 22); }), "ERROR R0022: all work areas are in use");
   int rows = 0;
-  for (const ErrorEntry* e = rt_errtable(); e->text != nullptr; ++e) ++rows;
+  while (rt_errrow(rows).text != nullptr) ++rows;
   EXPECT_EQ(rows, 125);
+  EXPECT_EQ(rt_errrow(0).code, 2);
+  EXPECT_STREQ(rt_errrow(0).text, "[internal]");
+  EXPECT_EQ(rt_errrow(-1).text, nullptr);
 }
 
 TEST_F(RunError, InternalErrorsAreNeverOffered) {

@@ -60,6 +60,27 @@ TEST_F(VariableStore, NamesAreFoundAgainUpperCasedAndCutTo63) {
   EXPECT_EQ(std::string(var_ownname(var_lookup(longOwn.c_str()))), std::string(63, 'S'));
 }
 
+// Every name stays found under its own id while the store fills up to its
+// capacity, and after a name is wiped out of the middle.
+TEST_F(VariableStore, EveryNameIsFoundAgainAsTheStoreFills) {
+  for (uint32_t i = 0; i < 2000; ++i) {
+    std::string name = "W" + std::to_string(i);
+    ASSERT_EQ(var_lookup(name.c_str()), (i + 1) * 8) << name;
+    if (i % 61 == 0) {
+      for (uint32_t j = 0; j <= i; ++j) ASSERT_EQ(var_find(("W" + std::to_string(j)).c_str()), int32_t(j + 1) * 8);
+    }
+  }
+  for (uint32_t i = 0; i < 2000; ++i) ASSERT_EQ(var_lookup(("W" + std::to_string(i)).c_str()), (i + 1) * 8);
+  EXPECT_EQ(var_entries(), 2000u);
+  var_remove(700 * 8);
+  EXPECT_EQ(var_find("W699"), -1);
+  for (uint32_t i = 0; i < 2000; ++i) {
+    if (i == 699) continue;
+    ASSERT_EQ(var_find(("W" + std::to_string(i)).c_str()), int32_t(i + 1) * 8);
+  }
+  EXPECT_EQ(var_lookup("ANEWONE"), 700u * 8);  // the wiped entry, taken again
+}
+
 TEST_F(VariableStore, The2001stNameIsError94UntilOneIsWiped) {
   for (int i = 0; i < 2000; ++i) var_lookup(("V" + std::to_string(i)).c_str());
   EXPECT_EQ(var_entries(), 2000u);

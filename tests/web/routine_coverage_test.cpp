@@ -16,10 +16,6 @@ namespace {
 // Every routine not built yet, once per name. A row that gets its handler
 // must leave this list in the same change.
 const std::vector<std::string> kStillOnStopGaps = {
-    "CMD_APPNDFRM",
-    "CMD_COPYF", "CMD_COPYTO",
-    "CMD_JOIN",
-    "CMD_TOTAL", "CMD_UPDATE",
 };
 
 TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
@@ -34,7 +30,7 @@ TEST(RoutineCoverage, RowsStillOnStopGapsAreListed) {
     if (rtn_stopgap(row) && names.insert(e.name).second) found.push_back(e.name);
   }
   EXPECT_EQ(found, kStillOnStopGaps);
-  EXPECT_EQ(found.size(), 6u);
+  EXPECT_EQ(found.size(), 0u);
 }
 
 }  // namespace

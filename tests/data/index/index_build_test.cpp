@@ -352,12 +352,16 @@ TEST_F(IndexBuildTest, ABuildKilledAnywhereLeavesNoIndexAndNoTapes) {
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) ++killed;
     if (WIFEXITED(status)) {
-      // The build finished first: its file is whole.
+      // The build finished first.
       EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_TRUE(file_exists(path));
+    }
+    if (file_exists(path)) {
+      // The build put its file in place before it ended (or was killed at
+      // the end of its run): the file is whole.
       EXPECT_EQ(scan_tree(path).entries.size(), t.keys.size());
       std::filesystem::remove(path);
     }
-    EXPECT_FALSE(file_exists(path));
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename());

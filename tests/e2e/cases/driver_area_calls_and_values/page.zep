@@ -101,6 +101,18 @@ l := FLOCK()
 ? "FLOCK() refused:", l, NETERR()
 CALLS("locks the driver refuses")
 TDRULE("REFUSE LOCK", 0)
+* A scoped change in shared use locks each record it changes, lets go of
+* the locks it took and takes the program's lock again.
+GOTO 2
+x := RLOCK()
+x := TDCALLS()
+DELETE NEXT 2
+CALLS("DELETE NEXT 2 in a shared area, record 2 locked before")
+? "after:", LTRIM(STR(RECNO())), DELETED()
+SKIP -1
+? LTRIM(STR(RECNO())), DELETED()
+RECALL ALL
+UNLOCK
 * The structure table of a driver area, and a table made from it, through
 * the same driver.
 TDRULE("REFUSE APPEND", 0)

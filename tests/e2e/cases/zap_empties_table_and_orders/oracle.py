@@ -2,15 +2,17 @@ import os
 
 import table_files as t
 
-h = t.header("people.dbf")
-t.expect(h["count"] == 0 and t.ends_with_file_end("people.dbf") and os.path.getsize("people.dbf") == h["header"] + 1,
-         "ZAP leaves the header and the end mark: %s" % h)
-t.expect(t.records("people.dbf") == [], "dbfread reads no records")
-t.expect(h["date"] == t.today(), "ZAP dates the table today")
-t.expect(os.path.getsize(t.on_disk("people.dbt")) == 513, "the memo file is emptied to its first block")
-report = t.verify_index("byname.otx", [])
-t.expect(report["ok"] and report["page_count"] == 1, "the order is emptied: %s" % report)
-t.expect(open("probe.txt").read() == "refused", "the zapped table stays the page's own")
+for table, memo, order, probe in (("people.dbf", "people.dbt", "byname.otx", "probe.txt"),
+                                  ("locked.dbf", "locked.dbt", "lockedx.otx", "probe2.txt")):
+    h = t.header(table)
+    t.expect(h["count"] == 0 and t.ends_with_file_end(table) and os.path.getsize(table) == h["header"] + 1,
+             "ZAP leaves the header and the end mark: %s %s" % (table, h))
+    t.expect(t.records(table) == [], "dbfread reads no records of %s" % table)
+    t.expect(h["date"] == t.today(), "ZAP dates %s today" % table)
+    t.expect(os.path.getsize(t.on_disk(memo)) == 513, "the memo file %s is emptied to its first block" % memo)
+    report = t.verify_index(order, [])
+    t.expect(report["ok"] and report["page_count"] == 1, "the order %s is emptied: %s" % (order, report))
+    t.expect(open(probe).read() == "refused", "the zapped %s stays the page's own" % table)
 for name in ("common.dbf", "readonly.dbf", "empty.dbf"):
     t.expect(open(name, "rb").read() == open(name + ".before", "rb").read(), "%s changed" % name)
 t.done()

@@ -18,6 +18,16 @@ ELSEIF t == "noupdate"
 ELSEIF t == "empty"
   USE empty EXCLUSIVE
   ZAP
+ELSEIF t == "shared_under_flock"
+  USE locked SHARED INDEX lockedx
+  ? FLOCK()
+  ZAP
+  ? RECCOUNT(), EOF(), BOF()
+  * The file lock and the share stay: another process is refused the table.
+  FCLOSE(FCREATE("locked.flag"))
+  t0 := SECONDS()
+  DO WHILE !FILE("probe2.txt") .AND. SECONDS() - t0 < 30
+  ENDDO
 ENDIF
 ? "end"
 %>

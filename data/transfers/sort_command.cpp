@@ -1,12 +1,20 @@
 // SORT: three arrays of the keys in hidden variables, passed by reference to KVN_SORT.
-#include "data/sort_command.h"
+//
+// The arrays' names carry the procedure level of the call, so a KVN_SORT
+// that runs SORT itself gets arrays of its own and leaves the outer ones as
+// they are. The WHILE and FOR blocks are registered for the call and freed
+// after it.
+#include "data/transfers/sort_command.h"
 
 #include <cstring>
+#include <string>
 
 #include "compiler/core/le_bytes.h"
+#include "data/commands/scope_walk.h"
 #include "vm/array_values.h"
 #include "vm/library_calls.h"
 #include "vm/operand_access.h"
+#include "vm/proc_frames.h"
 #include "vm/reference_access.h"
 #include "vm/stored_value.h"
 #include "vm/value_stack.h"
@@ -23,8 +31,8 @@ constexpr int kCallWords = 10;
 // and the reference by which KVN_SORT receives it.
 class KeyArray {
  public:
-  KeyArray(const char* name, uint32_t size) {
-    id_ = var_lookup(name);
+  KeyArray(const std::string& name, uint32_t size) {
+    id_ = var_lookup(name.c_str());
     reference_[0] = kTagVariable;
     le_put32(reference_ + 1, id_);
     var_free(reference_);
@@ -66,9 +74,13 @@ VmWord cmd_sort(const VmWord* words) {
   uint32_t count = callflags_count(words[0]);
   if (count < kFixedArguments + kWordsPerKey) return 0;
   uint32_t keys = (count - kFixedArguments) / kWordsPerKey;
-  KeyArray names("__KVNSORTNAMES", keys);
-  KeyArray orders("__KVNSORTORDERS", keys);
-  KeyArray cases("__KVNSORTCASES", keys);
+  CommandBlocks blocks;
+  blocks.take(word_item(words[1]));
+  blocks.take(word_item(words[2]));
+  std::string level = std::to_string(frame_depth());
+  KeyArray names("__KVNSORTNAMES" + level, keys);
+  KeyArray orders("__KVNSORTORDERS" + level, keys);
+  KeyArray cases("__KVNSORTCASES" + level, keys);
   for (uint32_t k = 0; k < keys; ++k) {
     uint32_t first = kFixedArguments + k * kWordsPerKey;
     names.set_text(k, ref_name(word_item(words[first + 1])));
@@ -80,5 +92,6 @@ VmWord cmd_sort(const VmWord* words) {
   int height = rpn_height();
   lib_sort(call);
   while (rpn_height() > height) rpn_pop();
+  blocks.release();
   return 0;
 }

@@ -1,0 +1,724 @@
+// The decoded run: a routine's entries dispatched by their handlers' addresses (threaded code).
+//
+// Each handler does what the interpreter's loop does for its instruction,
+// calling the same operations; the dispatch to the next entry is one jump
+// through its handler's address, and the line instructions do their work
+// inline.
+#include <cstring>
+
+#include "compiler/core/le_bytes.h"
+#include "compiler/core/opcodes.h"
+#include "vm/arg_stack.h"
+#include "vm/array_values.h"
+#include "vm/arithmetic.h"
+#include "vm/assignment.h"
+#include "vm/compare.h"
+#include "vm/compound_ops.h"
+#include "vm/decoded_code.h"
+#include "vm/decoded_ops.h"
+#include "vm/fast_paths.h"
+#include "vm/interpreter.h"
+#include "vm/line_info.h"
+#include "vm/macro_routines.h"
+#include "vm/proc_frames.h"
+#include "vm/routine_table.h"
+#include "vm/run_error.h"
+#include "vm/run_state.h"
+#include "vm/stack_ops.h"
+#include "vm/store_access.h"
+#include "vm/string_handles.h"
+#include "vm/text_ops.h"
+#include "vm/timeout.h"
+#include "vm/value_stack.h"
+
+namespace {
+
+[[noreturn]] void trap(uint8_t code) {
+  VmTrap t = op_trap(code);
+  rt_error_text(t.error, t.operand);
+}
+
+VmRoutine callable(intptr_t index) {
+  VmRoutine routine = rtn_callable(uint32_t(index));
+  if (routine == nullptr) rt_error_text(kErrInternal, "EXECFN");
+  return routine;
+}
+
+VmRoutine hooked(VmRoutine (*hook)(uint32_t), intptr_t value) {
+  VmRoutine routine = hook != nullptr ? hook(uint32_t(value)) : nullptr;
+  if (routine == nullptr) rt_error_text(kErrInternal, "RUNPSD");
+  return routine;
+}
+
+}  // namespace
+
+uint32_t fastCallsOut = 0;
+
+bool fast_names_first_hand_now() {
+  const FieldHooks& h = field_hooks();
+  return h.load == nullptr || (fieldNoCurrentTable != nullptr && fieldNoCurrentTable()) ||
+         h.memvars_first == nullptr || h.memvars_first();
+}
+
+namespace {
+
+// The memory variable that the variable load of the entry reads, as
+// fast_read_named finds it, kept with the entry while no name changes its
+// cell and the run calls nothing out.
+FAST_INLINE StoredValue* op_read_cell(const DecodedOp& e) {
+  if (e.epoch == varEpoch) return e.cell;
+  StoredValue* v = fast_read_named(e.a.p);
+  if (v != nullptr) {
+    e.cell = v;
+    e.epoch = varEpoch;
+  }
+  return v;
+}
+
+// The cell of the entry's name, as fast_named_cell finds it.
+FAST_INLINE StoredValue* op_named_cell(const DecodedOp& e) {
+  if (e.epoch == varEpoch) return e.cell;
+  StoredValue* v = op_read_cell(e);
+  return v != nullptr ? v : fast_named_cell(e.a.p);
+}
+
+// The same for storing, as fast_store_named finds it.
+FAST_INLINE StoredValue* op_store_cell(const DecodedOp& e) {
+  StoredValue* v = op_named_cell(e);
+  return v != nullptr && fast_plain_type(v->type) ? v : nullptr;
+}
+
+// The cell of the array that the element load of the entry names.
+FAST_INLINE StoredValue* op_array_cell(const DecodedOp& e) {
+  if (e.epoch == varEpoch) return e.cell;
+  VarCell* cell = var_symvalue(vi_u32(e.a.p));
+  if (cell == nullptr) return nullptr;
+  e.cell = &cell->value;
+  e.epoch = varEpoch;
+  return e.cell;
+}
+
+// The number an operand entry of a fused statement loads, without loading
+// it: false when the load is not known to give a number.
+FAST_INLINE bool load_number(const DecodedOp& e, uint8_t load, ItemNumber* n) {
+  if (load == kLoadVariable) {
+    const StoredValue* v = op_read_cell(e);
+    return v != nullptr && fast_cell_number(v, n);
+  }
+  if (load == kLoadInteger) {
+    *n = num_integer(uint16_t(e.a.w));
+    return true;
+  }
+  if (load != kLoadDouble) return false;
+  *n = num_double(vi_double(e.a.p));
+  return true;
+}
+
+// The variable cell a loaded operand comes from, or null for a constant.
+FAST_INLINE StoredValue* load_cell(const DecodedOp& e, uint8_t load) {
+  return load == kLoadVariable ? op_read_cell(e) : nullptr;
+}
+
+// A number item, or a reference item that resolves to a number as
+// rpn_resolve would resolve it, made that number; false for anything else.
+FAST_INLINE bool number_item(StackItem* item) {
+  if (item->kind == kItemNumber) return true;
+  if (item->kind != kItemReference || item->ref.temporary) return false;
+  StoredValue* v = item->ref.state == kRefVariable     ? item->ref.cell
+                   : item->ref.state == kRefUnresolved ? fast_read_cell(item->ref.descriptor)
+                                                       : nullptr;
+  ItemNumber n;
+  if (v == nullptr || !fast_cell_number(v, &n)) return false;
+  item->kind = kItemNumber;
+  item->number = n;
+  value_reg().currentCell = v;
+  return true;
+}
+
+// The condition byte of a comparison of two numbers.
+FAST_INLINE uint8_t number_condition(const ItemNumber& l, const ItemNumber& r) {
+  int c = num_order(l, r);
+  return c < 0 ? kCondLess : c == 0 ? kCondEqual : 0;
+}
+
+// Whether a conditional jump with the mask of FusedDetails is taken.
+FAST_INLINE bool jump_taken(uint8_t mask, uint8_t condition) {
+  uint32_t index = ((condition & kCondLess) != 0 ? 1 : 0) | ((condition & kCondEqual) != 0 ? 2 : 0);
+  return ((mask >> index) & 1) != 0;
+}
+
+// The subscript STNDX takes from a loaded operand, without loading it; the
+// cell it is read from (loaded into the register) or null for a constant.
+FAST_INLINE bool load_subscript(const DecodedOp& e, uint8_t load, uint32_t* subscript, StoredValue** cell,
+                                ItemNumber* n) {
+  if (!load_number(e, load, n)) return false;
+  *cell = load_cell(e, load);
+  *subscript = n->form == kFormInteger ? n->integer : uint32_t(number_whole(n->real));
+  return true;
+}
+
+// The element that an element reference with the subscript written at
+// `offset` names, when it exists; null where the generic path would raise
+// an error (no array, other dimensions, outside the array).
+FAST_INLINE StoredValue* element_cell(const DecodedOp& load, intptr_t offset, uint32_t subscript) {
+  const uint8_t* element = load.a.p;
+  StoredValue* v = op_array_cell(load);
+  if (v == nullptr || v->type != kTypeArray || v->array == nullptr) return nullptr;
+  ArrayDesc* a = v->array;
+  uint32_t dims = element[5];
+  if (dims != a->dims) return nullptr;
+  if (dims == 1) {
+    uint32_t s = subscript - 1;
+    return s < a->dim[0].size ? arr_at(a, s) : nullptr;
+  }
+  int64_t index = 0;
+  for (uint32_t i = 0; i < dims; ++i) {
+    intptr_t at = 6 + 4 * intptr_t(i);
+    uint32_t s = at == offset ? subscript - 1 : le_get32(element + at);
+    if (s >= a->dim[i].size) return nullptr;
+    index += int64_t(s) * a->dim[i].stride;
+  }
+  return arr_at(a, uint32_t(index));
+}
+
+// The value register loaded from a variable holding the number n, as
+// value_load loads it.
+FAST_INLINE void load_number_register(StoredValue* v, const ItemNumber& n) {
+  ValueRegister& reg = value_reg();
+  reg.currentCell = v;
+  reg.type = v->type;
+  reg.length = v->length;
+  reg.data = v->chars;
+  if (n.form == kFormInteger) {
+    reg.number = n.integer;
+    reg.word = uint16_t(n.integer);
+    reg.byte = uint8_t(n.integer);
+  } else {
+    reg_numbers(n.real);
+  }
+}
+
+// ++ or -- of a variable holding a number, stored as put_scalar stores it;
+// the new value.
+FAST_INLINE ItemNumber step_number(StoredValue* v, bool up) {
+  StoredNumber n = {v->type, v->type == kTagByte ? uint16_t(v->byte) : v->word, v->number};
+  num_step(n, up);
+  switch (n.type) {
+    case kTagByte:
+      sv_clear(v, kTagByte, 1);
+      v->byte = uint8_t(n.integer);
+      break;
+    case kTagWord:
+      sv_clear(v, kTagWord, 2);
+      v->word = n.integer;
+      break;
+    default:
+      sv_clear(v, kTagDouble, 8);
+      v->number = n.real;
+      break;
+  }
+  value_reg().currentCell = v;
+  return n.type == kTagDouble ? num_double(n.real) : num_integer(n.integer);
+}
+
+FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
+
+// Runs from entry `start` on; with `labels` set, only hands out the
+// handlers' addresses.
+[[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels) {
+  static const void* const kLabels[kDHandlerCount] = {
+      &&push_word, &&push_data, &&call_ext, &&drop,     &&push_desc, &&push_desc_i, &&block,
+      &&ret,       &&call_v,    &&call_mod, &&ldi,      &&ldf,       &&ldl,         &&ldc,
+      &&ldcx,      &&ldd,       &&ldv,      &&ldp,      &&ldn,       &&ldnl,        &&ldcb,
+      &&to_stk,    &&to_stk_a,  &&to_stk_x, &&pop_stk,  &&stndx,     &&eval_row,    &&expndmc,
+      &&add,       &&sub,       &&mul,      &&div,      &&exp,       &&rem,         &&unv,
+      &&neg,       &&step,      &&compound, &&assgnl,   &&assgnr,    &&cmp,         &&cmpt,
+      &&cmptx,     &&cmp_dol,   &&cmp_id,   &&cmp_zr,   &&jmp,       &&jeq,         &&jne,
+      &&jgt,       &&jge,       &&jlt,      &&jle,      &&line,      &&line_src,    &&deferred,
+      &&x_call,    &&drv_call,  &&trap,        &&pop,
+      &&f_assign_value, &&f_assign_binary, &&f_append, &&f_element_store, &&f_element_op,
+      &&f_compare_jump, &&f_step_compare_jump, &&f_step_statement, &&f_return, &&f_binary_value,
+  };
+  static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
+  if (labels != nullptr) {
+    *labels = kLabels;
+    return;
+  }
+  const DecodedOp* d = start;
+  const uint8_t* outer = vm_enter_database(base);
+  fast_calling_out();
+
+#define DISPATCH() goto* d->run
+#define NEXT() \
+  do {         \
+    ++d;       \
+    DISPATCH(); \
+  } while (0)
+#define JUMP_IF(taken) \
+  do {                 \
+    d = (taken) ? d->a.to : d + 1; \
+    DISPATCH();        \
+  } while (0)
+
+  DISPATCH();
+
+push_word:
+  vstk_push(d->a.w);
+  NEXT();
+push_data:
+  vstk_push(item_word(d->a.p));
+  NEXT();
+  // Every call out of the run may change what the fast paths rely on.
+#define CALL_OUT(call) \
+  do {                 \
+    fast_calling_out(); \
+    call;              \
+    fast_calling_out(); \
+  } while (0)
+call_ext:
+  CALL_OUT(vstk_call(callable(d->a.w)));
+  NEXT();
+drop:
+  vstk_pop(uint32_t(d->a.w));
+  NEXT();
+push_desc:
+  vstk_push(item_word(rtn_mkdesc(kDescBuiltin, uint32_t(d->a.w))));
+  NEXT();
+push_desc_i:
+  vstk_push(item_word(rtn_mkdesc(kDescModule, uint32_t(d->a.w))));
+  NEXT();
+block:
+  vstk_push(item_word(d->a.p));
+  NEXT();
+ret:
+  vm_leave_database(outer);
+  return;
+call_v: {
+  VmRoutine routine = callable(d->a.w);
+  // The routine sees the code pointer standing on the operand, in a slot
+  // of its own; a routine that moved it leaves the rest of the run to the
+  // interpreter's loop, from where it points.
+  const uint8_t* slot = d->pc + 1;
+  vstk_push(item_word(&slot));
+  CALL_OUT(vstk_call(routine));
+  if (slot != d->pc + 1) {
+    vm_interp(slot + 4, base);
+    vm_leave_database(outer);
+    return;
+  }
+  NEXT();
+}
+call_mod:
+  CALL_OUT(vstk_call(vm_module_routine(uint32_t(d->a.w))));
+  NEXT();
+ldi:
+  ldi_op(uint32_t(d->a.w));
+  NEXT();
+ldf:
+  ldf_op(d->a.p);
+  NEXT();
+ldl:
+  ldl_op(uint8_t(d->a.w));
+  NEXT();
+ldc:
+  ldc_op(d->a.p);
+  NEXT();
+ldcx:
+  ldcx_op(d->a.p);
+  NEXT();
+ldd:
+  ldd_op(d->a.p);
+  NEXT();
+ldv:
+  ldv_op(d->a.p);
+  NEXT();
+ldp:
+  NEXT();
+ldn:
+  ldn_op();
+  NEXT();
+ldnl:
+  ldnl_op();
+  NEXT();
+ldcb:
+  ldcb_op(d->a.p);
+  NEXT();
+to_stk:
+  vstk_push(tostk_op());
+  NEXT();
+to_stk_a:
+  vstk_push(tostka_op());
+  NEXT();
+to_stk_x:
+  vstk_push(tostkx_op());
+  NEXT();
+pop_stk:
+  tmpitem_pop(int(d->a.w));
+  NEXT();
+stndx:
+  stndx_op(uint32_t(d->a.w));
+  NEXT();
+eval_row:
+  if (d->c.w != 0) {
+    VmWord words[5] = {d->a.w};
+    CALL_OUT(rtn_callable(uint32_t(d->b.w))(words));
+  } else {
+    CALL_OUT(vstk_call(rtn_callable(uint32_t(d->b.w))));
+  }
+  NEXT();
+expndmc:
+  expndmc_kxrpn(nullptr);
+  NEXT();
+  // Two numbers, or references to number variables, take the number rules
+  // at once; every other pair the operator's own way.
+#define ARITH(op)                                                     \
+  do {                                                                \
+    ValueStackCore* s = rpnCore;                                      \
+    if (s != nullptr && s->height >= 2) {                             \
+      StackItem* r = s->stack[s->height - 1];                         \
+      StackItem* l = s->stack[s->height - 2];                         \
+      if (number_item(r) && number_item(l)) {                         \
+        l->number = num_apply(op, l->number, r->number);              \
+        --s->height;                                                  \
+        item_free(r);                                                 \
+        NEXT();                                                       \
+      }                                                               \
+    }                                                                 \
+    arith_op(op);                                                     \
+    NEXT();                                                           \
+  } while (0)
+add:
+  ARITH(ArithOp::kAdd);
+sub:
+  ARITH(ArithOp::kSub);
+mul:
+  ARITH(ArithOp::kMul);
+div:
+  ARITH(ArithOp::kDiv);
+exp:
+  ARITH(ArithOp::kExp);
+rem:
+  ARITH(ArithOp::kRem);
+#undef ARITH
+unv:
+  arith_op(ArithOp::kUnv);
+  NEXT();
+neg:
+  neg_op();
+  NEXT();
+step:
+  step_op(d->a.w != 0, StepResult(d->b.w));
+  NEXT();
+compound:
+  compound_op(ArithOp(d->a.w));
+  NEXT();
+  // A number into a variable that holds a plain value; ASSGNL leaves the
+  // value on the stack, ASSGNR nothing.
+#define ASSIGN(keep)                                                                \
+  do {                                                                              \
+    ValueStackCore* s = rpnCore;                                                    \
+    if (s != nullptr && s->height >= 2) {                                           \
+      StackItem* value = s->stack[s->height - 1];                                   \
+      StackItem* target = s->stack[s->height - 2];                                  \
+      StoredValue* v;                                                               \
+      if (number_item(value) && target->kind == kItemReference &&                   \
+          (v = fast_store_cell(target->ref.descriptor)) != nullptr) {               \
+        fast_store_number(v, value->number, true);                                  \
+        if (keep) {                                                                 \
+          s->stack[s->height - 2] = value;                                          \
+          --s->height;                                                              \
+          item_free(target);                                                        \
+        } else {                                                                    \
+          s->height -= 2;                                                           \
+          item_free(target);                                                        \
+          item_free(value);                                                         \
+        }                                                                           \
+        NEXT();                                                                     \
+      }                                                                             \
+    }                                                                               \
+    if (keep)                                                                       \
+      assgnl_kxrpn(nullptr);                                                        \
+    else                                                                            \
+      assgnr_kxrpn(nullptr);                                                        \
+    NEXT();                                                                         \
+  } while (0)
+assgnl:
+  ASSIGN(true);
+assgnr:
+  ASSIGN(false);
+#undef ASSIGN
+cmp: {
+  ValueStackCore* s = rpnCore;
+  if (s != nullptr && s->height >= 2) {
+    StackItem* r = s->stack[s->height - 1];
+    StackItem* l = s->stack[s->height - 2];
+    if (number_item(r) && number_item(l)) {
+      vmCondition = number_condition(l->number, r->number);
+      s->height -= 2;
+      item_free(l);
+      item_free(r);
+      NEXT();
+    }
+  }
+  compare_op(CompareOp::kEqual);
+  NEXT();
+}
+  // A logical on top sets the condition at once; CMPTX leaves it there.
+#define TEST(keep)                                                            \
+  do {                                                                        \
+    ValueStackCore* s = rpnCore;                                              \
+    if (s != nullptr && s->height >= 1 && s->stack[s->height - 1]->kind == kItemLogical) { \
+      StackItem* item = s->stack[s->height - 1];                              \
+      vmCondition = item->logical ? kCondEqual : kCondLess;                   \
+      if (!(keep)) {                                                          \
+        --s->height;                                                          \
+        item_free(item);                                                      \
+      }                                                                       \
+      NEXT();                                                                 \
+    }                                                                         \
+    cmpt_op(keep);                                                            \
+    NEXT();                                                                   \
+  } while (0)
+cmpt:
+  TEST(false);
+cmptx:
+  TEST(true);
+#undef TEST
+cmp_dol:
+  compare_op(CompareOp::kContains);
+  NEXT();
+cmp_id:
+  compare_op(CompareOp::kIdentical);
+  NEXT();
+cmp_zr:
+  cmpzr_op();
+  NEXT();
+jmp:
+  d = d->a.to;
+  DISPATCH();
+jeq:
+  JUMP_IF((vmCondition & kCondEqual) != 0);
+jne:
+  JUMP_IF((vmCondition & kCondEqual) == 0);
+jgt:
+  JUMP_IF((vmCondition & (kCondEqual | kCondLess)) == 0);
+jge:
+  JUMP_IF((vmCondition & kCondLess) == 0);
+jlt:
+  JUMP_IF((vmCondition & kCondLess) != 0);
+jle:
+  JUMP_IF((vmCondition & (kCondEqual | kCondLess)) != 0);
+line:
+  if (dbgLineCallback != nullptr)
+    CALL_OUT(stlinfod(uint32_t(d->a.w)));
+  else
+    stlinfod(uint32_t(d->a.w));
+  tmo_check();
+  NEXT();
+line_src:
+  if (dbgLineCallback != nullptr)
+    CALL_OUT(stlinfon(uint32_t(d->a.w), reinterpret_cast<const char*>(d->b.p)));
+  else
+    stlinfon(uint32_t(d->a.w), reinterpret_cast<const char*>(d->b.p));
+  tmo_check();
+  NEXT();
+deferred: {
+  // Rewritten in place, then decoded again and run as what it became.
+  void (*resolve)(uint8_t*) = vm_link_hooks().resolve;
+  if (resolve == nullptr) rt_error_text(kErrInternal, "RUNPSD");
+  CALL_OUT(resolve(const_cast<uint8_t*>(d->pc + 1)));
+  decoded_redecode(const_cast<DecodedOp*>(d));
+  DISPATCH();
+}
+x_call:
+  CALL_OUT(vstk_call(hooked(vm_link_hooks().xlib_stub, d->a.w)));
+  NEXT();
+drv_call:
+  CALL_OUT(vstk_call(hooked(vm_link_hooks().drv_callref, d->a.w)));
+  NEXT();
+trap:
+  trap(uint8_t(d->a.w));
+pop:
+  rpn_pop();
+  NEXT();
+
+  // The fused statements: each proves first that its instructions would
+  // meet no error and read what it reads, and otherwise runs them plain.
+f_assign_value: {
+  FusedDetails f = fused_unpack(d->b.w);
+  ItemNumber n;
+  StoredValue* x;
+  if (!fast_stack_room(2) || (x = op_store_cell(*d)) == nullptr || !load_number(d[1], f.first, &n))
+    goto* d->plain;
+  fast_store_number_plain(x, n);
+  d += d->c.w;
+  DISPATCH();
+}
+f_assign_binary: {
+  FusedDetails f = fused_unpack(d->b.w);
+  ItemNumber l, r;
+  StoredValue* x;
+  if (!fast_stack_room(3) || (x = op_store_cell(*d)) == nullptr || !load_number(d[2], f.second, &r))
+    goto* d->plain;
+  if (f.firstIsTarget ? op_read_cell(d[1]) == nullptr || !fast_cell_number(x, &l) : !load_number(d[1], f.first, &l))
+    goto* d->plain;
+  fast_store_number_plain(x, num_apply(ArithOp(f.op), l, r));
+  d += d->c.w;
+  DISPATCH();
+}
+f_append: {
+  // s := s + "text", where the variable keeps its buffer: the text goes on
+  // its end. The copy the generic path makes of the variable (and frees
+  // again) must be one it could make: a string handle and the arena block
+  // of an arena text, with room for the result.
+  FusedDetails f = fused_unpack(d->b.w);
+  StoredValue* v = op_named_cell(*d);
+  const uint8_t* constant = d[2].a.p;
+  bool counted = f.second == kLoadCounted;
+  if (!fast_stack_room(3) || v == nullptr || op_read_cell(d[1]) == nullptr || v->type != kTagText ||
+      v->length <= int32_t(kTextBlockSize) || (v->storage != kStoreArena && v->storage != kStoreBlock) ||
+      constant[0] != (counted ? kTagCounted : kTagText))
+    goto* d->plain;
+  const char* text = reinterpret_cast<const char*>(constant + (counted ? 2 : 1));
+  uint32_t added = counted ? constant[1] : uint32_t(std::strlen(text));
+  uint32_t length = uint32_t(v->length), total = length + added;
+  uint32_t copy = text_capacity(length);
+  if (added == 0 || added > kTextSlack || total >= kTextResultLimit || total > copy || total > v->buffer.capacity ||
+      !str_handle_free() || !vm_can_alloc(1, copy))
+    goto* d->plain;
+  std::memcpy(v->buffer.chars + length, text, added);
+  v->length = int32_t(total);
+  value_reg().currentCell = v;
+  d += d->c.w;
+  DISPATCH();
+}
+f_element_store: {
+  // a[i] := v
+  FusedDetails f = fused_unpack(d->b.w);
+  const uint8_t* element = d->a.p;
+  uint32_t subscript;
+  StoredValue* from;
+  StoredValue* target;
+  ItemNumber n, index;
+  if (!fast_stack_room(2) || !tmpconst_fits(6 + 4u * element[5]) ||
+      !load_subscript(d[1], f.first, &subscript, &from, &index) ||
+      (target = element_cell(*d, d[2].a.w, subscript)) == nullptr || !load_number(d[3], f.second, &n))
+    goto* d->plain;
+  if (from != nullptr) load_number_register(from, index);
+  fast_store_number(target, n, false);
+  d += d->c.w;
+  DISPATCH();
+}
+f_element_op: {
+  // x := y op a[i]
+  FusedDetails f = fused_unpack(d->b.w);
+  const uint8_t* element = d[2].a.p;
+  uint32_t subscript;
+  StoredValue* from;
+  StoredValue* x;
+  StoredValue* e;
+  ItemNumber l, r, index;
+  if (!fast_stack_room(4) || !tmpconst_fits(6 + 4u * element[5]) || (x = op_store_cell(*d)) == nullptr ||
+      !load_subscript(d[3], f.second, &subscript, &from, &index) ||
+      (e = element_cell(d[2], d[4].a.w, subscript)) == nullptr || !fast_cell_number(e, &r) ||
+      !load_number(d[1], f.first, &l))
+    goto* d->plain;
+  if (from != nullptr) load_number_register(from, index);
+  fast_store_number_plain(x, num_apply(ArithOp(f.op), l, r));
+  d += d->c.w;
+  DISPATCH();
+}
+f_compare_jump: {
+  // IF a < b and the like: the comparison and its jump.
+  FusedDetails f = fused_unpack(d->b.w);
+  ItemNumber l, r;
+  if (!fast_stack_room(2) || !load_number(d[1], f.second, &r) || !load_number(*d, f.first, &l)) goto* d->plain;
+  StoredValue* read = load_cell(*d, f.first);
+  if (read == nullptr) read = load_cell(d[1], f.second);
+  if (read != nullptr) value_reg().currentCell = read;
+  vmCondition = number_condition(l, r);
+  d = jump_taken(f.jumpMask, vmCondition) ? d[3].a.to : d + 4;
+  DISPATCH();
+}
+f_step_compare_jump: {
+  // The step and the test of a FOR loop: ++i, then i against the limit.
+  FusedDetails f = fused_unpack(d->b.w);
+  StoredValue* v;
+  StoredValue* limit = nullptr;
+  if (!fast_stack_room(2) || !store_access_own() || (v = op_read_cell(*d)) == nullptr || !number_type(v->type))
+    goto* d->plain;
+  // The limit is read after the step: it may be the variable itself.
+  ItemNumber r = {};
+  if (f.second == kLoadVariable) {
+    limit = op_read_cell(d[2]);
+    if (limit == nullptr || (limit != v && !fast_cell_number(limit, &r))) goto* d->plain;
+  } else if (!load_number(d[2], f.second, &r)) {
+    goto* d->plain;
+  }
+  ItemNumber l = step_number(v, d[1].a.w != 0);
+  if (limit != nullptr) fast_cell_number(limit, &r);
+  vmCondition = number_condition(l, r);
+  d = jump_taken(f.jumpMask, vmCondition) ? d[4].a.to : d + 5;
+  DISPATCH();
+}
+f_step_statement: {
+  StoredValue* v;
+  if (!fast_stack_room(1) || !store_access_own() || (v = op_named_cell(*d)) == nullptr ||
+      !number_type(v->type))
+    goto* d->plain;
+  step_number(v, d[1].a.w != 0);
+  d += d->c.w;
+  DISPATCH();
+}
+f_return: {
+  // RETURN value: the value handed over as TOSTK hands it, then taken as
+  // KVN_RETURN takes it, without the call-return record and the words of
+  // the call, which change nothing that outlives the call. A value that
+  // KVN_RETURN could fail on goes the way of the plain instructions.
+  if (const ValueStackCore* s = rpnCore; s != nullptr && s->height > 0) {
+    StackItem* top = s->stack[s->height - 1];
+    if (top->kind == kItemReference && top->ref.descriptor[0] != kTagByRef) number_item(top);
+  }
+  VmWord word = tostk_op();
+  const StackItem* item = as_stack_item(word_item(word));
+  if (item == nullptr || (item->kind != kItemNumber && item->kind != kItemLogical && item->kind != kItemDate) ||
+      vstk_height() + 3 > kArgWords || vecall_height() >= kCallReturns) {
+    vstk_push(word);
+    ++d;
+    goto* d->plain;
+  }
+  kvn_return(&word);
+  tmpitem_pop(1);
+  d += d->c.w;
+  DISPATCH();
+}
+f_binary_value: {
+  // a op b, the number left on the stack in the item a would have taken.
+  FusedDetails f = fused_unpack(d->b.w);
+  ItemNumber l, r;
+  if (!fast_stack_room(2) || !load_number(d[1], f.second, &r) || !load_number(*d, f.first, &l)) goto* d->plain;
+  StoredValue* read = load_cell(*d, f.first);
+  if (read == nullptr) read = load_cell(d[1], f.second);
+  if (read != nullptr) value_reg().currentCell = read;
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = num_apply(ArithOp(f.op), l, r);
+  d += d->c.w;
+  DISPATCH();
+}
+
+#undef CALL_OUT
+#undef JUMP_IF
+#undef NEXT
+#undef DISPATCH
+}
+
+}  // namespace
+
+const void* const* decoded_labels() {
+  const void* const* labels = nullptr;
+  run_entries(nullptr, nullptr, &labels);
+  return labels;
+}
+
+void decoded_run(const DecodedRoutine* routine) { run_entries(routine->ops, routine->data, nullptr); }
