@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "tests/vm/assemble.h"
 #include "tests/vm/vm_fixture.h"
+#include "vm/arg_stack.h"
 #include "vm/pointer_calls.h"
 #include "vm/stack_results.h"
 #include "vm/stored_value.h"
@@ -21,6 +23,15 @@ using Op = VmOpcode;
 class Calls : public VmTest {};
 
 std::vector<VmWord>& seen = recorded();
+
+// A call's words as the argument stack holds them: the words pushed, then
+// the zeroed words that follow on the stack, so that a bridge may hand on
+// its whole list of 5 to 25 words however few were pushed.
+std::vector<VmWord> pushed(std::initializer_list<VmWord> words) {
+  std::vector<VmWord> all(words);
+  all.resize(size_t(kArgBase) + size_t(kArgGuardWords), 0);
+  return all;
+}
 
 // The text of the ValueItem or stack item an argument word points at.
 std::string text_of(VmWord word) {
@@ -117,14 +128,14 @@ TEST_F(Calls, DescriptorCallsNameARoutineOrFail) {
   register_routine("RECORD", record);
   uint8_t desc[5];
   desc_fill(desc, kDescBuiltin, test_routines()["RECORD"]);
-  VmWord words[4] = {2, 10, 20, item_word(desc)};
-  call_desc(words);
+  std::vector<VmWord> words = pushed({2, 10, 20, item_word(desc)});
+  call_desc(words.data());
   EXPECT_EQ(seen[0], 2);
   EXPECT_EQ(seen[1], 10);
   EXPECT_EQ(seen[2], 20);
 
   desc_fill(desc, 'X', 0);
-  EXPECT_EQ(Ends([&] { call_desc(words); }), "ERROR R0002: [internal]: EXECFN");
+  EXPECT_EQ(Ends([&] { call_desc(words.data()); }), "ERROR R0002: [internal]: EXECFN");
 }
 
 TEST_F(Calls, SwapModeCallRecordsTheCallerAndDropsItsTwoWords) {
@@ -188,8 +199,8 @@ TEST_F(Calls, CallThroughAPointerLeavesExactlyOneResult) {
   desc_fill(pointer + 1, kDescBuiltin, test_routines()["LEAVES"]);
   for (int n : {0, 1, 3}) {
     resultsToLeave = n;
-    VmWord words[3] = {1, item_word(pointer), 0};
-    ASSERT_TRUE(Completes([&] { rtn_find("CALL")(words); })) << n;
+    std::vector<VmWord> words = pushed({1, item_word(pointer), 0});
+    ASSERT_TRUE(Completes([&] { rtn_find("CALL")(words.data()); })) << n;
     ASSERT_EQ(rpn_height(), 1) << n;
     StackItem* top = rpn_top();
     if (n == 0) {
@@ -205,8 +216,8 @@ TEST_F(Calls, CallThroughAPointerLeavesExactlyOneResult) {
   // word one less, its immediate marks moved down with them.
   register_routine("RECORD", record);
   desc_fill(pointer + 1, kDescBuiltin, test_routines()["RECORD"]);
-  VmWord words[4] = {3 | (1 << 10), item_word(pointer), 55, 66};
-  ASSERT_TRUE(Completes([&] { call_pointer(words); }));
+  std::vector<VmWord> words = pushed({3 | (1 << 10), item_word(pointer), 55, 66});
+  ASSERT_TRUE(Completes([&] { call_pointer(words.data()); }));
   EXPECT_EQ(callflags_count(seen[0]), 2u);
   EXPECT_FALSE(callflags_immediate(seen[0], 0));
   EXPECT_TRUE(callflags_immediate(seen[0], 1));
@@ -236,26 +247,26 @@ TEST_F(Calls, ForeignCallTakesOnlyCallableDescriptorsAndLeavesOneResult) {
     rpn_pop();
   }
   // The function gets the argument words only; the list form one word, the list.
-  VmWord words[4] = {0, 2, 31, 32};
+  std::vector<VmWord> words = pushed({0, 2, 31, 32});
   words[0] = item_word(rtn_mkdesc(kDescBuiltin, test_routines()["RECORD"]));
-  ASSERT_TRUE(Completes([&] { kxcallapi(words); }));
+  ASSERT_TRUE(Completes([&] { kxcallapi(words.data()); }));
   EXPECT_EQ(seen[0], 31);
   EXPECT_EQ(seen[1], 32);
   rpn_pop();
-  ASSERT_TRUE(Completes([&] { kxcallapi_list(words); }));
-  EXPECT_EQ(seen[0], item_word(words + 2));
+  ASSERT_TRUE(Completes([&] { kxcallapi_list(words.data()); }));
+  EXPECT_EQ(seen[0], item_word(words.data() + 2));
   rpn_pop();
 
   rtn_mkdesc(kDescModule, 0);
-  EXPECT_EQ(Ends([&] { kxcallapi(words); }), "ERROR R0002: [internal]: EXECFN");
+  EXPECT_EQ(Ends([&] { kxcallapi(words.data()); }), "ERROR R0002: [internal]: EXECFN");
   // A descriptor made anywhere but where compiled code pushes it, and a
   // program's own call whose first word is its CallFlags word, are refused.
   uint8_t desc[5];
   desc_fill(desc, kDescBuiltin, test_routines()["RECORD"]);
   words[0] = item_word(desc);
-  EXPECT_EQ(Ends([&] { kxcallapi(words); }), "ERROR R0002: [internal]: EXECFN");
-  VmWord direct[4] = {2, item_word(desc), 31, 32};
-  EXPECT_EQ(Ends([&] { kxcallapi(direct); }), "ERROR R0002: [internal]: EXECFN");
+  EXPECT_EQ(Ends([&] { kxcallapi(words.data()); }), "ERROR R0002: [internal]: EXECFN");
+  std::vector<VmWord> direct = pushed({2, item_word(desc), 31, 32});
+  EXPECT_EQ(Ends([&] { kxcallapi(direct.data()); }), "ERROR R0002: [internal]: EXECFN");
 }
 
 }  // namespace
