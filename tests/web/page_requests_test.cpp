@@ -77,8 +77,10 @@ TEST(PageRequests, TheCompilerWritesIntoAPrivateDirectoryBesideTheModule) {
   std::string dir = site.zep() + "/cache" + site.file("www");
   std::regex run("\\[" + site.compiler() + "\\]\\[" + site.page() + "\\]\\[-o(" + dir +
                  "/\\.page\\.orbsp\\.[A-Za-z0-9]{6})\\]\\[(.*)\\]");
+  // The match points into the line, so the line is held while the match is read.
+  const std::string line = site.compiler_runs()[0];
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(site.compiler_runs()[0], m, run)) << site.compiler_runs()[0];
+  ASSERT_TRUE(std::regex_match(line, m, run)) << line;
   EXPECT_EQ(m[2].str(), m[1].str() + "/page.out");
   EXPECT_FALSE(file_exists(m[1].str()));
   EXPECT_TRUE(file_exists(dir + "/page.lock"));
