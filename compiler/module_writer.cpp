@@ -56,6 +56,7 @@ bool flush_buffer() {
 // Bytes through the write buffer; a piece larger than the buffer goes out
 // directly after what the buffer holds.
 bool put_bytes(const void* p, uint32_t n) {
+  if (n == 0) return true;  // an empty table may have no bytes at all
   if (n < g.buffer_size) {
     if (n > g.buffer_size - g.fill && !flush_buffer()) return false;
     std::memcpy(g.buffer + g.fill, p, n);
