@@ -30,6 +30,11 @@ std::string spelled(const std::string& library, unsigned variant) {
 
 class DriverLoading : public VmTest {
  protected:
+  void SetUp() override {
+    VmTest::SetUp();
+    // Runs end inside the drivers' calls of the host.
+    EndByJump();
+  }
   void TearDown() override {
     xlib_freeall();
     VmTest::TearDown();

@@ -48,6 +48,8 @@ class ExtensionLibraries : public VmTest {
  protected:
   void SetUp() override {
     VmTest::SetUp();
+    // Runs end inside the extensions' calls of the parameter interface.
+    EndByJump();
     dfr_reset();
     VmLinkHooks hooks = {};
     hooks.resolve = lnk_resolve;

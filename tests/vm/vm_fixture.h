@@ -1,7 +1,12 @@
 // A virtual machine for one test: its stores in a fresh arena, a host table that keeps the page, and an end of run that comes back to the test.
 //
-// A run-time error ends the run; here the end of the session jumps back into
-// the test (`Ends`), which then reads the page that the error wrote.
+// A run-time error ends the run; here the end of the session unwinds back
+// into the test (`Ends`), which then reads the page that the error wrote. The
+// unwinding gives back what the frames in between hold (a real run ends its
+// process there, with all of it still in reach), so a leak the test reports
+// is a real one. A run that ends inside a library's callback, behind an
+// interface that may not be unwound (a driver's, an extension's), jumps back
+// instead: the test says so with `EndByJump`.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,7 +22,9 @@
 #include "vm/line_info.h"
 #include "vm/routine_table.h"
 #include "vm/run_error.h"
+#include "vm/run_services.h"
 #include "vm/run_state.h"
+#include "vm/store_access.h"
 #include "vm/string_handles.h"
 #include "vm/timeout.h"
 #include "vm/value_stack.h"
@@ -43,9 +50,20 @@ inline int host_page(const char*) { return 1; }
 inline const HostTable kPageHost = {host_none, host_none, page_write, host_fields, host_count,
                                     host_text, host_text, host_none, host_page};
 
+// What the end of a run throws back to the test.
+struct RunEnded {};
+// Set: the end of a run jumps back to the test instead.
+inline bool& end_by_jump() {
+  static bool jump = false;
+  return jump;
+}
 inline std::jmp_buf& end_of_run() {
   static std::jmp_buf buffer;
   return buffer;
+}
+[[noreturn]] inline void back_to_test() {
+  if (end_by_jump()) std::longjmp(end_of_run(), 1);
+  throw RunEnded{};
 }
 // How the last run ended: 1 through the end after an error (USEREXIT's way),
 // 2 through the session's end at once.
@@ -55,26 +73,28 @@ inline int& ending() {
 }
 [[noreturn]] inline void quit_to_test() {
   ending() = 1;
-  std::longjmp(end_of_run(), 1);
+  back_to_test();
 }
 [[noreturn]] inline void end_to_test() {
   ending() = 2;
-  std::longjmp(end_of_run(), 1);
+  back_to_test();
 }
 
-// A routine that keeps the first eight words it was called with.
+// A routine that keeps the first five words it was called with, the fewest
+// that any call hands on (the list of a foreign call in list form).
 inline std::vector<VmWord>& recorded() {
   static std::vector<VmWord> words;
   return words;
 }
 inline VmWord record(const VmWord* words) {
-  recorded().assign(words, words + 8);
+  recorded().assign(words, words + 5);
   return 0;
 }
 
 class VmTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    end_by_jump() = false;
     arena_open(2000);
     host_init(&kPageHost, 2000, "");
     page().clear();
@@ -94,6 +114,12 @@ class VmTest : public ::testing::Test {
   }
   void TearDown() override {
     os::set_alarm(0, nullptr);
+    // The stand-ins back behind the run's services, which a test may have
+    // wired to their owners, so the next test in the process starts as this one did.
+    run_set_levels({});
+    run_set_symbols(nullptr);
+    run_set_settings({});
+    store_set_access({});
     rpn_close();
     vstk_close();
     var_done();
@@ -110,14 +136,24 @@ class VmTest : public ::testing::Test {
     rt_install();
   }
 
+  // Runs end by a jump past the frames between (see the top of the file).
+  static void EndByJump() { end_by_jump() = true; }
   // Runs the body until it returns (true) or the run ends (false).
   template <typename Body>
   bool Completes(Body body) {
-    if (setjmp(end_of_run()) == 0) {
+    if (end_by_jump()) {
+      if (setjmp(end_of_run()) == 0) {
+        body();
+        return true;
+      }
+      return false;
+    }
+    try {
       body();
       return true;
+    } catch (const RunEnded&) {
+      return false;
     }
-    return false;
   }
   // The body must end the run; the first line of the error block it wrote
   // ("ERROR R0002: [internal]: VStack Overflow"), or "" when none.
