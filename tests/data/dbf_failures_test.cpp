@@ -82,25 +82,40 @@ TEST_F(DataTest, TheEndOfTheRunClosesPastAFailedArea) {
 // each the one written in its place with its whole memo, and
 // dbfread reads them all. Records written but not yet counted may follow
 // (dbfread reads on to the end of the file); they are whole too. The next
-// writer appends memos past whatever the killed one left.
+// writer appends memos past whatever the killed one left. The moments are
+// counted from the writer's first flush, so a slow start (a loaded machine,
+// a sanitizer build) leaves the test as it is.
 TEST_F(DataTest, AWriterKilledAtAnyMomentLeavesWholeRecords) {
   Create(at("log"), {{"ID", "N", 7, 0}, {"NAME", "C", 20, 0}, {"NOTE", "M", 10, 0}});
   auto note = [](int64_t id) { return std::string(size_t(id % 1100), char('a' + id % 26)); };
   std::mt19937 draw(20240131);
   int64_t counted = 0;
   for (int round = 0; round < 8; ++round) {
+    int flushed[2];
+    ASSERT_EQ(pipe(flushed), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       // The writer: its own run in the copy of this process, until killed.
+      close(flushed[0]);
       Open(0, at("log"), "", false, 1);
       for (int64_t id = dbf_methods().RecCount(0) + 1;; ++id) {
         Append(0, {{"ID", v_.number(double(id))},
                    {"NAME", v_.text("name " + std::to_string(id))},
                    {"NOTE", v_.text(note(id))}});
-        if (id % 7 == 0) dbf_methods().Flush(0);
+        if (id % 7 == 0) {
+          dbf_methods().Flush(0);
+          if (flushed[1] >= 0 && write(flushed[1], "f", 1) == 1) {
+            close(flushed[1]);
+            flushed[1] = -1;
+          }
+        }
       }
     }
+    close(flushed[1]);
+    char byte = 0;
+    ASSERT_EQ(read(flushed[0], &byte, 1), 1);
+    close(flushed[0]);
     usleep(useconds_t(2000 + draw() % 30000));
     kill(child, SIGKILL);
     int status = 0;

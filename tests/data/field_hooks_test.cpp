@@ -89,6 +89,7 @@ TEST_F(FieldHooks, TypeLettersOfNamedFields) {
 }
 
 TEST_F(FieldHooks, FieldsBeforeTheAreasAreFirstUsed) {
+  dbf_close(2);
   areas_reset();
   EXPECT_FALSE(fld_fetch("NAME", kNoArea));
   EXPECT_FALSE(fld_fetch("NAME", 2));
