@@ -9,7 +9,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <string>
 
 #include "vm/call_convention.h"
@@ -24,9 +24,11 @@ struct XlibCall {
   const VmWord* args;
   const char* name;
   // Copies of what the ParamApi handed out; they live as long as the call.
-  std::deque<std::string> copies;
+  // Lists: nothing is taken from the heap before the first copy, so a call
+  // that ends the run at once holds nothing there.
+  std::list<std::string> copies;
   // Immediate arguments as number constants.
-  std::deque<std::array<uint8_t, 9>> immediates;
+  std::list<std::array<uint8_t, 9>> immediates;
 };
 
 // The call in progress, or null.

@@ -63,7 +63,7 @@ const uint8_t* read(int i, int e, uint32_t mask) {
 
 // A copy that lives as long as the call, NUL-terminated.
 const char* keep(const char* bytes, size_t n) {
-  std::deque<std::string>& copies = xlib_current()->copies;
+  std::list<std::string>& copies = xlib_current()->copies;
   copies.emplace_back(bytes, n);
   return copies.back().c_str();
 }

@@ -148,10 +148,16 @@ void rt_error(int code, const uint8_t* operand) {
   raise_error(code, operandText);
 }
 
+// The operand is held on the stack: the error ends the run without coming
+// back, so nothing it held on the heap would be given back.
 void rt_error_longtext(int code, const char* text, uint32_t cut) {
-  std::string operand(text != nullptr ? text : "");
-  if (operand.size() > cut) operand.resize(cut);
-  raise_error(code, operand.c_str());
+  char operand[kLongOperandCut + 1];
+  if (cut > kLongOperandCut) cut = kLongOperandCut;
+  size_t length = text != nullptr ? std::strlen(text) : 0;
+  if (length > cut) length = cut;
+  if (length > 0) std::memcpy(operand, text, length);
+  operand[length] = 0;
+  raise_error(code, operand);
 }
 
 void rt_error_text(int code, const char* text) {

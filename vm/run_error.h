@@ -69,8 +69,10 @@ inline int rt_state() { return rtErrorState; }
 [[noreturn]] void rt_error(int code, const uint8_t* operand = nullptr);
 // The same with a NUL-terminated text item made from `text`.
 [[noreturn]] void rt_error_text(int code, const char* text);
-// The same with a text operand of up to `cut` characters, beyond the cut of
-// other operands: a driver's error text keeps more of itself.
+// The same with a text operand of up to `cut` characters (at most
+// kLongOperandCut), beyond the cut of other operands: a driver's error text
+// keeps more of itself.
+inline constexpr uint32_t kLongOperandCut = 1000;
 [[noreturn]] void rt_error_longtext(int code, const char* text, uint32_t cut);
 
 // The short page of a library routine that the run cannot do without, then

@@ -1,6 +1,10 @@
 // Loading driver libraries: drv_load, drv_open_file and the linker's driver hooks.
 #include "data/drivers/driver_load.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "base/shared_library.h"
 #include "data/areas/area_table.h"
 #include "data/drivers/driver_registry.h"
@@ -8,6 +12,7 @@
 #include "data/drivers/weld_driver.h"
 #include "vm/extension_registry.h"
 #include "vm/library_loading.h"
+#include "vm/operand_text.h"
 #include "vm/run_error.h"
 #include "vm/run_state.h"
 
@@ -48,7 +53,15 @@ WeldDriver* drv_open_file(const char* fileName, WeldHost* host, std::string& mes
 WeldDriver* drv_load(const char* fileName) {
   std::string message;
   WeldDriver* driver = drv_open_file(fileName, drv_host(), message);
-  if (driver == nullptr) rt_error_text(kErrNotLoaded, message.c_str());
+  if (driver == nullptr) {
+    // The error ends the run without coming back: the text goes on the stack.
+    char text[kOperandTextCut + 1];
+    size_t length = std::min(message.size(), size_t(kOperandTextCut));
+    std::memcpy(text, message.data(), length);
+    text[length] = 0;
+    std::string().swap(message);
+    rt_error_text(kErrNotLoaded, text);
+  }
   if (driver->version != kWeldVersion) rt_error(kErrVersion);
   if (driver->funcLibrary != nullptr) xlib_register(driver, driver->funcLibrary);
   return driver;

@@ -72,7 +72,10 @@ class Probe final : public WeldDriver {
   void Notify(int event) noexcept override { LOGGED(event); }
   void CheckHost(const char* hostWord) noexcept override {
     LOGGED(hostWord);
-    if (DRIVER_REFUSES_HOST) host->Error((std::string("host not supported: ") + hostWord).c_str());
+    // The error ends the run without coming back: the text goes on the stack.
+    char text[200];
+    std::snprintf(text, sizeof text, "host not supported: %s", hostWord);
+    if (DRIVER_REFUSES_HOST) host->Error(text);
   }
   void Open(int area, const char* fileName, const char* sql, int sqlLength, int flags) noexcept override {
     LOGGED(area, fileName, sql, sqlLength, flags);
