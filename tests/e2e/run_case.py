@@ -92,6 +92,11 @@ lines are the server's to send.
 
 Dates and times in error blocks and log lines are masked on both sides; the
 temporary site directory reads ROOT in the actual response and log.
+
+zepserver runs in an environment of its own; of the runner's, only the
+sanitizer build's options (ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS) reach
+it, and ZEP_SANITIZER_PRELOAD becomes its LD_PRELOAD (libraries that must
+stay loaded until the leak check at its end).
 """
 import os
 import re
@@ -113,6 +118,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
 # A request that has not ended by then has failed.
 REQUEST_SECONDS = 60
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
 def read(path, default=None):
@@ -304,6 +310,13 @@ def run_request(root, cgi, www, page, method="GET", query="", body=b"", env_line
     }
     if method == "POST":
         env["CONTENT_LENGTH"] = str(len(body))
+    # A sanitizer build's options reach the programs it runs: how a finding
+    # ends them and which leaks of other libraries are not theirs.
+    for name in SANITIZER_OPTIONS:
+        if name in os.environ:
+            env[name] = os.environ[name]
+    if "ZEP_SANITIZER_PRELOAD" in os.environ:
+        env["LD_PRELOAD"] = os.environ["ZEP_SANITIZER_PRELOAD"]
     for line in env_lines:
         if "=" in line:
             k, v = line.split("=", 1)
