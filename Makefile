@@ -38,18 +38,21 @@ serve:
 
 # The whole suite: the fuzz targets' regression runs (their seeds, then a
 # fixed number of inputs from a fixed seed, one line each of what they did),
-# then the suite with a PostgreSQL server of its own for the ODBC tests.
+# then the suite with a PostgreSQL server of its own for the ODBC tests, then
+# the sanitizer build's tests (below).
 test: WERROR = -DZEP_WERROR=ON
-test: build fuzz-build
+test: build fuzz-build sanitize-build
 	@cd $(FUZZ_BUILD) && ctest -L '^fuzz$$' -j $(JOBS) --output-on-failure
 	@cat $(FUZZ_BUILD)/tests/fuzz/*_run/summary
 	@cd $(BUILD) && sh $(CURDIR)/scripts/with_postgres ctest --output-on-failure -j $(JOBS)
+	@$(SANITIZE_TESTS)
 
 # The sanitizer build: AddressSanitizer and UndefinedBehaviorSanitizer over
-# everything (-O1, assertions on); its tests are the unit tests, the ODBC
-# harness against the instrumented driver library and the end-to-end cases
-# run directly. The first finding ends the program that has it, with its
-# own exit status and a stack.
+# everything (-O1, assertions on, line tables for the stacks); its tests are
+# the unit tests (each program run whole, in parts), the ODBC harness against
+# the instrumented driver library and the end-to-end cases run directly. The
+# first finding ends the program that has it, with its own exit status and a
+# stack.
 SANITIZE_TESTS = cd $(SANITIZE_BUILD) && \
   env ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=86 \
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87 \
@@ -57,7 +60,7 @@ SANITIZE_TESTS = cd $(SANITIZE_BUILD) && \
 
 sanitize-configure: setup-test
 	@cmake -S . -B $(SANITIZE_BUILD) -DZEP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-	  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" $(WERROR) >/dev/null
+	  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" $(WERROR) >/dev/null
 
 sanitize-build: sanitize-configure
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)

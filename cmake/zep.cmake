@@ -34,11 +34,14 @@ function(zep_library target)
   endif()
 endfunction()
 
-# zep_unit_tests(<target> DEPS <targets>... [ENVIRONMENT <VAR=value>])
+# zep_unit_tests(<target> DEPS <targets>... [ENVIRONMENT <VAR=value>] [SHARDS <n>])
 # One GoogleTest program of every *_test.cpp in the calling folder; each test
-# runs with the variable given.
+# runs with the variable given. The sanitizer build runs the program whole
+# instead, in SHARDS parts (4 by default) of every SHARDS-th test: one start
+# of an instrumented program costs more than most of its tests, and the tests
+# of one process must leave it as they found it.
 function(zep_unit_tests target)
-  cmake_parse_arguments(ARG "" "ENVIRONMENT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT;SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -60,6 +63,19 @@ function(zep_unit_tests target)
     set(environment ENVIRONMENT ${ARG_ENVIRONMENT})
   else()
     set(environment)
+  endif()
+  if(ZEP_SANITIZE)
+    if(NOT ARG_SHARDS)
+      set(ARG_SHARDS 4)
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      set(part_environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard} ${ARG_ENVIRONMENT})
+      add_test(NAME ${target}.part${shard} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${target}.part${shard} PROPERTIES LABELS unit TIMEOUT 900
+                           ENVIRONMENT "${part_environment}")
+    endforeach()
+    return()
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit ${environment})
 endfunction()
