@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoredValue* own = var_symcell(keep, kTagLogical, 1);
   own->logical = 1;
 
-  // The file's name as a text item, however deep the working directory.
+  // The file's name as a text item.
   std::vector<uint8_t> fileItem(name.size() + 2, 0);
   fileItem[0] = kTagText;
   std::memcpy(fileItem.data() + 1, name.c_str(), name.size() + 1);

@@ -3,7 +3,6 @@
 // sees the same paths and leaves nothing behind elsewhere.
 #pragma once
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,13 +10,13 @@
 
 namespace fuzzscratch {
 
-// `name` in the working directory, made when missing.
+// `name` in the working directory, made when missing. The path stays
+// relative: the code under test then sees the same names wherever the
+// build tree lives, and its path handling takes the same branches (a deeper
+// tree would give longer names, other limits reached and other coverage).
 inline std::string dir(const char* name) {
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr) std::abort();
-  std::string path = std::string(cwd) + "/" + name;
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) std::abort();
-  return path;
+  if (mkdir(name, 0700) != 0 && errno != EEXIST) std::abort();
+  return name;
 }
 
 }  // namespace fuzzscratch
