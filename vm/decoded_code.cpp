@@ -303,9 +303,15 @@ class Fuser {
   // The first operand of an assignment at i, loaded at `at`: the assigned
   // variable itself when it is the same name read the same way.
   FusedOperand first_operand(uint32_t i, uint32_t at, uint8_t load) const {
-    if (load == kLoadVariable && vi_u32(op(at).a.p) == vi_u32(op(i).a.p) && op(at).a.p[0] == op(i).a.p[0])
-      return kOperandTarget;
-    return operand(load);
+    return load == kLoadVariable && same_read(i, at) ? kOperandTarget : operand(load);
+  }
+  // Whether the variable loads at i and at read the same name the same way.
+  bool same_read(uint32_t i, uint32_t at) const {
+    return vi_u32(op(at).a.p) == vi_u32(op(i).a.p) && op(at).a.p[0] == op(i).a.p[0];
+  }
+  DecodedHandler element_store(uint8_t subscript, uint8_t value, uint32_t i) const {
+    if (subscript == kLoadVariable && value == kLoadVariable && same_read(i + 1, i + 3)) return kFElementStoreVS;
+    return variant(kFElementStore, operand(subscript), operand(value), false);
   }
 
   void fuse_at(uint32_t i) {
@@ -323,7 +329,7 @@ class Fuser {
       return set(i, variant(kFElementOp, first_operand(i, i + 1, f.first), operand(f.second), true), f, 6 + end);
     if (element(i) && number_load(i + 1, &f.first) && subscript_store(i + 2, i) && number_load(i + 3, &f.second) &&
         (end = assignment_end(i + 4)) != 0)
-      return set(i, variant(kFElementStore, operand(f.first), operand(f.second), false), f, 4 + end);
+      return set(i, element_store(f.first, f.second, i), f, 4 + end);
     if (named(i) && named(i + 1) && vi_u32(op(i).a.p) == vi_u32(op(i + 1).a.p) &&
         (id(i + 2) == kDLdc || id(i + 2) == kDLdcx) && id(i + 3) == kDAdd && id(i + 4) == kDAssgnl &&
         id(i + 5) == kDPop) {
@@ -337,7 +343,9 @@ class Fuser {
       return set(i, variant(kFAssignValue, kOperandVariable, operand(f.first), false), f, 2 + end);
     if (named(i) && (step_of(i + 1, StepResult::kReference)) && number_load(i + 2, &f.second) &&
         id(i + 3) == kDCmp && (f.jumpMask = jump_mask(i + 4)) != 0)
-      return set(i, variant(kFStepCompareJump, kOperandVariable, operand(f.second), false), f, 0);
+      return set(i, variant(op(i + 1).a.w != 0 ? kFStepCompareJump : kFStepDownCompareJump, kOperandVariable,
+                            operand(f.second), false),
+                 f, 0);
     if (named(i) && step_of(i + 1, StepResult::kNothing)) return set(i, kFStepStatement, f, 2);
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && id(i + 2) == kDCmp &&
         (f.jumpMask = jump_mask(i + 3)) != 0)

@@ -115,6 +115,7 @@ enum DecodedHandler : uint16_t {
   kFElementStoreVK,
   kFElementStoreKV,
   kFElementStoreKK,
+  kFElementStoreVS,  // v the variable i, read the same way
   kFElementOp,  // LDV x; load y; LDV a[]; load i; STNDX; op; ASSGNL; POP  (or ASSGNR): + 2 y + i
   kFElementOpTK,
   kFElementOpVV,
@@ -125,8 +126,10 @@ enum DecodedHandler : uint16_t {
   kFCompareJumpVK,
   kFCompareJumpKV,
   kFCompareJumpKK,
-  kFStepCompareJump,  // LDV i; PRINCL/PRDECL; load limit; CMP; Jcc: + limit
+  kFStepCompareJump,  // LDV i; PRINCL/PRDECL; load limit; CMP; Jcc: + 2 down + limit
   kFStepCompareJumpK,
+  kFStepDownCompareJump,
+  kFStepDownCompareJumpK,
   kFStepStatement,  // LDV x; PRINCR/PRDECR/PSINCR/PSDECR
   kFReturn,         // TOSTK; PUSHRTN KVN_RETURN; CALLV KXPSDVECALL; DROP 4; POPSTK 1
   kFBinaryValue,    // load a; load b; op: + 2 a + b

@@ -196,9 +196,10 @@ FAST_INLINE void load_number_register(StoredValue* v, const ItemNumber& n) {
 
 // ++ or -- of a variable holding a number, stored as put_scalar stores it;
 // the new value.
-FAST_INLINE ItemNumber step_number(StoredValue* v, bool up) {
+template <bool Up>
+FAST_INLINE ItemNumber step_number(StoredValue* v) {
   StoredNumber n = {v->type, v->type == kTagByte ? uint16_t(v->byte) : v->word, v->number};
-  num_step(n, up);
+  num_step(n, Up);
   switch (n.type) {
     case kTagByte:
       sv_clear(v, kTagByte, 1);
@@ -304,6 +305,22 @@ FAST_INLINE const DecodedOp* element_store(const DecodedOp* d) {
   return d + d->c.w;
 }
 
+// a[i] := i
+FAST_INLINE const DecodedOp* element_store_subscript(const DecodedOp* d) {
+  const uint8_t* element = d->a.p;
+  uint32_t subscript;
+  StoredValue* from;
+  StoredValue* target;
+  ItemNumber index;
+  if (!fast_stack_room(2) || !tmpconst_fits(6 + 4u * element[5]) ||
+      !load_subscript<kOperandVariable>(d[1], &subscript, &from, &index) ||
+      (target = element_cell(*d, d[2].a.w, subscript)) == nullptr)
+    return nullptr;
+  load_number_register(from, index);
+  fast_store_number(target, index, false);
+  return d + d->c.w;
+}
+
 // x := y op a[i]
 template <FusedOperand Y, FusedOperand I>
 FAST_INLINE const DecodedOp* element_op(const DecodedOp* d) {
@@ -341,8 +358,9 @@ FAST_INLINE const DecodedOp* compare_jump(const DecodedOp* d) {
   return compare_numbers(fused_jump_mask(d), l, r) ? d[3].a.to : d + 4;
 }
 
-// The step and the test of a FOR loop: ++i, then i against the limit.
-template <FusedOperand Limit>
+// The step and the test of a FOR loop: ++i (--i going down), then i
+// against the limit.
+template <bool Up, FusedOperand Limit>
 FAST_INLINE const DecodedOp* step_compare_jump(const DecodedOp* d) {
   StoredValue* v;
   if (!fast_stack_room(2) || !store_access_own() || (v = op_read_cell(*d)) == nullptr || !number_type(v->type))
@@ -350,13 +368,13 @@ FAST_INLINE const DecodedOp* step_compare_jump(const DecodedOp* d) {
   ItemNumber r = {};
   if constexpr (Limit == kOperandConstant) {
     r = d[2].slot.number;
-    ItemNumber l = step_number(v, d[1].a.w != 0);
+    ItemNumber l = step_number<Up>(v);
     return compare_numbers(fused_jump_mask(d), l, r) ? d[4].a.to : d + 5;
   } else {
     // The limit is read after the step: it may be the variable itself.
     StoredValue* limit = op_read_cell(d[2]);
     if (limit == nullptr || (limit != v && !fast_cell_number(limit, &r))) return nullptr;
-    ItemNumber l = step_number(v, d[1].a.w != 0);
+    ItemNumber l = step_number<Up>(v);
     fast_cell_number(limit, &r);
     return compare_numbers(fused_jump_mask(d), l, r) ? d[4].a.to : d + 5;
   }
@@ -392,10 +410,12 @@ FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
       &&f_assign_binary_kv, &&f_assign_binary_kk,
       &&f_append,
       &&f_element_store_vv, &&f_element_store_vk, &&f_element_store_kv, &&f_element_store_kk,
+      &&f_element_store_vs,
       &&f_element_op_tv, &&f_element_op_tk, &&f_element_op_vv, &&f_element_op_vk,
       &&f_element_op_kv, &&f_element_op_kk,
       &&f_compare_jump_vv, &&f_compare_jump_vk, &&f_compare_jump_kv, &&f_compare_jump_kk,
-      &&f_step_compare_jump_v, &&f_step_compare_jump_k,
+      &&f_step_compare_jump_v, &&f_step_compare_jump_k, &&f_step_down_compare_jump_v,
+      &&f_step_down_compare_jump_k,
       &&f_step_statement, &&f_return,
       &&f_binary_value_vv, &&f_binary_value_vk, &&f_binary_value_kv, &&f_binary_value_kk,
       &&f_line_jump,
@@ -731,6 +751,7 @@ pop:
   FUSED2(f_element_store_vk, element_store, kOperandVariable, kOperandConstant)
   FUSED2(f_element_store_kv, element_store, kOperandConstant, kOperandVariable)
   FUSED2(f_element_store_kk, element_store, kOperandConstant, kOperandConstant)
+  FUSED(f_element_store_vs, element_store_subscript)
   FUSED2(f_element_op_tv, element_op, kOperandTarget, kOperandVariable)
   FUSED2(f_element_op_tk, element_op, kOperandTarget, kOperandConstant)
   FUSED2(f_element_op_vv, element_op, kOperandVariable, kOperandVariable)
@@ -741,8 +762,10 @@ pop:
   FUSED2(f_compare_jump_vk, compare_jump, kOperandVariable, kOperandConstant)
   FUSED2(f_compare_jump_kv, compare_jump, kOperandConstant, kOperandVariable)
   FUSED2(f_compare_jump_kk, compare_jump, kOperandConstant, kOperandConstant)
-  FUSED1(f_step_compare_jump_v, step_compare_jump, kOperandVariable)
-  FUSED1(f_step_compare_jump_k, step_compare_jump, kOperandConstant)
+  FUSED2(f_step_compare_jump_v, step_compare_jump, true, kOperandVariable)
+  FUSED2(f_step_compare_jump_k, step_compare_jump, true, kOperandConstant)
+  FUSED2(f_step_down_compare_jump_v, step_compare_jump, false, kOperandVariable)
+  FUSED2(f_step_down_compare_jump_k, step_compare_jump, false, kOperandConstant)
   FUSED2(f_binary_value_vv, binary_value, kOperandVariable, kOperandVariable)
   FUSED2(f_binary_value_vk, binary_value, kOperandVariable, kOperandConstant)
   FUSED2(f_binary_value_kv, binary_value, kOperandConstant, kOperandVariable)
@@ -785,7 +808,10 @@ f_step_statement: {
   if (!fast_stack_room(1) || !store_access_own() || (v = op_named_cell(*d)) == nullptr ||
       !number_type(v->type))
     goto* d->plain;
-  step_number(v, d[1].a.w != 0);
+  if (d[1].a.w != 0)
+    step_number<true>(v);
+  else
+    step_number<false>(v);
   d += d->c.w;
   DISPATCH();
 }

@@ -76,6 +76,13 @@ FOR i := 5 TO 1 STEP -1
   total := total * 10 + i
 NEXT
 ? "down:", i, total
+n := 2
+total := 0
+FOR i := 6 TO n STEP -2
+  total := total * 10 + i
+  a[i - 1] := i
+NEXT
+? "down to a variable:", i, total, a[1], a[3], a[5]
 n := 0
 i := 0
 DO WHILE i < 10
