@@ -93,6 +93,36 @@ DO WHILE i < 10
   n := n + i
 ENDDO
 ? "DO WHILE with LOOP:", i, n
+x := 0 / 0
+x := x + 1
+IF x = x
+  ? "never: nan + 1 equals itself"
+ELSE
+  ? "nan + 1 is nan"
+ENDIF
+IF 1 < x
+  ? "never: 1 < nan"
+ENDIF
+IF 1 = x
+  ? "never: 1 = nan"
+ENDIF
+x := 1 / 0
+y := x
+x := x * 0
+IF x = x
+  ? "never: inf * 0 equals itself"
+ELSE
+  ? "inf * 0 is nan"
+ENDIF
+x := 1 - y
+IF x < -1000000
+  ? "1 - inf is -inf"
+ENDIF
+a[2] := y
+x := 2 - a[2]
+IF x < -1000000
+  ? "2 - a[2] is -inf"
+ENDIF
 total := 1
 total := total + a[6]
 ? "never"
