@@ -153,6 +153,13 @@ FAST_INLINE bool load_subscript(const DecodedOp& e, uint32_t* subscript, StoredV
   return true;
 }
 
+// Room in the temporary-constant area for the copy of the element
+// reference that the generic path makes; the value stack is open.
+FAST_INLINE bool element_copy_fits(const uint8_t* element) {
+  static_assert(6 + 4 * kFusedSubscripts <= kTempConstBytes);
+  return rpnCore->tmpconstEmpty || tmpconst_fits_scan(6 + 4u * element[5]);
+}
+
 // The element that an element reference with the subscript written at
 // `offset` names, when it exists; null where the generic path would raise
 // an error (no array, other dimensions, outside the array).
@@ -239,22 +246,23 @@ FAST_INLINE bool compare_numbers(uint8_t mask, const ItemNumber& l, const ItemNu
 
 // The cell that x := y op ... stores into: where y is x read by the same
 // name, the cell that reading x finds (else that read, and the statement,
-// could not be fused).
+// could not be fused), holding a number, which is a plain value.
 template <FusedOperand Y>
-FAST_INLINE StoredValue* target_cell(const DecodedOp* d) {
+FAST_INLINE StoredValue* target_cell(const DecodedOp* d, ItemNumber* l) {
   if constexpr (Y == kOperandTarget) {
     StoredValue* v = op_read_cell(*d);
-    return v != nullptr && fast_plain_type(v->type) ? v : nullptr;
+    return v != nullptr && fast_cell_number(v, l) ? v : nullptr;
   } else {
     return op_store_cell(*d);
   }
 }
 
-// The first operand y of x := y op ..., which may be x itself.
+// The first operand y of x := y op ..., unless it is x itself (read by
+// target_cell).
 template <FusedOperand Y>
-FAST_INLINE bool first_number(const DecodedOp* d, const StoredValue* x, ItemNumber* l) {
+FAST_INLINE bool first_number(const DecodedOp* d, ItemNumber* l) {
   if constexpr (Y == kOperandTarget)
-    return fast_cell_number(x, l);
+    return true;
   else
     return load_number<Y>(d[1], l);
 }
@@ -281,8 +289,8 @@ template <FusedOperand Y, FusedOperand Z>
 FAST_INLINE const DecodedOp* assign_binary(const DecodedOp* d) {
   ItemNumber l, r;
   StoredValue* x;
-  if (!fast_stack_room(3) || (x = target_cell<Y>(d)) == nullptr || !load_number<Z>(d[2], &r) ||
-      !first_number<Y>(d, x, &l))
+  if (!fast_stack_room(3) || (x = target_cell<Y>(d, &l)) == nullptr || !load_number<Z>(d[2], &r) ||
+      !first_number<Y>(d, &l))
     return nullptr;
   fast_store_number_plain(x, fused_apply(d, l, r));
   return d + d->c.w;
@@ -296,7 +304,7 @@ FAST_INLINE const DecodedOp* element_store(const DecodedOp* d) {
   StoredValue* from;
   StoredValue* target;
   ItemNumber n, index;
-  if (!fast_stack_room(2) || !tmpconst_fits(6 + 4u * element[5]) ||
+  if (!fast_stack_room(2) || !element_copy_fits(element) ||
       !load_subscript<I>(d[1], &subscript, &from, &index) ||
       (target = element_cell(*d, d[2].a.w, subscript)) == nullptr || !load_number<V>(d[3], &n))
     return nullptr;
@@ -312,7 +320,7 @@ FAST_INLINE const DecodedOp* element_store_subscript(const DecodedOp* d) {
   StoredValue* from;
   StoredValue* target;
   ItemNumber index;
-  if (!fast_stack_room(2) || !tmpconst_fits(6 + 4u * element[5]) ||
+  if (!fast_stack_room(2) || !element_copy_fits(element) ||
       !load_subscript<kOperandVariable>(d[1], &subscript, &from, &index) ||
       (target = element_cell(*d, d[2].a.w, subscript)) == nullptr)
     return nullptr;
@@ -330,10 +338,10 @@ FAST_INLINE const DecodedOp* element_op(const DecodedOp* d) {
   StoredValue* x;
   StoredValue* e;
   ItemNumber l, r, index;
-  if (!fast_stack_room(4) || !tmpconst_fits(6 + 4u * element[5]) || (x = target_cell<Y>(d)) == nullptr ||
+  if (!fast_stack_room(4) || !element_copy_fits(element) || (x = target_cell<Y>(d, &l)) == nullptr ||
       !load_subscript<I>(d[3], &subscript, &from, &index) ||
       (e = element_cell(d[2], d[4].a.w, subscript)) == nullptr || !fast_cell_number(e, &r) ||
-      !first_number<Y>(d, x, &l))
+      !first_number<Y>(d, &l))
     return nullptr;
   if (from != nullptr) load_number_register(from, index);
   fast_store_number_plain(x, fused_apply(d, l, r));
