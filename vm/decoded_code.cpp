@@ -350,6 +350,13 @@ class Fuser {
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && id(i + 2) == kDCmp &&
         (f.jumpMask = jump_mask(i + 3)) != 0)
       return set(i, variant(kFCompareJump, operand(f.first), operand(f.second), false), f, 0);
+    uint8_t third;
+    if (number_load(i, &f.first) && number_load(i + 1, &f.second) && arith(i + 2, &f.op) &&
+        number_load(i + 3, &third) && id(i + 4) == kDCmp && (f.jumpMask = jump_mask(i + 5)) != 0) {
+      DecodedHandler pair = variant(kFArithCompareJump, operand(f.first), operand(f.second), false);
+      int offset = 2 * (int(pair) - int(kFArithCompareJump)) + (operand(third) == kOperandConstant ? 1 : 0);
+      return set(i, DecodedHandler(int(kFArithCompareJump) + offset), f, 0);
+    }
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && arith(i + 2, &f.op))
       return set(i, variant(kFBinaryValue, operand(f.first), operand(f.second), false), f, 3);
   }

@@ -137,6 +137,14 @@ enum DecodedHandler : uint16_t {
   kFBinaryValueKV,
   kFBinaryValueKK,
   kFLineJump,  // LINE; JMP
+  kFArithCompareJump,  // load a; load b; op; load c; CMP; Jcc: + 4 a + 2 b + c
+  kFArithCompareJumpVVK,
+  kFArithCompareJumpVKV,
+  kFArithCompareJumpVKK,
+  kFArithCompareJumpKVV,
+  kFArithCompareJumpKVK,
+  kFArithCompareJumpKKV,
+  kFArithCompareJumpKKK,
   kDHandlerCount,
 };
 

@@ -388,6 +388,20 @@ FAST_INLINE const DecodedOp* step_compare_jump(const DecodedOp* d) {
   }
 }
 
+// IF a op b = c and the like: the operation, the comparison and its jump.
+template <FusedOperand A, FusedOperand B, FusedOperand C>
+FAST_INLINE const DecodedOp* arith_compare_jump(const DecodedOp* d) {
+  ItemNumber l, r, c;
+  if (!fast_stack_room(2) || !load_number<B>(d[1], &r) || !load_number<A>(*d, &l) || !load_number<C>(d[3], &c))
+    return nullptr;
+  // The cell left current: c's, read last, else the operation's.
+  if (StoredValue* read = load_cell<C>(d[3]))
+    value_reg().currentCell = read;
+  else
+    pair_current_cell<A, B>(d);
+  return compare_numbers(fused_jump_mask(d), fused_apply(d, l, r), c) ? d[5].a.to : d + 6;
+}
+
 // a op b, the number left on the stack in the item a would have taken.
 template <FusedOperand A, FusedOperand B>
 FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
@@ -427,6 +441,9 @@ FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
       &&f_step_statement, &&f_return,
       &&f_binary_value_vv, &&f_binary_value_vk, &&f_binary_value_kv, &&f_binary_value_kk,
       &&f_line_jump,
+      &&f_arith_compare_jump_vvv, &&f_arith_compare_jump_vvk, &&f_arith_compare_jump_vkv,
+      &&f_arith_compare_jump_vkk, &&f_arith_compare_jump_kvv, &&f_arith_compare_jump_kvk,
+      &&f_arith_compare_jump_kkv, &&f_arith_compare_jump_kkk,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
   if (labels != nullptr) {
@@ -778,6 +795,16 @@ pop:
   FUSED2(f_binary_value_vk, binary_value, kOperandVariable, kOperandConstant)
   FUSED2(f_binary_value_kv, binary_value, kOperandConstant, kOperandVariable)
   FUSED2(f_binary_value_kk, binary_value, kOperandConstant, kOperandConstant)
+#define FUSED3(label, a, b, c) FUSED(label, (arith_compare_jump<a, b, c>))
+  FUSED3(f_arith_compare_jump_vvv, kOperandVariable, kOperandVariable, kOperandVariable)
+  FUSED3(f_arith_compare_jump_vvk, kOperandVariable, kOperandVariable, kOperandConstant)
+  FUSED3(f_arith_compare_jump_vkv, kOperandVariable, kOperandConstant, kOperandVariable)
+  FUSED3(f_arith_compare_jump_vkk, kOperandVariable, kOperandConstant, kOperandConstant)
+  FUSED3(f_arith_compare_jump_kvv, kOperandConstant, kOperandVariable, kOperandVariable)
+  FUSED3(f_arith_compare_jump_kvk, kOperandConstant, kOperandVariable, kOperandConstant)
+  FUSED3(f_arith_compare_jump_kkv, kOperandConstant, kOperandConstant, kOperandVariable)
+  FUSED3(f_arith_compare_jump_kkk, kOperandConstant, kOperandConstant, kOperandConstant)
+#undef FUSED3
 #undef FUSED2
 #undef FUSED1
 #undef FUSED

@@ -93,6 +93,23 @@ DO WHILE i < 10
   n := n + i
 ENDDO
 ? "DO WHILE with LOOP:", i, n
+total := 0
+n := 6
+FOR i := 1 TO 8
+  IF 10 - i < n
+    total := total + 1
+  ENDIF
+  IF i * 2 > n
+    total := total + 10
+  ENDIF
+  IF i + n = 9
+    total := total + 100
+  ENDIF
+  IF i - 1 = y - 7
+    total := total + 1000
+  ENDIF
+NEXT
+? "conditions on operations:", total
 x := 0 / 0
 x := x + 1
 IF x = x
