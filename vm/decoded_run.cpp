@@ -715,13 +715,13 @@ jlt:
 jle:
   JUMP_IF((vmCondition & (kCondEqual | kCondLess)) != 0);
   // A line in the routine's own source; with a debugger's hook, a call out.
-#define LINE_WORK()                          \
-  do {                                       \
-    if (dbgLineCallback != nullptr)          \
-      CALL_OUT(stlinfod(uint32_t(d->a.w)));  \
-    else                                     \
-      stlinfod(uint32_t(d->a.w));            \
-    tmo_check();                             \
+#define LINE_WORK()                                       \
+  do {                                                    \
+    if (__builtin_expect(dbgLineCallback != nullptr, 0))  \
+      CALL_OUT(stlinfod(uint32_t(d->a.w)));               \
+    else                                                  \
+      stlinfod(uint32_t(d->a.w));                         \
+    tmo_check();                                          \
   } while (0)
 line:
   LINE_WORK();
