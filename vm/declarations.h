@@ -21,6 +21,11 @@ void decl_set_runonce(RunOnce run);
 // Binds the current level's arguments to the n name references, taken in
 // order (PARAMETERS) or from the last to the first (code-block parameters).
 void bind_params(const VmWord* names, uint32_t n, bool lastFirst);
+// A parameter of symbol `id` bound to an argument that is a number item on
+// the temporary list: the name hidden, its new variable holding the number,
+// the item given back.
+struct StackItem;
+void param_bind_number(uint32_t id, StackItem* item);
 
 // The declarations of one name; `init` is the initialiser or null.
 void declare_private(const uint8_t* reference, const uint8_t* init);

@@ -101,6 +101,8 @@ enum DecodedHandler : uint16_t {
   kFStepStatement,     // LDV x; PRINCR/PRDECR/PSINCR/PSDECR
   kFReturn,            // TOSTK; PUSHRTN KVN_RETURN; CALLV KXPSDVECALL; DROP 4; POPSTK 1
   kFBinaryValue,       // load a; load b; op
+  kFCall,              // PUSHW flags; PUSHRTN routine; CALLV of the module trampoline
+  kFParameters,        // PUSHDA name (each); PUSHW count; CALLEXT CMD_PARAM; DROP
   kDHandlerCount,
 };
 

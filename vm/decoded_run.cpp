@@ -14,12 +14,14 @@
 #include "vm/assignment.h"
 #include "vm/compare.h"
 #include "vm/compound_ops.h"
+#include "vm/declarations.h"
 #include "vm/decoded_code.h"
 #include "vm/decoded_ops.h"
 #include "vm/fast_paths.h"
 #include "vm/interpreter.h"
 #include "vm/line_info.h"
 #include "vm/macro_routines.h"
+#include "vm/module_loader.h"
 #include "vm/proc_frames.h"
 #include "vm/routine_table.h"
 #include "vm/run_error.h"
@@ -238,6 +240,7 @@ FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == 
       &&x_call,    &&drv_call,  &&trap,        &&pop,
       &&f_assign_value, &&f_assign_binary, &&f_append, &&f_element_store, &&f_element_op,
       &&f_compare_jump, &&f_step_compare_jump, &&f_step_statement, &&f_return, &&f_binary_value,
+      &&f_call, &&f_parameters,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
   if (labels != nullptr) {
@@ -678,6 +681,14 @@ f_return: {
   if (const ValueStackCore* s = rpnCore; s != nullptr && s->height > 0) {
     StackItem* top = s->stack[s->height - 1];
     if (top->kind == kItemReference && top->ref.descriptor[0] != kTagByRef) number_item(top);
+    // A number, logical or date is handed over and taken back as it is:
+    // the item stays where it stands, the temporary list as it was.
+    if ((top->kind == kItemNumber || top->kind == kItemLogical || top->kind == kItemDate) &&
+        s->tempCount < kTempItems && vstk_height() + 3 <= kArgWords && vecall_height() < kCallReturns) {
+      frame_setreturned();
+      d += d->c.w;
+      DISPATCH();
+    }
   }
   VmWord word = tostk_op();
   const StackItem* item = as_stack_item(word_item(word));
@@ -703,6 +714,46 @@ f_binary_value: {
   StackItem* item = rpn_newitem();
   item->kind = kItemNumber;
   item->number = num_apply(ArithOp(f.op), l, r);
+  d += d->c.w;
+  DISPATCH();
+}
+
+f_call: {
+  // A call of a loaded routine through the module trampoline, made here:
+  // the same words pushed, the same call-return record, the routine's
+  // frame entered and left directly. Anything the trampoline would do
+  // otherwise (a first load, a level that is no frame, a full stack) goes
+  // the plain way.
+  const DecodedRoutine* callee;
+  if (vstk_height() + 3 > kArgWords || vecall_height() >= kCallReturns ||
+      (callee = ldr_direct(uint32_t(d[1].a.w))) == nullptr)
+    goto* d->plain;
+  const uint8_t* slot = d[2].pc + 1;
+  vstk_push(d->a.w);
+  vstk_push(d[1].a.w);
+  vstk_push(item_word(&slot));
+  fast_calling_out();
+  vecall_push(reinterpret_cast<VmWord*>(&slot));
+  ldr_call_direct(uint32_t(d[1].a.w), callee, vstk_top() + 2);
+  vstk_pop(8);
+  vecall_pop();
+  fast_calling_out();
+  d += 3;
+  DISPATCH();
+}
+
+f_parameters: {
+  // PARAMETERS whose arguments are all numbers passed by value: each name
+  // bound as the command binds it, without the command's words.
+  uint32_t names = uint32_t(d->c.w) - 3;
+  const VmWord* args = frame_args();
+  if (vstk_height() + int(names) + 1 > kArgWords || frame_argcount() < names) goto* d->plain;
+  for (uint32_t i = 0; i < names; ++i) {
+    const StackItem* item = callflags_immediate(args[0], i) ? nullptr : as_stack_item(word_item(args[1 + i]));
+    if (item == nullptr || item->kind != kItemNumber || var_entry(vi_u32(d[i].a.p)) == nullptr) goto* d->plain;
+  }
+  for (uint32_t i = 0; i < names; ++i)
+    param_bind_number(vi_u32(d[i].a.p), as_stack_item(word_item(args[1 + i])));
   d += d->c.w;
   DISPATCH();
 }

@@ -18,6 +18,8 @@
 #include "base/string.h"
 #include "vm/call_convention.h"
 
+struct DecodedRoutine;
+
 // Result codes of loading.
 enum LoaderCode : int {
   kLdrDone = 0,
@@ -66,6 +68,14 @@ VmRoutine ldr_callidx(uint32_t index);
 // (USERERROR, USEREXIT), which may take a procedure level beyond the
 // programs' 30.
 void ldr_mark_runtime_call();
+// A call that decoded code makes of loaded routine `index` without its
+// trampoline: the routine's decoded form when its code is in memory, the
+// levels are the frames and the trampoline would run it with nothing else
+// to do; null otherwise (the call then goes through the trampoline).
+const DecodedRoutine* ldr_direct(uint32_t index);
+// Runs that form as the trampoline runs it, with the argument block at
+// `words` (its CallFlags word).
+void ldr_call_direct(uint32_t index, const DecodedRoutine* decoded, const VmWord* words);
 
 // Frees the tables, the modules' tables and closes the modules' files.
 void ldr_free();

@@ -4,6 +4,7 @@
 #include "base/arena.h"
 #include "vm/proc_frames.h"
 #include "vm/run_error.h"
+#include "vm/value_register.h"
 #include "vm/variable_store.h"
 
 namespace {
@@ -102,6 +103,25 @@ bool var_hidesym(uint32_t id) {
   e->cell = -1;
   ++varEpoch;
   return true;
+}
+
+StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length) {
+  SymbolEntry* e = var_entry(id);
+  if (e == nullptr) rt_error(kErrUndefined);
+  uint8_t level = current_level();
+  if (VarCell* cell = var_cellat(e->cell); cell != nullptr) {
+    if (cell->level == level) {
+      sv_retype(&cell->value, type, length, true);
+      value_reg().currentCell = &cell->value;
+      return &cell->value;
+    }
+    push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, id, e->cell);
+    e->cell = -1;
+    ++varEpoch;
+  }
+  StoredValue* v = &cell_new(id, level, type, length)->value;
+  value_reg().currentCell = v;
+  return v;
 }
 
 bool var_hide(const uint8_t* reference) {

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+struct StoredValue;
+
 inline constexpr int kPrivateSaves = 170;
 inline constexpr int kRenvars = 25;
 
@@ -22,6 +24,10 @@ void scope_close_all();
 // true. Otherwise false. The save stack full: run-time error 48.
 bool var_hidesym(uint32_t id);
 bool var_hide(const uint8_t* reference);
+// var_hidesym, then the id's variable made (or, when it was not hidden,
+// retyped) for the current level as var_symcell makes it: what binding a
+// parameter by value does before it stores the value.
+StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length);
 // Name reference a becomes an alias of variable reference b: a's own cell,
 // when it has one, is set aside (48 when full); the alias is recorded for
 // the current level (50 when full). The borrowed cell, or -1 (nothing done)
@@ -55,6 +61,6 @@ struct VarInfo {
 bool var_first(VarInfo* info);
 bool var_next(VarInfo* info);
 
-// Entries in use, for tests.
+// Entries in use.
 int scope_saves();
 int scope_renvars();

@@ -24,7 +24,6 @@ struct Store {
   char* pool = nullptr;
   uint32_t poolSize = 0;
   uint32_t poolUsed = 0;
-  int32_t cellsUsed = 0;
   // The newest cell each level owns, and the last freed cell: heads of the
   // chains through VarCell::prev/next.
   int32_t levelHead[256];
@@ -230,26 +229,22 @@ const char* var_ownname(uint32_t id) {
 
 uint32_t var_entries() { return varCore.used; }
 
-VarCell* var_cellat(int32_t cell) {
-  return cell >= 0 && cell < st.cellsUsed ? &varCore.cells[cell] : nullptr;
-}
-
-int32_t var_cellcount() { return st.cellsUsed; }
+int32_t var_cellcount() { return varCore.cellsUsed; }
 
 VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
   int32_t c = -1;
   if (st.freeHead >= 0) {
     c = st.freeHead;
     chain_out(&st.freeHead, c);
-  } else if (st.cellsUsed < int32_t(st.capacity)) {
-    c = st.cellsUsed++;
+  } else if (varCore.cellsUsed < int32_t(st.capacity)) {
+    c = varCore.cellsUsed++;
   }
   if (c < 0) rt_error(kErrNoMemory);
   VarCell& cell = varCore.cells[c];
   cell.level = level;
   chain_in(&st.levelHead[level], c);
   cell.owner = int32_t(id / kSymbolStep);
-  sv_init(&cell.value, type, length, true);
+  sv_init_quick(&cell.value, type, length, true);
   varCore.entries[id / kSymbolStep].cell = c;
   ++varEpoch;
   return &cell;
@@ -258,14 +253,14 @@ VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
 void cell_free(int32_t c) {
   VarCell* cell = var_cellat(c);
   if (cell == nullptr || cell->level == kLevelFree) return;
-  sv_release(&cell->value);
+  sv_release_quick(&cell->value);
   chain_out(&st.levelHead[cell->level], c);
   chain_in(&st.freeHead, c);
   cell->level = kLevelFree;
   if (cell->owner > 0 && varCore.entries[cell->owner].cell == c) varCore.entries[cell->owner].cell = -1;
   ++varEpoch;
   cell->owner = -1;
-  scope_unalias(c);
+  if (scope_renvars() > 0) scope_unalias(c);
   if (value_reg().currentCell == &cell->value) value_reg().currentCell = nullptr;
 }
 

@@ -73,6 +73,7 @@ struct VarStoreCore {
   SymbolEntry* entries = nullptr;  // capacity + 1; entry 0 is the lookup probe
   uint32_t used = 0;               // entries 1..used have been handed out
   VarCell* cells = nullptr;
+  int32_t cellsUsed = 0;           // cells 0..cellsUsed-1 have been handed out
 };
 extern VarStoreCore varCore;
 // Counts every change of the cell an entry holds (and of the entries
@@ -95,7 +96,9 @@ const char* var_ownname(uint32_t id);
 uint32_t var_entries();
 
 // The cell at an index of the cell table, or null.
-VarCell* var_cellat(int32_t cell);
+inline VarCell* var_cellat(int32_t cell) {
+  return cell >= 0 && cell < varCore.cellsUsed ? &varCore.cells[cell] : nullptr;
+}
 // The id's cell, or null while the name has no value.
 inline VarCell* var_symvalue(uint32_t id) {
   const SymbolEntry* e = var_entry(id);
