@@ -227,7 +227,8 @@ FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == 
 
 // Runs from entry `start` on; with `labels` set, only hands out the
 // handlers' addresses.
-[[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels) {
+[[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels,
+                                  bool fromDecoded) {
   static const void* const kLabels[kDHandlerCount] = {
       &&push_word, &&push_data, &&call_ext, &&drop,     &&push_desc, &&push_desc_i, &&block,
       &&ret,       &&call_v,    &&call_mod, &&ldi,      &&ldf,       &&ldl,         &&ldc,
@@ -249,7 +250,7 @@ FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == 
   }
   const DecodedOp* d = start;
   const uint8_t* outer = vm_enter_database(base);
-  fast_calling_out();
+  if (!fromDecoded) fast_calling_out();
 
 #define DISPATCH() goto* d->run
 #define NEXT() \
@@ -723,7 +724,9 @@ f_call: {
   // the same words pushed, the same call-return record, the routine's
   // frame entered and left directly. Anything the trampoline would do
   // otherwise (a first load, a level that is no frame, a full stack) goes
-  // the plain way.
+  // the plain way. Entering and leaving the frame runs nothing outside the
+  // decoded run (the callee's own calls out say so themselves), so the
+  // call is no call out.
   const DecodedRoutine* callee;
   if (vstk_height() + 3 > kArgWords || vecall_height() >= kCallReturns ||
       (callee = ldr_direct(uint32_t(d[1].a.w))) == nullptr)
@@ -732,12 +735,10 @@ f_call: {
   vstk_push(d->a.w);
   vstk_push(d[1].a.w);
   vstk_push(item_word(&slot));
-  fast_calling_out();
   vecall_push(reinterpret_cast<VmWord*>(&slot));
   ldr_call_direct(uint32_t(d[1].a.w), callee, vstk_top() + 2);
   vstk_pop(8);
   vecall_pop();
-  fast_calling_out();
   d += 3;
   DISPATCH();
 }
@@ -768,8 +769,10 @@ f_parameters: {
 
 const void* const* decoded_labels() {
   const void* const* labels = nullptr;
-  run_entries(nullptr, nullptr, &labels);
+  run_entries(nullptr, nullptr, &labels, false);
   return labels;
 }
 
-void decoded_run(const DecodedRoutine* routine) { run_entries(routine->ops, routine->data, nullptr); }
+void decoded_run(const DecodedRoutine* routine, bool fromDecoded) {
+  run_entries(routine->ops, routine->data, nullptr, fromDecoded);
+}

@@ -474,12 +474,20 @@ int32_t ldr_find(const char* name) {
   return hidx_find(ldr.hash, probe_item());
 }
 
+namespace {
+
+void count_use(LoadedRoutine& r) {
+  r.lastUse = ldr.stamp++;
+  ++r.useCount;
+}
+
+}  // namespace
+
 uint8_t* ldr_code(int32_t index) {
   if (index < 0 || uint32_t(index) >= ldr.count) return nullptr;
   LoadedRoutine& r = ldr.table[index];
   if (r.code != nullptr) {
-    r.lastUse = ldr.stamp++;
-    ++r.useCount;
+    count_use(r);
     return r.code;
   }
   const ModuleFile& m = ldr.modules[r.module];
@@ -506,7 +514,8 @@ namespace {
 
 // A decoded routine run at a level of its own: the header as decoded once,
 // the frames entered directly when they are the levels.
-VmWord run_decoded(int32_t index, const DecodedRoutine* decoded, const VmWord* words, bool offer) {
+VmWord run_decoded(int32_t index, const DecodedRoutine* decoded, const VmWord* words, bool offer,
+                   bool fromDecoded) {
   const char* name = decoded->name != nullptr ? decoded->name : pool_text(ldr.table[index].name);
   bool frames = levels_are_frames();
   if (frames)
@@ -516,7 +525,7 @@ VmWord run_decoded(int32_t index, const DecodedRoutine* decoded, const VmWord* w
   const LineInfo saved = linfo_current();
   linfo_set(0, decoded->source, 0);
   if (decoded->kind != kObjRoutine) rt_error(kErrInternal);
-  decoded_run(decoded);
+  decoded_run(decoded, fromDecoded);
   linfo_restore(saved);
   return frames ? item_word(frame_close()) : level_leave();
 }
@@ -527,7 +536,7 @@ VmWord ldr_tramp(const VmWord* words) {
   runtimeCall = false;
   uint8_t* object = ldr_code(index);
   if (object == nullptr) rt_error_text(kErrNotFound, pool_text(ldr.table[index].name));
-  if (const DecodedRoutine* decoded = ldr.table[index].decoded) return run_decoded(index, decoded, words, offer);
+  if (const DecodedRoutine* decoded = ldr.table[index].decoded) return run_decoded(index, decoded, words, offer, false);
   CodeObjectHeader h = obj_read_header(object);
   // The names as the object's data area holds them: they stay while the
   // pool moves.
@@ -564,8 +573,8 @@ const DecodedRoutine* ldr_direct(uint32_t index) {
 
 void ldr_call_direct(uint32_t index, const DecodedRoutine* decoded, const VmWord* words) {
   keptIndex = int32_t(index);
-  ldr_code(int32_t(index));
-  run_decoded(int32_t(index), decoded, words, false);
+  count_use(ldr.table[index]);
+  run_decoded(int32_t(index), decoded, words, false, true);
 }
 
 void ldr_free() {

@@ -4,7 +4,6 @@
 #include "base/arena.h"
 #include "vm/proc_frames.h"
 #include "vm/run_error.h"
-#include "vm/value_register.h"
 #include "vm/variable_store.h"
 
 namespace {
@@ -48,22 +47,7 @@ void undo_alias(const ScopeEntry& r) {
   }
 }
 
-// Restoring a hidden cell. When the name's present cell belongs to a lower
-// level (it was made PUBLIC meanwhile), the present one stays and the hidden
-// one is dropped, unless it is another name's variable that was borrowed.
-void undo_hide(const ScopeEntry& s, uint8_t level) {
-  SymbolEntry* e = var_entry(s.id);
-  if (e == nullptr) return;
-  VarCell* present = var_cellat(e->cell);
-  if (present != nullptr && present->level < level) {
-    VarCell* saved = var_cellat(s.cell);
-    if (saved != nullptr && saved->owner == int32_t(s.id / kSymbolStep)) cell_free(s.cell);
-    return;
-  }
-  if (present != nullptr) cell_free(e->cell);
-  e->cell = s.cell;
-  ++varEpoch;
-}
+void unhide(const ScopeEntry& s, uint8_t level) { var_unhide(s.id, s.cell, level); }
 
 bool on_stack(const ScopeEntry* stack, int count, uint32_t id) {
   for (int i = 0; i < count; ++i)
@@ -95,6 +79,8 @@ void scope_open() {
 
 void scope_close_all() { sc = ScopeStacks(); }
 
+void scope_save(uint32_t id, int32_t cell) { push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, id, cell); }
+
 bool var_hidesym(uint32_t id) {
   SymbolEntry* e = var_entry(id);
   VarCell* cell = e != nullptr ? var_cellat(e->cell) : nullptr;
@@ -103,25 +89,6 @@ bool var_hidesym(uint32_t id) {
   e->cell = -1;
   ++varEpoch;
   return true;
-}
-
-StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length) {
-  SymbolEntry* e = var_entry(id);
-  if (e == nullptr) rt_error(kErrUndefined);
-  uint8_t level = current_level();
-  if (VarCell* cell = var_cellat(e->cell); cell != nullptr) {
-    if (cell->level == level) {
-      sv_retype(&cell->value, type, length, true);
-      value_reg().currentCell = &cell->value;
-      return &cell->value;
-    }
-    push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, id, e->cell);
-    e->cell = -1;
-    ++varEpoch;
-  }
-  StoredValue* v = &cell_new(id, level, type, length)->value;
-  value_reg().currentCell = v;
-  return v;
 }
 
 bool var_hide(const uint8_t* reference) {
@@ -158,6 +125,13 @@ void var_setlevel(const uint8_t* reference, uint8_t level) {
 
 void scope_close() {
   uint8_t level = current_level();
+  // The level's aliases stand above the lower levels' ones: with none,
+  // its hidden variables come back in turn.
+  if (sc.renvarCount == 0 || sc.renvars[sc.renvarCount - 1].level < level) {
+    while (sc.saveCount > 0 && sc.saves[sc.saveCount - 1].level >= level) unhide(sc.saves[--sc.saveCount], level);
+    cell_free_level(level);
+    return;
+  }
   for (;;) {
     bool save = sc.saveCount > 0 && sc.saves[sc.saveCount - 1].level >= level;
     bool alias = sc.renvarCount > 0 && sc.renvars[sc.renvarCount - 1].level >= level;
@@ -166,7 +140,7 @@ void scope_close() {
       alias = !save;
     }
     if (save)
-      undo_hide(sc.saves[--sc.saveCount], level);
+      unhide(sc.saves[--sc.saveCount], level);
     else if (alias)
       undo_alias(sc.renvars[--sc.renvarCount]);
     else

@@ -10,8 +10,6 @@
 #pragma once
 #include <cstdint>
 
-struct StoredValue;
-
 inline constexpr int kPrivateSaves = 170;
 inline constexpr int kRenvars = 25;
 
@@ -24,10 +22,9 @@ void scope_close_all();
 // true. Otherwise false. The save stack full: run-time error 48.
 bool var_hidesym(uint32_t id);
 bool var_hide(const uint8_t* reference);
-// var_hidesym, then the id's variable made (or, when it was not hidden,
-// retyped) for the current level as var_symcell makes it: what binding a
-// parameter by value does before it stores the value.
-StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length);
+// Sets the id's cell aside for the current level (48 when the stack is
+// full); the caller takes the cell from the name.
+void scope_save(uint32_t id, int32_t cell);
 // Name reference a becomes an alias of variable reference b: a's own cell,
 // when it has one, is set aside (48 when full); the alias is recorded for
 // the current level (50 when full). The borrowed cell, or -1 (nothing done)

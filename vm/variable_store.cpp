@@ -231,7 +231,10 @@ uint32_t var_entries() { return varCore.used; }
 
 int32_t var_cellcount() { return varCore.cellsUsed; }
 
-VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
+namespace {
+
+// cell_new and cell_free, compiled into the store's own callers.
+[[gnu::always_inline]] inline VarCell* new_cell(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
   int32_t c = -1;
   if (st.freeHead >= 0) {
     c = st.freeHead;
@@ -250,7 +253,7 @@ VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
   return &cell;
 }
 
-void cell_free(int32_t c) {
+[[gnu::always_inline]] inline void free_cell(int32_t c) {
   VarCell* cell = var_cellat(c);
   if (cell == nullptr || cell->level == kLevelFree) return;
   sv_release_quick(&cell->value);
@@ -264,6 +267,47 @@ void cell_free(int32_t c) {
   if (value_reg().currentCell == &cell->value) value_reg().currentCell = nullptr;
 }
 
+}  // namespace
+
+VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
+  return new_cell(id, level, type, length);
+}
+
+void cell_free(int32_t c) { free_cell(c); }
+
+StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length) {
+  SymbolEntry* e = var_entry(id);
+  if (e == nullptr) rt_error(kErrUndefined);
+  uint8_t level = uint8_t(frame_depth());
+  if (VarCell* cell = var_cellat(e->cell); cell != nullptr) {
+    if (cell->level == level) {
+      sv_retype(&cell->value, type, length, true);
+      value_reg().currentCell = &cell->value;
+      return &cell->value;
+    }
+    scope_save(id, e->cell);
+    e->cell = -1;
+    ++varEpoch;
+  }
+  StoredValue* v = &new_cell(id, level, type, length)->value;
+  value_reg().currentCell = v;
+  return v;
+}
+
+void var_unhide(uint32_t id, int32_t saved, uint8_t level) {
+  SymbolEntry* e = var_entry(id);
+  if (e == nullptr) return;
+  VarCell* present = var_cellat(e->cell);
+  if (present != nullptr && present->level < level) {
+    VarCell* hidden = var_cellat(saved);
+    if (hidden != nullptr && hidden->owner == int32_t(id / kSymbolStep)) free_cell(saved);
+    return;
+  }
+  if (present != nullptr) free_cell(e->cell);
+  e->cell = saved;
+  ++varEpoch;
+}
+
 void cell_setlevel(int32_t c, uint8_t level) {
   VarCell* cell = var_cellat(c);
   if (cell == nullptr || cell->level == kLevelFree || level == kLevelFree) return;
@@ -273,7 +317,7 @@ void cell_setlevel(int32_t c, uint8_t level) {
 }
 
 void cell_free_level(uint8_t level) {
-  if (varCore.cells == nullptr || level == kLevelFree) return;
+  if (varCore.cells == nullptr || level == kLevelFree || st.levelHead[level] < 0) return;
   while (st.levelHead[level] >= 0) cell_free(st.levelHead[level]);
 }
 

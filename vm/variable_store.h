@@ -117,6 +117,16 @@ void cell_setlevel(int32_t cell, uint8_t level);
 // Frees every cell the level owns.
 void cell_free_level(uint8_t level);
 
+// The id's variable hidden as var_hidesym hides it, then made (or, when it
+// was not hidden, retyped) for the current level as var_symcell makes it:
+// what binding a parameter by value does before it stores the value.
+StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length);
+// Restores a hidden cell as the level that hid it ends. When the name's
+// present cell belongs to a lower level (it was made PUBLIC meanwhile), the
+// present one stays and the hidden one is dropped, unless it is another
+// name's variable that was borrowed.
+void var_unhide(uint32_t id, int32_t saved, uint8_t level);
+
 // Makes the referenced variable or element exist with the type and length
 // and makes it the current cell: an element must exist (15 not an array,
 // 102 wrong number of subscripts, 17 no such element); a field or array
