@@ -294,6 +294,16 @@ class Fuser {
            symbol % kSymbolStep == 0;
   }
 
+  // RETURN of the value on top: TOSTK; PUSHRTN KVN_RETURN; CALLV
+  // KXPSDVECALL; DROP 4; POPSTK 1.
+  bool return_value(uint32_t i) const {
+    return id(i) == kDToStk && id(i + 1) == kDPushWord && op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) &&
+           op(i + 1).a.w == kReturnRow && rtn_callable(uint32_t(kReturnRow)) == kvn_return &&
+           id(i + 2) == kDCallV && op(i + 2).a.w == kSwapCallRow &&
+           rtn_callable(uint32_t(kSwapCallRow)) == kxpsdvecall && id(i + 3) == kDDrop && op(i + 3).a.w == 4 &&
+           id(i + 4) == kDPopStk && op(i + 4).a.w == 1;
+  }
+
   void set(uint32_t i, DecodedHandler h, FusedDetails f, uint32_t span) {
     DecodedOp& d = r_->ops[i];
     d.run = labels_[h];
@@ -304,12 +314,8 @@ class Fuser {
   void fuse_at(uint32_t i) {
     FusedDetails f = {};
     uint32_t end;
-    if (id(i) == kDToStk && id(i + 1) == kDPushWord && op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) &&
-        op(i + 1).a.w == kReturnRow && rtn_callable(uint32_t(kReturnRow)) == kvn_return &&
-        id(i + 2) == kDCallV && op(i + 2).a.w == kSwapCallRow &&
-        rtn_callable(uint32_t(kSwapCallRow)) == kxpsdvecall && id(i + 3) == kDDrop && op(i + 3).a.w == 4 &&
-        id(i + 4) == kDPopStk && op(i + 4).a.w == 1)
-      return set(i, kFReturn, f, 5);
+    if (return_value(i)) return set(i, kFReturn, f, 5);
+    if (named(i) && return_value(i + 1)) return set(i, kFReturnName, f, 0);
     if (named(i) && number_load(i + 1, &f.first) && element(i + 2) && number_load(i + 3, &f.second) &&
         subscript_store(i + 4, i + 2) && arith(i + 5, &f.op) && (end = assignment_end(i + 6)) != 0)
       return set(i, kFElementOp, f, 6 + end);
@@ -338,9 +344,12 @@ class Fuser {
         id(i + 3) == kDCmp && (f.jumpMask = jump_mask(i + 4)) != 0)
       return set(i, kFStepCompareJump, f, 0);
     if (named(i) && step_of(i + 1, StepResult::kNothing)) return set(i, kFStepStatement, f, 2);
+    if (named(i) && id(i + 1) == kDLdi && id(i + 2) == kDCmp && (f.jumpMask = jump_mask(i + 3)) != 0)
+      return set(i, kFNameConstJump, f, 0);
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && id(i + 2) == kDCmp &&
         (f.jumpMask = jump_mask(i + 3)) != 0)
       return set(i, kFCompareJump, f, 0);
+    if (named(i) && id(i + 1) == kDLdi && arith(i + 2, &f.op)) return set(i, kFNameConstValue, f, 3);
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && arith(i + 2, &f.op))
       return set(i, kFBinaryValue, f, 3);
   }

@@ -103,6 +103,9 @@ enum DecodedHandler : uint16_t {
   kFBinaryValue,       // load a; load b; op
   kFCall,              // PUSHW flags; PUSHRTN routine; CALLV of the module trampoline
   kFParameters,        // PUSHDA name (each); PUSHW count; CALLEXT CMD_PARAM; DROP
+  kFNameConstJump,     // LDV x; LDI k; CMP; Jcc
+  kFNameConstValue,    // LDV x; LDI k; op
+  kFReturnName,        // LDV x; then the RETURN of kFReturn
   kDHandlerCount,
 };
 

@@ -241,7 +241,7 @@ FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == 
       &&x_call,    &&drv_call,  &&trap,        &&pop,
       &&f_assign_value, &&f_assign_binary, &&f_append, &&f_element_store, &&f_element_op,
       &&f_compare_jump, &&f_step_compare_jump, &&f_step_statement, &&f_return, &&f_binary_value,
-      &&f_call, &&f_parameters,
+      &&f_call, &&f_parameters, &&f_name_const_jump, &&f_name_const_value, &&f_return_name,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
   if (labels != nullptr) {
@@ -756,6 +756,61 @@ f_parameters: {
   for (uint32_t i = 0; i < names; ++i)
     param_bind_number(vi_u32(d[i].a.p), as_stack_item(word_item(args[1 + i])));
   d += d->c.w;
+  DISPATCH();
+}
+
+f_name_const_jump: {
+  // IF n < 2 and the like: a name's number against an integer constant,
+  // compared as CMP compares the two numbers, and the jump.
+  StoredValue* v;
+  if (!fast_stack_room(2) || (v = op_read_cell(*d)) == nullptr || v->length == kNullLength) goto* d->plain;
+  uint32_t k = uint16_t(d[1].a.w);
+  uint8_t condition;
+  switch (v->type) {
+    case kTagByte: condition = v->byte < k ? kCondLess : v->byte == k ? kCondEqual : 0; break;
+    case kTagWord: condition = v->word < k ? kCondLess : v->word == k ? kCondEqual : 0; break;
+    case kTagDouble: {
+      double a = v->number, b = double(k);
+      condition = a < b ? kCondLess : a == b ? kCondEqual : 0;
+      break;
+    }
+    default: goto* d->plain;
+  }
+  value_reg().currentCell = v;
+  vmCondition = condition;
+  d = jump_taken(fused_unpack(d->b.w).jumpMask, condition) ? d[3].a.to : d + 4;
+  DISPATCH();
+}
+
+f_name_const_value: {
+  // n - 1 and the like: a name's number and an integer constant, the
+  // result left in the item the name would have taken.
+  StoredValue* v;
+  ItemNumber l;
+  if (!fast_stack_room(2) || (v = op_read_cell(*d)) == nullptr || !fast_cell_number(v, &l)) goto* d->plain;
+  value_reg().currentCell = v;
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = num_apply(ArithOp(fused_unpack(d->b.w).op), l, num_integer(uint16_t(d[1].a.w)));
+  d += 3;
+  DISPATCH();
+}
+
+f_return_name: {
+  // RETURN n of a name holding a number: the number is the item the name's
+  // reference would have become, taken back as it stands.
+  StoredValue* v;
+  ItemNumber n;
+  const ValueStackCore* s = rpnCore;
+  if (!fast_stack_room(1) || s->tempCount >= kTempItems || vstk_height() + 3 > kArgWords ||
+      vecall_height() >= kCallReturns || (v = op_read_cell(*d)) == nullptr || !fast_cell_number(v, &n))
+    goto* d->plain;
+  value_reg().currentCell = v;
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = n;
+  frame_setreturned();
+  d += 1 + d[1].c.w;
   DISPATCH();
 }
 
