@@ -6,6 +6,7 @@
 // inline.
 #include <cstring>
 
+#include "compiler/core/code_object.h"
 #include "compiler/core/le_bytes.h"
 #include "compiler/core/opcodes.h"
 #include "vm/arg_stack.h"
@@ -224,6 +225,19 @@ FAST_INLINE ItemNumber step_number(StoredValue* v, bool up) {
 }
 
 FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
+
+void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels, bool fromDecoded);
+
+// decoded_run; `fromDecoded` says that decoded code calls the routine
+// itself, with nothing run outside the decoded run since, so what its fast
+// paths found about field lookups still holds.
+FAST_INLINE void run_at_level(const DecodedRoutine* routine, bool fromDecoded) {
+  const LineInfo saved = linfo_current();
+  linfo_set(0, routine->source, 0);
+  if (routine->kind != kObjRoutine) rt_error(kErrInternal);
+  run_entries(routine->ops, routine->data, nullptr, fromDecoded);
+  linfo_restore(saved);
+}
 
 // Runs from entry `start` on; with `labels` set, only hands out the
 // handlers' addresses.
@@ -728,15 +742,18 @@ f_call: {
   // decoded run (the callee's own calls out say so themselves), so the
   // call is no call out.
   const DecodedRoutine* callee;
+  const char* name;
   if (vstk_height() + 3 > kArgWords || vecall_height() >= kCallReturns ||
-      (callee = ldr_direct(uint32_t(d[1].a.w))) == nullptr)
+      (callee = ldr_direct(uint32_t(d[1].a.w), &name)) == nullptr)
     goto* d->plain;
   const uint8_t* slot = d[2].pc + 1;
   vstk_push(d->a.w);
   vstk_push(d[1].a.w);
   vstk_push(item_word(&slot));
   vecall_push(reinterpret_cast<VmWord*>(&slot));
-  ldr_call_direct(uint32_t(d[1].a.w), callee, vstk_top() + 2);
+  frame_open(name, vstk_top() + 2);
+  run_at_level(callee, true);
+  frame_close();
   vstk_pop(8);
   vecall_pop();
   d += 3;
@@ -828,6 +845,4 @@ const void* const* decoded_labels() {
   return labels;
 }
 
-void decoded_run(const DecodedRoutine* routine, bool fromDecoded) {
-  run_entries(routine->ops, routine->data, nullptr, fromDecoded);
-}
+void decoded_run(const DecodedRoutine* routine) { run_at_level(routine, false); }

@@ -514,19 +514,14 @@ namespace {
 
 // A decoded routine run at a level of its own: the header as decoded once,
 // the frames entered directly when they are the levels.
-VmWord run_decoded(int32_t index, const DecodedRoutine* decoded, const VmWord* words, bool offer,
-                   bool fromDecoded) {
+VmWord run_decoded(int32_t index, const DecodedRoutine* decoded, const VmWord* words, bool offer) {
   const char* name = decoded->name != nullptr ? decoded->name : pool_text(ldr.table[index].name);
   bool frames = levels_are_frames();
   if (frames)
     frame_open(name, words);
   else
     level_enter(name, words, offer);
-  const LineInfo saved = linfo_current();
-  linfo_set(0, decoded->source, 0);
-  if (decoded->kind != kObjRoutine) rt_error(kErrInternal);
-  decoded_run(decoded, fromDecoded);
-  linfo_restore(saved);
+  decoded_run(decoded);
   return frames ? item_word(frame_close()) : level_leave();
 }
 
@@ -536,7 +531,7 @@ VmWord ldr_tramp(const VmWord* words) {
   runtimeCall = false;
   uint8_t* object = ldr_code(index);
   if (object == nullptr) rt_error_text(kErrNotFound, pool_text(ldr.table[index].name));
-  if (const DecodedRoutine* decoded = ldr.table[index].decoded) return run_decoded(index, decoded, words, offer, false);
+  if (const DecodedRoutine* decoded = ldr.table[index].decoded) return run_decoded(index, decoded, words, offer);
   CodeObjectHeader h = obj_read_header(object);
   // The names as the object's data area holds them: they stay while the
   // pool moves.
@@ -564,17 +559,15 @@ VmRoutine ldr_callidx(uint32_t index) {
 
 void ldr_mark_runtime_call() { runtimeCall = true; }
 
-const DecodedRoutine* ldr_direct(uint32_t index) {
-  if (index >= ldr.count || ldr.table[index].code == nullptr || !levels_are_frames() || runtimeCall ||
-      vm_runmode() != kRunMode || vm_link_hooks().callidx != ldr_callidx)
+const DecodedRoutine* ldr_direct(uint32_t index, const char** name) {
+  if (index >= ldr.count || ldr.table[index].code == nullptr || ldr.table[index].decoded == nullptr ||
+      !levels_are_frames() || runtimeCall || vm_runmode() != kRunMode || vm_link_hooks().callidx != ldr_callidx)
     return nullptr;
-  return ldr.table[index].decoded;
-}
-
-void ldr_call_direct(uint32_t index, const DecodedRoutine* decoded, const VmWord* words) {
+  LoadedRoutine& r = ldr.table[index];
   keptIndex = int32_t(index);
-  count_use(ldr.table[index]);
-  run_decoded(int32_t(index), decoded, words, false, true);
+  count_use(r);
+  *name = r.decoded->name != nullptr ? r.decoded->name : pool_text(r.name);
+  return r.decoded;
 }
 
 void ldr_free() {

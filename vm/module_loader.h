@@ -69,13 +69,12 @@ VmRoutine ldr_callidx(uint32_t index);
 // programs' 30.
 void ldr_mark_runtime_call();
 // A call that decoded code makes of loaded routine `index` without its
-// trampoline: the routine's decoded form when its code is in memory, the
-// levels are the frames and the trampoline would run it with nothing else
-// to do; null otherwise (the call then goes through the trampoline).
-const DecodedRoutine* ldr_direct(uint32_t index);
-// Runs that form as the trampoline runs it, with the argument block at
-// `words` (its CallFlags word).
-void ldr_call_direct(uint32_t index, const DecodedRoutine* decoded, const VmWord* words);
+// trampoline, when the routine's code is in memory and decoded, the levels
+// are the frames and the trampoline would run it with nothing else to do:
+// the call counted as the trampoline counts it, the routine's decoded form
+// and, in `name`, the name its frame takes. Null otherwise, with nothing
+// done (the call then goes through the trampoline).
+const DecodedRoutine* ldr_direct(uint32_t index, const char** name);
 
 // Frees the tables, the modules' tables and closes the modules' files.
 void ldr_free();

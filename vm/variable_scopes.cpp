@@ -11,25 +11,7 @@ namespace {
 constexpr int kTooManyPrivates = 48;
 constexpr int kTooManyRenvars = 50;
 
-// One undo record. `order` counts all records of both stacks, so the end of
-// a level can undo them newest first.
-struct ScopeEntry {
-  uint32_t id;
-  int32_t cell;
-  uint8_t level;
-  uint32_t order;
-};
-
-struct ScopeStacks {
-  ScopeEntry* saves = nullptr;
-  int saveCount = 0;
-  ScopeEntry* renvars = nullptr;
-  int renvarCount = 0;
-  uint32_t order = 0;
-  uint32_t walk = 0;  // the next entry index of var_next
-};
-
-ScopeStacks sc;
+ScopeCore& sc = scopeCore;
 
 uint8_t current_level() { return uint8_t(frame_depth()); }
 
@@ -70,22 +52,24 @@ bool walk_from(uint32_t index, VarInfo* info) {
 
 }  // namespace
 
+ScopeCore scopeCore;
+
 void scope_open() {
-  sc = ScopeStacks();
+  sc = ScopeCore();
   sc.saves = static_cast<ScopeEntry*>(vm_alloc(kPrivateSaves, sizeof(ScopeEntry)));
   sc.renvars = static_cast<ScopeEntry*>(vm_alloc(kRenvars, sizeof(ScopeEntry)));
   if (sc.saves == nullptr || sc.renvars == nullptr) rt_error(kErrNoMemory);
 }
 
-void scope_close_all() { sc = ScopeStacks(); }
+void scope_close_all() { sc = ScopeCore(); }
 
-void scope_save(uint32_t id, int32_t cell) { push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, id, cell); }
+void scope_saves_full() { rt_error(kTooManyPrivates); }
 
 bool var_hidesym(uint32_t id) {
   SymbolEntry* e = var_entry(id);
   VarCell* cell = e != nullptr ? var_cellat(e->cell) : nullptr;
   if (cell == nullptr || cell->level == current_level()) return false;
-  push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, id, e->cell);
+  scope_save(id, e->cell);
   e->cell = -1;
   ++varEpoch;
   return true;
@@ -104,7 +88,7 @@ int32_t var_alias(const uint8_t* a, const uint8_t* b) {
   if (alias == nullptr || target == nullptr || target->cell < 0) return -1;
   int32_t borrowed = target->cell;
   if (alias->cell >= 0) {
-    push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, uint32_t(aId), alias->cell);
+    scope_save(uint32_t(aId), alias->cell);
     alias->cell = -1;
   }
   push(sc.renvars, &sc.renvarCount, kRenvars, kTooManyRenvars, uint32_t(aId), borrowed);
@@ -171,4 +155,3 @@ bool var_first(VarInfo* info) { return walk_from(1, info); }
 bool var_next(VarInfo* info) { return walk_from(sc.walk, info); }
 
 int scope_saves() { return sc.saveCount; }
-int scope_renvars() { return sc.renvarCount; }

@@ -316,9 +316,17 @@ void cell_setlevel(int32_t c, uint8_t level) {
   chain_in(&st.levelHead[level], c);
 }
 
-void cell_free_level(uint8_t level) {
-  if (varCore.cells == nullptr || level == kLevelFree || st.levelHead[level] < 0) return;
+namespace {
+
+[[gnu::noinline]] void free_level_cells(uint8_t level) {
   while (st.levelHead[level] >= 0) cell_free(st.levelHead[level]);
+}
+
+}  // namespace
+
+void cell_free_level(uint8_t level) {
+  // Most levels end with no cell of their own left.
+  if (varCore.cells != nullptr && level != kLevelFree && st.levelHead[level] >= 0) free_level_cells(level);
 }
 
 namespace {
