@@ -191,16 +191,6 @@ VmWord declare_pairs(const VmWord* words) {
 
 }  // namespace
 
-void param_bind_number(uint32_t id, StackItem* item) {
-  ItemNumber n = item->number;
-  tmpitem_forget(item);
-  if (n.form == kFormInteger)
-    var_hidecell(id, kTagWord, 2)->word = n.integer;
-  else
-    var_hidecell(id, kTagDouble, 8)->number = n.real;
-  item_free(item);
-}
-
 void decl_set_runonce(RunOnce run) { runOnce = run != nullptr ? run : run_in_place; }
 
 void bind_params(const VmWord* names, uint32_t n, bool lastFirst) {
