@@ -11,16 +11,8 @@
 
 namespace {
 
-struct CallReturn {
-  uint8_t kind;  // 'P': a call from compiled code
-  VmWord* slot;  // the calling interpreter's code-pointer variable
-  VmWord result;
-};
-
 struct ArgStack {
   ArgStackCore core;
-  CallReturn returns[kCallReturns];
-  int returnCount;
 };
 
 ArgStack* as = nullptr;
@@ -59,7 +51,7 @@ void vstk_close() {
 
 void vstk_reset() {
   stack().core.height = kArgBase;
-  stack().returnCount = 0;
+  stack().core.returnCount = 0;
 }
 
 void vstk_overflow() { rt_error_text(kErrInternal, "VStack Overflow"); }
@@ -100,21 +92,8 @@ VmWord call_desc(const VmWord* words) {
   return call_argv(routine, words[0], words[0], words + 1);
 }
 
-void vecall_push(VmWord* codePointerSlot) {
-  ArgStack& s = stack();
-  if (s.returnCount >= kCallReturns) rt_error_text(kErrInternal, "VECALL OVERFLOW");
-  s.returns[s.returnCount++] = {'P', codePointerSlot, 0};
-}
-
-// Routines never move while they run, so the caller's code pointer stays
-// valid and popping the record is all there is to do.
-VmWord vecall_pop() {
-  ArgStack& s = stack();
-  if (s.returnCount == 0) rt_error_text(kErrInternal, "VECALL UNDERFLOW");
-  return s.returns[--s.returnCount].result;
-}
-
-int vecall_height() { return stack().returnCount; }
+void vecall_overflow() { rt_error_text(kErrInternal, "VECALL OVERFLOW"); }
+void vecall_underflow() { rt_error_text(kErrInternal, "VECALL UNDERFLOW"); }
 
 VmWord kxpsdvecall(const VmWord* words) {
   // words: the code-pointer slot (pushed by CALLV), the routine (PUSHRTN),

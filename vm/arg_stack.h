@@ -26,12 +26,21 @@ void vstk_reset();
 // block (up to 90 words, and the two a trampoline skips) at any height.
 inline constexpr int kArgGuardWords = 100;
 
-// The words and the height, visible here so that the pushes and calls of
-// compiled code compile inline; the call-return records stay in arg_stack.cpp.
+// One call-return record of the swap call mode.
+struct CallReturn {
+  uint8_t kind;  // 'P': a call from compiled code
+  VmWord* slot;  // the calling interpreter's code-pointer variable
+  VmWord result;
+};
+
+// The words and the height, and the call-return records, visible here so
+// that the pushes and calls of compiled code compile inline.
 struct ArgStackCore {
   // Word h of the stack (h = 0 the bottom) is words[kArgWords - 1 - h].
   VmWord words[kArgWords + kArgGuardWords];
   int height;
+  CallReturn returns[kCallReturns];
+  int returnCount;
 };
 // Null until vstk_open; the accessors open the stack on first use.
 extern ArgStackCore* argCore;
@@ -83,10 +92,23 @@ VmWord call_desc(const VmWord* words);
 // table, 'I' a loaded module routine); run-time error 2 "EXECFN" for any other.
 VmRoutine desc_routine(const uint8_t* desc);
 
-// The call-return records of the swap call mode.
-void vecall_push(VmWord* codePointerSlot);
-VmWord vecall_pop();
-int vecall_height();
+// The call-return records of the swap call mode: 50 at most ("VECALL
+// OVERFLOW"), none to pop "VECALL UNDERFLOW" (run-time error 2).
+[[noreturn]] void vecall_overflow();
+[[noreturn]] void vecall_underflow();
+inline void vecall_push(VmWord* codePointerSlot) {
+  ArgStackCore& s = vstk_core();
+  if (s.returnCount >= kCallReturns) vecall_overflow();
+  s.returns[s.returnCount++] = {'P', codePointerSlot, 0};
+}
+// Routines never move while they run, so the caller's code pointer stays
+// valid and popping the record is all there is to do.
+inline VmWord vecall_pop() {
+  ArgStackCore& s = vstk_core();
+  if (s.returnCount == 0) vecall_underflow();
+  return s.returns[--s.returnCount].result;
+}
+inline int vecall_height() { return vstk_core().returnCount; }
 
 // Routine-table forms.
 VmWord kxpsdvecall(const VmWord* words);

@@ -130,12 +130,11 @@ void store_loaded(uint32_t id, const ValueRegister& r) {
 void bind_one(const uint8_t* name, uint32_t index, VmWord flags, VmWord word) {
   uint32_t id = declared_symbol(name);
   if (callflags_immediate(flags, index)) {
-    var_hidesym(id);
     int32_t n = int32_t(word);
     if (n >= 0 && n <= 0xFFFF)
-      var_symcell(id, kTagWord, 2)->word = uint16_t(n);
+      var_hidecell(id, kTagWord, 2)->word = uint16_t(n);
     else
-      var_symcell(id, kTagDouble, 8)->number = n;
+      var_hidecell(id, kTagDouble, 8)->number = n;
     return;
   }
   const uint8_t* arg = word_item(word);
@@ -152,16 +151,7 @@ void bind_one(const uint8_t* name, uint32_t index, VmWord flags, VmWord word) {
       return;
     case kTagStackItem:
       if (const StackItem* item = as_stack_item(arg); item->kind == kItemNumber) {
-        // A number, the commonest argument: assigned as stk_assignto would
-        // assign it, without going through the assignment's cases.
-        ItemNumber n = item->number;
-        var_hidesym(id);
-        tmpitem_forget(as_stack_item(arg));
-        if (n.form == kFormInteger)
-          var_symcell(id, kTagWord, 2)->word = n.integer;
-        else
-          var_symcell(id, kTagDouble, 8)->number = n.real;
-        item_free(as_stack_item(arg));
+        param_bind_number(id, as_stack_item(arg));
         return;
       }
       [[fallthrough]];

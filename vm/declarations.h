@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "vm/call_convention.h"
+#include "vm/value_stack.h"
+#include "vm/variable_store.h"
 
 // How an initialiser runs: it leaves its value, self-contained, on top of the
 // value stack. The code-block registry installs its own; until then the
@@ -21,6 +23,18 @@ void decl_set_runonce(RunOnce run);
 // Binds the current level's arguments to the n name references, taken in
 // order (PARAMETERS) or from the last to the first (code-block parameters).
 void bind_params(const VmWord* names, uint32_t n, bool lastFirst);
+// A parameter of symbol `id` bound to an argument that is a number item on
+// the temporary list: the name hidden, its new variable holding the number,
+// the item given back.
+inline void param_bind_number(uint32_t id, StackItem* item) {
+  ItemNumber n = item->number;
+  tmpitem_forget(item);
+  if (n.form == kFormInteger)
+    var_hidecell(id, kTagWord, 2)->word = n.integer;
+  else
+    var_hidecell(id, kTagDouble, 8)->number = n.real;
+  item_free(item);
+}
 
 // The declarations of one name; `init` is the initialiser or null.
 void declare_private(const uint8_t* reference, const uint8_t* init);

@@ -10,6 +10,7 @@
 #include "vm/assignment.h"
 #include "vm/compare.h"
 #include "vm/compound_ops.h"
+#include "vm/declarations.h"
 #include "vm/decoded_ops.h"
 #include "vm/interpreter.h"
 #include "vm/macro_routines.h"
@@ -19,6 +20,7 @@
 #include "vm/stack_ops.h"
 #include "vm/value.h"
 #include "vm/variable_store.h"
+#include "vm/routine_linking.h"
 #include "vm/routine_table.h"
 
 namespace {
@@ -235,10 +237,7 @@ class Fuser {
   bool named(uint32_t i) const {
     if (id(i) != kDLdv) return false;
     const uint8_t* reference = op(i).a.p;
-    uint8_t tag = reference[0];
-    uint32_t symbol = vi_u32(reference);
-    return (tag == kTagVariable || tag == kTagMemvar || tag == kTagByRef) && symbol != 0 &&
-           symbol % kSymbolStep == 0;
+    return plain_name(reference);
   }
   // LDV of an array element with a few subscripts.
   bool element(uint32_t i) const {
@@ -286,6 +285,34 @@ class Fuser {
     return id(i) == kDStep && op(i).b.w == intptr_t(result);
   }
 
+  // PUSHDA of a plain name, one per name, then their count, CMD_PARAM and
+  // the DROP of its words: the number of names, 0 for anything else.
+  uint32_t parameter_names(uint32_t i) const {
+    uint32_t n = 0;
+    while (id(i + n) == kDPushData && plain_name(op(i + n).a.p)) ++n;
+    if (n == 0 || id(i + n) != kDPushWord || op(i + n).pc[0] != uint8_t(Op::PUSHW) ||
+        op(i + n).a.w != intptr_t(n) || id(i + n + 1) != kDCallExt || id(i + n + 2) != kDDrop ||
+        rtn_callable(uint32_t(op(i + n + 1).a.w)) != cmd_param || op(i + n + 2).a.w != intptr_t(4 * (n + 1)))
+      return 0;
+    return n;
+  }
+  static bool plain_name(const uint8_t* reference) {
+    uint8_t tag = reference[0];
+    uint32_t symbol = vi_u32(reference);
+    return (tag == kTagVariable || tag == kTagMemvar || tag == kTagByRef) && symbol != 0 &&
+           symbol % kSymbolStep == 0;
+  }
+
+  // RETURN of the value on top: TOSTK; PUSHRTN KVN_RETURN; CALLV
+  // KXPSDVECALL; DROP 4; POPSTK 1.
+  bool return_value(uint32_t i) const {
+    return id(i) == kDToStk && id(i + 1) == kDPushWord && op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) &&
+           op(i + 1).a.w == kReturnRow && rtn_callable(uint32_t(kReturnRow)) == kvn_return &&
+           id(i + 2) == kDCallV && op(i + 2).a.w == kSwapCallRow &&
+           rtn_callable(uint32_t(kSwapCallRow)) == kxpsdvecall && id(i + 3) == kDDrop && op(i + 3).a.w == 4 &&
+           id(i + 4) == kDPopStk && op(i + 4).a.w == 1;
+  }
+
   void set(uint32_t i, DecodedHandler h, FusedDetails f, uint32_t span) {
     DecodedOp& d = r_->ops[i];
     d.run = labels_[h];
@@ -318,18 +345,19 @@ class Fuser {
     FusedDetails f = {};
     uint32_t end;
     if (id(i) == kDLine && id(i + 1) == kDJmp) return set(i, kFLineJump, f, 0);
-    if (id(i) == kDToStk && id(i + 1) == kDPushWord && op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) &&
-        op(i + 1).a.w == kReturnRow && rtn_callable(uint32_t(kReturnRow)) == kvn_return &&
-        id(i + 2) == kDCallV && op(i + 2).a.w == kSwapCallRow &&
-        rtn_callable(uint32_t(kSwapCallRow)) == kxpsdvecall && id(i + 3) == kDDrop && op(i + 3).a.w == 4 &&
-        id(i + 4) == kDPopStk && op(i + 4).a.w == 1)
-      return set(i, kFReturn, f, 5);
+    if (return_value(i)) return set(i, kFReturn, f, 5);
+    if (named(i) && return_value(i + 1)) return set(i, kFReturnName, f, 0);
     if (named(i) && number_load(i + 1, &f.first) && element(i + 2) && number_load(i + 3, &f.second) &&
         subscript_store(i + 4, i + 2) && arith(i + 5, &f.op) && (end = assignment_end(i + 6)) != 0)
       return set(i, variant(kFElementOp, first_operand(i, i + 1, f.first), operand(f.second), true), f, 6 + end);
     if (element(i) && number_load(i + 1, &f.first) && subscript_store(i + 2, i) && number_load(i + 3, &f.second) &&
         (end = assignment_end(i + 4)) != 0)
       return set(i, element_store(f.first, f.second, i), f, 4 + end);
+    if (uint32_t names = parameter_names(i); names > 0) return set(i, kFParameters, f, names + 3);
+    if (id(i) == kDPushWord && op(i).pc[0] == uint8_t(Op::PUSHW) && id(i + 1) == kDPushWord &&
+        op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) && id(i + 2) == kDCallV &&
+        rtn_callable(uint32_t(op(i + 2).a.w)) == vecall_tramp)
+      return set(i, kFCall, f, 3);
     if (named(i) && named(i + 1) && vi_u32(op(i).a.p) == vi_u32(op(i + 1).a.p) &&
         (id(i + 2) == kDLdc || id(i + 2) == kDLdcx) && id(i + 3) == kDAdd && id(i + 4) == kDAssgnl &&
         id(i + 5) == kDPop) {

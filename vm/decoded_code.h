@@ -42,7 +42,9 @@ DecodedRoutine* decoded_build(uint8_t* object);
 void decoded_free_all();
 
 // Runs the routine from its first instruction until its RET, as vm_runcode
-// runs the object.
+// runs the object, at the level entered for it: the line record starts at
+// the routine's source and comes back as it was; a routine of any other
+// kind than compiled code is refused (error 2).
 void decoded_run(const DecodedRoutine* routine);
 
 // Decoding on (the default) or off: with it off, every routine runs in the

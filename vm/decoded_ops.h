@@ -145,6 +145,9 @@ enum DecodedHandler : uint16_t {
   kFArithCompareJumpKVK,
   kFArithCompareJumpKKV,
   kFArithCompareJumpKKK,
+  kFCall,              // PUSHW flags; PUSHRTN routine; CALLV of the module trampoline
+  kFParameters,        // PUSHDA name (each); PUSHW count; CALLEXT CMD_PARAM; DROP
+  kFReturnName,        // LDV x; then the RETURN of kFReturn
   kDHandlerCount,
 };
 

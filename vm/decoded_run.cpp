@@ -6,6 +6,7 @@
 // inline.
 #include <cstring>
 
+#include "compiler/core/code_object.h"
 #include "compiler/core/le_bytes.h"
 #include "compiler/core/opcodes.h"
 #include "vm/arg_stack.h"
@@ -14,12 +15,14 @@
 #include "vm/assignment.h"
 #include "vm/compare.h"
 #include "vm/compound_ops.h"
+#include "vm/declarations.h"
 #include "vm/decoded_code.h"
 #include "vm/decoded_ops.h"
 #include "vm/fast_paths.h"
 #include "vm/interpreter.h"
 #include "vm/line_info.h"
 #include "vm/macro_routines.h"
+#include "vm/module_loader.h"
 #include "vm/proc_frames.h"
 #include "vm/routine_table.h"
 #include "vm/run_error.h"
@@ -227,6 +230,19 @@ FAST_INLINE ItemNumber step_number(StoredValue* v) {
 
 FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
 
+void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels, bool fromDecoded);
+
+// decoded_run; `fromDecoded` says that decoded code calls the routine
+// itself, with nothing run outside the decoded run since, so what its fast
+// paths found about field lookups still holds.
+FAST_INLINE void run_at_level(const DecodedRoutine* routine, bool fromDecoded) {
+  const LineInfo saved = linfo_current();
+  linfo_set(0, routine->source, 0);
+  if (routine->kind != kObjRoutine) rt_error(kErrInternal);
+  run_entries(routine->ops, routine->data, nullptr, fromDecoded);
+  linfo_restore(saved);
+}
+
 // The operator and the jump mask a fused statement's details hold.
 FAST_INLINE ArithOp fused_op(const DecodedOp* d) { return ArithOp(uint8_t(d->b.w >> 16)); }
 FAST_INLINE uint8_t fused_jump_mask(const DecodedOp* d) { return uint8_t(d->b.w >> 24); }
@@ -416,7 +432,8 @@ FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
 
 // Runs from entry `start` on; with `labels` set, only hands out the
 // handlers' addresses.
-[[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels) {
+[[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels,
+                                  bool fromDecoded) {
   static const void* const kLabels[kDHandlerCount] = {
       &&push_word, &&push_data, &&call_ext, &&drop,     &&push_desc, &&push_desc_i, &&block,
       &&ret,       &&call_v,    &&call_mod, &&ldi,      &&ldf,       &&ldl,         &&ldc,
@@ -444,6 +461,7 @@ FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
       &&f_arith_compare_jump_vvv, &&f_arith_compare_jump_vvk, &&f_arith_compare_jump_vkv,
       &&f_arith_compare_jump_vkk, &&f_arith_compare_jump_kvv, &&f_arith_compare_jump_kvk,
       &&f_arith_compare_jump_kkv, &&f_arith_compare_jump_kkk,
+      &&f_call, &&f_parameters, &&f_return_name,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
   if (labels != nullptr) {
@@ -452,7 +470,7 @@ FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
   }
   const DecodedOp* d = start;
   const uint8_t* outer = vm_enter_database(base);
-  fast_calling_out();
+  if (!fromDecoded) fast_calling_out();
 
 #define DISPATCH() goto* d->run
 #define NEXT() \
@@ -858,6 +876,14 @@ f_return: {
   if (const ValueStackCore* s = rpnCore; s != nullptr && s->height > 0) {
     StackItem* top = s->stack[s->height - 1];
     if (top->kind == kItemReference && top->ref.descriptor[0] != kTagByRef) number_item(top);
+    // A number, logical or date is handed over and taken back as it is:
+    // the item stays where it stands, the temporary list as it was.
+    if ((top->kind == kItemNumber || top->kind == kItemLogical || top->kind == kItemDate) &&
+        s->tempCount < kTempItems && vstk_height() + 3 <= kArgWords && vecall_height() < kCallReturns) {
+      frame_setreturned();
+      d += d->c.w;
+      DISPATCH();
+    }
   }
   VmWord word = tostk_op();
   const StackItem* item = as_stack_item(word_item(word));
@@ -872,6 +898,67 @@ f_return: {
   d += d->c.w;
   DISPATCH();
 }
+f_call: {
+  // A call of a loaded routine through the module trampoline, made here:
+  // the same words pushed, the same call-return record, the routine's
+  // frame entered and left directly. Anything the trampoline would do
+  // otherwise (a first load, a level that is no frame, a full stack) goes
+  // the plain way. Entering and leaving the frame runs nothing outside the
+  // decoded run (the callee's own calls out say so themselves), so the
+  // call is no call out.
+  const DecodedRoutine* callee;
+  const char* name;
+  if (vstk_height() + 3 > kArgWords || vecall_height() >= kCallReturns ||
+      (callee = ldr_direct(uint32_t(d[1].a.w), &name)) == nullptr)
+    goto* d->plain;
+  const uint8_t* slot = d[2].pc + 1;
+  vstk_push(d->a.w);
+  vstk_push(d[1].a.w);
+  vstk_push(item_word(&slot));
+  vecall_push(reinterpret_cast<VmWord*>(&slot));
+  frame_open(name, vstk_top() + 2);
+  run_at_level(callee, true);
+  frame_close();
+  vstk_pop(8);
+  vecall_pop();
+  d += 3;
+  DISPATCH();
+}
+
+f_parameters: {
+  // PARAMETERS whose arguments are all numbers passed by value: each name
+  // bound as the command binds it, without the command's words.
+  uint32_t names = uint32_t(d->c.w) - 3;
+  const VmWord* args = frame_args();
+  if (vstk_height() + int(names) + 1 > kArgWords || frame_argcount() < names) goto* d->plain;
+  for (uint32_t i = 0; i < names; ++i) {
+    const StackItem* item = callflags_immediate(args[0], i) ? nullptr : as_stack_item(word_item(args[1 + i]));
+    if (item == nullptr || item->kind != kItemNumber || var_entry(vi_u32(d[i].a.p)) == nullptr) goto* d->plain;
+  }
+  for (uint32_t i = 0; i < names; ++i)
+    param_bind_number(vi_u32(d[i].a.p), as_stack_item(word_item(args[1 + i])));
+  d += d->c.w;
+  DISPATCH();
+}
+
+f_return_name: {
+  // RETURN n of a name holding a number: the number is the item the name's
+  // reference would have become, taken back as it stands.
+  StoredValue* v;
+  ItemNumber n;
+  const ValueStackCore* s = rpnCore;
+  if (!fast_stack_room(1) || s->tempCount >= kTempItems || vstk_height() + 3 > kArgWords ||
+      vecall_height() >= kCallReturns || (v = op_read_cell(*d)) == nullptr || !fast_cell_number(v, &n))
+    goto* d->plain;
+  value_reg().currentCell = v;
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = n;
+  frame_setreturned();
+  d += 1 + d[1].c.w;
+  DISPATCH();
+}
+
 #undef LINE_WORK
 #undef CALL_OUT
 #undef JUMP_IF
@@ -883,8 +970,8 @@ f_return: {
 
 const void* const* decoded_labels() {
   const void* const* labels = nullptr;
-  run_entries(nullptr, nullptr, &labels);
+  run_entries(nullptr, nullptr, &labels, false);
   return labels;
 }
 
-void decoded_run(const DecodedRoutine* routine) { run_entries(routine->ops, routine->data, nullptr); }
+void decoded_run(const DecodedRoutine* routine) { run_at_level(routine, false); }

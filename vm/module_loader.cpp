@@ -20,6 +20,7 @@
 #include "vm/routine_linking.h"
 #include "vm/run_error.h"
 #include "vm/run_services.h"
+#include "vm/run_state.h"
 #include "vm/interpreter.h"
 
 namespace {
@@ -473,12 +474,20 @@ int32_t ldr_find(const char* name) {
   return hidx_find(ldr.hash, probe_item());
 }
 
+namespace {
+
+void count_use(LoadedRoutine& r) {
+  r.lastUse = ldr.stamp++;
+  ++r.useCount;
+}
+
+}  // namespace
+
 uint8_t* ldr_code(int32_t index) {
   if (index < 0 || uint32_t(index) >= ldr.count) return nullptr;
   LoadedRoutine& r = ldr.table[index];
   if (r.code != nullptr) {
-    r.lastUse = ldr.stamp++;
-    ++r.useCount;
+    count_use(r);
     return r.code;
   }
   const ModuleFile& m = ldr.modules[r.module];
@@ -503,28 +512,26 @@ uint8_t* ldr_code(int32_t index) {
 
 namespace {
 
+// A decoded routine run at a level of its own: the header as decoded once,
+// the frames entered directly when they are the levels.
+VmWord run_decoded(int32_t index, const DecodedRoutine* decoded, const VmWord* words, bool offer) {
+  const char* name = decoded->name != nullptr ? decoded->name : pool_text(ldr.table[index].name);
+  bool frames = levels_are_frames();
+  if (frames)
+    frame_open(name, words);
+  else
+    level_enter(name, words, offer);
+  decoded_run(decoded);
+  return frames ? item_word(frame_close()) : level_leave();
+}
+
 VmWord ldr_tramp(const VmWord* words) {
   int32_t index = keptIndex;
   bool offer = runtimeCall;
   runtimeCall = false;
   uint8_t* object = ldr_code(index);
   if (object == nullptr) rt_error_text(kErrNotFound, pool_text(ldr.table[index].name));
-  if (const DecodedRoutine* decoded = ldr.table[index].decoded) {
-    // The header as decoded once; the frames entered directly when they
-    // are the levels.
-    const char* name = decoded->name != nullptr ? decoded->name : pool_text(ldr.table[index].name);
-    bool frames = levels_are_frames();
-    if (frames)
-      frame_open(name, words);
-    else
-      level_enter(name, words, offer);
-    const LineInfo saved = linfo_current();
-    linfo_set(0, decoded->source, 0);
-    if (decoded->kind != kObjRoutine) rt_error(kErrInternal);
-    decoded_run(decoded);
-    linfo_restore(saved);
-    return frames ? item_word(frame_close()) : level_leave();
-  }
+  if (const DecodedRoutine* decoded = ldr.table[index].decoded) return run_decoded(index, decoded, words, offer);
   CodeObjectHeader h = obj_read_header(object);
   // The names as the object's data area holds them: they stay while the
   // pool moves.
@@ -551,6 +558,17 @@ VmRoutine ldr_callidx(uint32_t index) {
 }
 
 void ldr_mark_runtime_call() { runtimeCall = true; }
+
+const DecodedRoutine* ldr_direct(uint32_t index, const char** name) {
+  if (index >= ldr.count || ldr.table[index].code == nullptr || ldr.table[index].decoded == nullptr ||
+      !levels_are_frames() || runtimeCall || vm_runmode() != kRunMode || vm_link_hooks().callidx != ldr_callidx)
+    return nullptr;
+  LoadedRoutine& r = ldr.table[index];
+  keptIndex = int32_t(index);
+  count_use(r);
+  *name = r.decoded->name != nullptr ? r.decoded->name : pool_text(r.name);
+  return r.decoded;
+}
 
 void ldr_free() {
   for (uint32_t i = 0; i < ldr.moduleCount; ++i) {

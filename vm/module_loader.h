@@ -18,6 +18,8 @@
 #include "base/string.h"
 #include "vm/call_convention.h"
 
+struct DecodedRoutine;
+
 // Result codes of loading.
 enum LoaderCode : int {
   kLdrDone = 0,
@@ -66,6 +68,13 @@ VmRoutine ldr_callidx(uint32_t index);
 // (USERERROR, USEREXIT), which may take a procedure level beyond the
 // programs' 30.
 void ldr_mark_runtime_call();
+// A call that decoded code makes of loaded routine `index` without its
+// trampoline, when the routine's code is in memory and decoded, the levels
+// are the frames and the trampoline would run it with nothing else to do:
+// the call counted as the trampoline counts it, the routine's decoded form
+// and, in `name`, the name its frame takes. Null otherwise, with nothing
+// done (the call then goes through the trampoline).
+const DecodedRoutine* ldr_direct(uint32_t index, const char** name);
 
 // Frees the tables, the modules' tables and closes the modules' files.
 void ldr_free();

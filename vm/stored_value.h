@@ -85,6 +85,20 @@ void sv_retype_owned(StoredValue* v, uint8_t type, int32_t length, bool inTable)
 }
 // Frees what the value owns (buffer, array) and leaves it NIL of length 0.
 void sv_release(StoredValue* v);
+// sv_init and sv_release without a call for the types that never own
+// storage: a number, logical or date is only cleared.
+[[gnu::always_inline]] inline void sv_init_quick(StoredValue* v, uint8_t type, int32_t length, bool inTable) {
+  if (type == kTagNull || type == kTagText || type == kTagBinary)
+    sv_init(v, type, length, inTable);
+  else
+    sv_clear(v, type, length);
+}
+[[gnu::always_inline]] inline void sv_release_quick(StoredValue* v) {
+  if (v->type == kTagText || v->type == kTagBinary || v->type == kTypeArray)
+    sv_release(v);
+  else
+    sv_clear(v, kTagNil, 0);
+}
 // The value's bytes: the characters of a text or binary, else the inline value.
 char* sv_data(StoredValue* v);
 // The value becomes the default.

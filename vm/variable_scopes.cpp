@@ -11,25 +11,7 @@ namespace {
 constexpr int kTooManyPrivates = 48;
 constexpr int kTooManyRenvars = 50;
 
-// One undo record. `order` counts all records of both stacks, so the end of
-// a level can undo them newest first.
-struct ScopeEntry {
-  uint32_t id;
-  int32_t cell;
-  uint8_t level;
-  uint32_t order;
-};
-
-struct ScopeStacks {
-  ScopeEntry* saves = nullptr;
-  int saveCount = 0;
-  ScopeEntry* renvars = nullptr;
-  int renvarCount = 0;
-  uint32_t order = 0;
-  uint32_t walk = 0;  // the next entry index of var_next
-};
-
-ScopeStacks sc;
+ScopeCore& sc = scopeCore;
 
 uint8_t current_level() { return uint8_t(frame_depth()); }
 
@@ -47,22 +29,7 @@ void undo_alias(const ScopeEntry& r) {
   }
 }
 
-// Restoring a hidden cell. When the name's present cell belongs to a lower
-// level (it was made PUBLIC meanwhile), the present one stays and the hidden
-// one is dropped, unless it is another name's variable that was borrowed.
-void undo_hide(const ScopeEntry& s, uint8_t level) {
-  SymbolEntry* e = var_entry(s.id);
-  if (e == nullptr) return;
-  VarCell* present = var_cellat(e->cell);
-  if (present != nullptr && present->level < level) {
-    VarCell* saved = var_cellat(s.cell);
-    if (saved != nullptr && saved->owner == int32_t(s.id / kSymbolStep)) cell_free(s.cell);
-    return;
-  }
-  if (present != nullptr) cell_free(e->cell);
-  e->cell = s.cell;
-  ++varEpoch;
-}
+void unhide(const ScopeEntry& s, uint8_t level) { var_unhide(s.id, s.cell, level); }
 
 bool on_stack(const ScopeEntry* stack, int count, uint32_t id) {
   for (int i = 0; i < count; ++i)
@@ -85,20 +52,24 @@ bool walk_from(uint32_t index, VarInfo* info) {
 
 }  // namespace
 
+ScopeCore scopeCore;
+
 void scope_open() {
-  sc = ScopeStacks();
+  sc = ScopeCore();
   sc.saves = static_cast<ScopeEntry*>(vm_alloc(kPrivateSaves, sizeof(ScopeEntry)));
   sc.renvars = static_cast<ScopeEntry*>(vm_alloc(kRenvars, sizeof(ScopeEntry)));
   if (sc.saves == nullptr || sc.renvars == nullptr) rt_error(kErrNoMemory);
 }
 
-void scope_close_all() { sc = ScopeStacks(); }
+void scope_close_all() { sc = ScopeCore(); }
+
+void scope_saves_full() { rt_error(kTooManyPrivates); }
 
 bool var_hidesym(uint32_t id) {
   SymbolEntry* e = var_entry(id);
   VarCell* cell = e != nullptr ? var_cellat(e->cell) : nullptr;
   if (cell == nullptr || cell->level == current_level()) return false;
-  push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, id, e->cell);
+  scope_save(id, e->cell);
   e->cell = -1;
   ++varEpoch;
   return true;
@@ -117,7 +88,7 @@ int32_t var_alias(const uint8_t* a, const uint8_t* b) {
   if (alias == nullptr || target == nullptr || target->cell < 0) return -1;
   int32_t borrowed = target->cell;
   if (alias->cell >= 0) {
-    push(sc.saves, &sc.saveCount, kPrivateSaves, kTooManyPrivates, uint32_t(aId), alias->cell);
+    scope_save(uint32_t(aId), alias->cell);
     alias->cell = -1;
   }
   push(sc.renvars, &sc.renvarCount, kRenvars, kTooManyRenvars, uint32_t(aId), borrowed);
@@ -138,6 +109,13 @@ void var_setlevel(const uint8_t* reference, uint8_t level) {
 
 void scope_close() {
   uint8_t level = current_level();
+  // The level's aliases stand above the lower levels' ones: with none,
+  // its hidden variables come back in turn.
+  if (sc.renvarCount == 0 || sc.renvars[sc.renvarCount - 1].level < level) {
+    while (sc.saveCount > 0 && sc.saves[sc.saveCount - 1].level >= level) unhide(sc.saves[--sc.saveCount], level);
+    cell_free_level(level);
+    return;
+  }
   for (;;) {
     bool save = sc.saveCount > 0 && sc.saves[sc.saveCount - 1].level >= level;
     bool alias = sc.renvarCount > 0 && sc.renvars[sc.renvarCount - 1].level >= level;
@@ -146,7 +124,7 @@ void scope_close() {
       alias = !save;
     }
     if (save)
-      undo_hide(sc.saves[--sc.saveCount], level);
+      unhide(sc.saves[--sc.saveCount], level);
     else if (alias)
       undo_alias(sc.renvars[--sc.renvarCount]);
     else
@@ -177,4 +155,3 @@ bool var_first(VarInfo* info) { return walk_from(1, info); }
 bool var_next(VarInfo* info) { return walk_from(sc.walk, info); }
 
 int scope_saves() { return sc.saveCount; }
-int scope_renvars() { return sc.renvarCount; }

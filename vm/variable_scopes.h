@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "vm/proc_frames.h"
+
 inline constexpr int kPrivateSaves = 170;
 inline constexpr int kRenvars = 25;
 
@@ -22,6 +24,33 @@ void scope_close_all();
 // true. Otherwise false. The save stack full: run-time error 48.
 bool var_hidesym(uint32_t id);
 bool var_hide(const uint8_t* reference);
+// One undo record. `order` counts all records of both stacks, so the end of
+// a level can undo them newest first.
+struct ScopeEntry {
+  uint32_t id;
+  int32_t cell;
+  uint8_t level;
+  uint32_t order;
+};
+// Both stacks, visible so that hiding a parameter's name compiles inline.
+struct ScopeCore {
+  ScopeEntry* saves = nullptr;
+  int saveCount = 0;
+  ScopeEntry* renvars = nullptr;
+  int renvarCount = 0;
+  uint32_t order = 0;
+  uint32_t walk = 0;  // the next entry index of var_next
+};
+extern ScopeCore scopeCore;
+
+[[noreturn]] void scope_saves_full();
+// Sets the id's cell aside for the current level (48 when the stack is
+// full); the caller takes the cell from the name.
+inline void scope_save(uint32_t id, int32_t cell) {
+  ScopeCore& s = scopeCore;
+  if (s.saveCount >= kPrivateSaves) scope_saves_full();
+  s.saves[s.saveCount++] = {id, cell, uint8_t(frame_depth()), ++s.order};
+}
 // Name reference a becomes an alias of variable reference b: a's own cell,
 // when it has one, is set aside (48 when full); the alias is recorded for
 // the current level (50 when full). The borrowed cell, or -1 (nothing done)
@@ -55,6 +84,6 @@ struct VarInfo {
 bool var_first(VarInfo* info);
 bool var_next(VarInfo* info);
 
-// Entries in use, for tests.
+// Entries in use.
 int scope_saves();
-int scope_renvars();
+inline int scope_renvars() { return scopeCore.renvarCount; }

@@ -24,7 +24,6 @@ struct Store {
   char* pool = nullptr;
   uint32_t poolSize = 0;
   uint32_t poolUsed = 0;
-  int32_t cellsUsed = 0;
   // The newest cell each level owns, and the last freed cell: heads of the
   // chains through VarCell::prev/next.
   int32_t levelHead[256];
@@ -230,43 +229,83 @@ const char* var_ownname(uint32_t id) {
 
 uint32_t var_entries() { return varCore.used; }
 
-VarCell* var_cellat(int32_t cell) {
-  return cell >= 0 && cell < st.cellsUsed ? &varCore.cells[cell] : nullptr;
-}
+int32_t var_cellcount() { return varCore.cellsUsed; }
 
-int32_t var_cellcount() { return st.cellsUsed; }
+namespace {
 
-VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
+// cell_new and cell_free, compiled into the store's own callers.
+[[gnu::always_inline]] inline VarCell* new_cell(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
   int32_t c = -1;
   if (st.freeHead >= 0) {
     c = st.freeHead;
     chain_out(&st.freeHead, c);
-  } else if (st.cellsUsed < int32_t(st.capacity)) {
-    c = st.cellsUsed++;
+  } else if (varCore.cellsUsed < int32_t(st.capacity)) {
+    c = varCore.cellsUsed++;
   }
   if (c < 0) rt_error(kErrNoMemory);
   VarCell& cell = varCore.cells[c];
   cell.level = level;
   chain_in(&st.levelHead[level], c);
   cell.owner = int32_t(id / kSymbolStep);
-  sv_init(&cell.value, type, length, true);
+  sv_init_quick(&cell.value, type, length, true);
   varCore.entries[id / kSymbolStep].cell = c;
   ++varEpoch;
   return &cell;
 }
 
-void cell_free(int32_t c) {
+[[gnu::always_inline]] inline void free_cell(int32_t c) {
   VarCell* cell = var_cellat(c);
   if (cell == nullptr || cell->level == kLevelFree) return;
-  sv_release(&cell->value);
+  sv_release_quick(&cell->value);
   chain_out(&st.levelHead[cell->level], c);
   chain_in(&st.freeHead, c);
   cell->level = kLevelFree;
   if (cell->owner > 0 && varCore.entries[cell->owner].cell == c) varCore.entries[cell->owner].cell = -1;
   ++varEpoch;
   cell->owner = -1;
-  scope_unalias(c);
+  if (scope_renvars() > 0) scope_unalias(c);
   if (value_reg().currentCell == &cell->value) value_reg().currentCell = nullptr;
+}
+
+}  // namespace
+
+VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
+  return new_cell(id, level, type, length);
+}
+
+void cell_free(int32_t c) { free_cell(c); }
+
+StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length) {
+  SymbolEntry* e = var_entry(id);
+  if (e == nullptr) rt_error(kErrUndefined);
+  uint8_t level = uint8_t(frame_depth());
+  if (VarCell* cell = var_cellat(e->cell); cell != nullptr) {
+    if (cell->level == level) {
+      sv_retype(&cell->value, type, length, true);
+      value_reg().currentCell = &cell->value;
+      return &cell->value;
+    }
+    scope_save(id, e->cell);
+    e->cell = -1;
+    ++varEpoch;
+  }
+  StoredValue* v = &new_cell(id, level, type, length)->value;
+  value_reg().currentCell = v;
+  return v;
+}
+
+void var_unhide(uint32_t id, int32_t saved, uint8_t level) {
+  SymbolEntry* e = var_entry(id);
+  if (e == nullptr) return;
+  VarCell* present = var_cellat(e->cell);
+  if (present != nullptr && present->level < level) {
+    VarCell* hidden = var_cellat(saved);
+    if (hidden != nullptr && hidden->owner == int32_t(id / kSymbolStep)) free_cell(saved);
+    return;
+  }
+  if (present != nullptr) free_cell(e->cell);
+  e->cell = saved;
+  ++varEpoch;
 }
 
 void cell_setlevel(int32_t c, uint8_t level) {
@@ -277,9 +316,17 @@ void cell_setlevel(int32_t c, uint8_t level) {
   chain_in(&st.levelHead[level], c);
 }
 
-void cell_free_level(uint8_t level) {
-  if (varCore.cells == nullptr || level == kLevelFree) return;
+namespace {
+
+[[gnu::noinline]] void free_level_cells(uint8_t level) {
   while (st.levelHead[level] >= 0) cell_free(st.levelHead[level]);
+}
+
+}  // namespace
+
+void cell_free_level(uint8_t level) {
+  // Most levels end with no cell of their own left.
+  if (varCore.cells != nullptr && level != kLevelFree && st.levelHead[level] >= 0) free_level_cells(level);
 }
 
 namespace {

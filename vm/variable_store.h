@@ -73,6 +73,7 @@ struct VarStoreCore {
   SymbolEntry* entries = nullptr;  // capacity + 1; entry 0 is the lookup probe
   uint32_t used = 0;               // entries 1..used have been handed out
   VarCell* cells = nullptr;
+  int32_t cellsUsed = 0;           // cells 0..cellsUsed-1 have been handed out
 };
 extern VarStoreCore varCore;
 // Counts every change of the cell an entry holds (and of the entries
@@ -95,7 +96,9 @@ const char* var_ownname(uint32_t id);
 uint32_t var_entries();
 
 // The cell at an index of the cell table, or null.
-VarCell* var_cellat(int32_t cell);
+inline VarCell* var_cellat(int32_t cell) {
+  return cell >= 0 && cell < varCore.cellsUsed ? &varCore.cells[cell] : nullptr;
+}
 // The id's cell, or null while the name has no value.
 inline VarCell* var_symvalue(uint32_t id) {
   const SymbolEntry* e = var_entry(id);
@@ -113,6 +116,16 @@ void cell_free(int32_t cell);
 void cell_setlevel(int32_t cell, uint8_t level);
 // Frees every cell the level owns.
 void cell_free_level(uint8_t level);
+
+// The id's variable hidden as var_hidesym hides it, then made (or, when it
+// was not hidden, retyped) for the current level as var_symcell makes it:
+// what binding a parameter by value does before it stores the value.
+StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length);
+// Restores a hidden cell as the level that hid it ends. When the name's
+// present cell belongs to a lower level (it was made PUBLIC meanwhile), the
+// present one stays and the hidden one is dropped, unless it is another
+// name's variable that was borrowed.
+void var_unhide(uint32_t id, int32_t saved, uint8_t level);
 
 // Makes the referenced variable or element exist with the type and length
 // and makes it the current cell: an element must exist (15 not an array,
