@@ -72,7 +72,8 @@ function(zep_unit_tests target)
     foreach(shard RANGE ${last})
       set(part_environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard} ${ARG_ENVIRONMENT})
       add_test(NAME ${target}.part${shard} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(${target}.part${shard} PROPERTIES LABELS unit TIMEOUT 900
+      # COST: the parts are the longest tests there; ctest starts them first.
+      set_tests_properties(${target}.part${shard} PROPERTIES LABELS unit TIMEOUT 900 COST 100
                            ENVIRONMENT "${part_environment}")
     endforeach()
     return()
