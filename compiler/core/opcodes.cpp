@@ -144,6 +144,16 @@ constexpr int operand_kind_bytes(OperandKind kind) {
   }
 }
 
+// The operand bytes by code, 0 for an invalid code: the loader's check and
+// the decoder ask for every instruction.
+constexpr std::array<uint8_t, 256> operand_bytes() {
+  std::array<uint8_t, 256> bytes{};
+  for (const VmOpcodeInfo& row : kOpcodes)
+    bytes[row.code] = uint8_t(operand_kind_bytes(row.operand1) + operand_kind_bytes(row.operand2));
+  return bytes;
+}
+constexpr std::array<uint8_t, 256> kOperandBytes = operand_bytes();
+
 struct JumpRow {
   VmOpcode jump;
   char condition;
@@ -163,11 +173,7 @@ const VmOpcodeInfo* op_info(uint8_t code) {
   return i < 0 ? nullptr : &kOpcodes[i];
 }
 
-int op_operand_bytes(uint8_t code) {
-  const VmOpcodeInfo* info = op_info(code);
-  if (info == nullptr) return 0;
-  return operand_kind_bytes(info->operand1) + operand_kind_bytes(info->operand2);
-}
+int op_operand_bytes(uint8_t code) { return kOperandBytes[code]; }
 
 VmTrap op_trap(uint8_t code) {
   const VmOpcodeInfo* info = op_info(code);

@@ -135,9 +135,12 @@ bool proto_init() {
   // The rows as the lookup reads them, written out when the first compile
   // needs them rather than relocated at every start of the program.
   static ProtoEntry rows[kProtoRows + 1];
-  if (rows[0].routine_name == nullptr)
+  static CommandRoutine commands[kCommandRoutines + 1];
+  if (rows[0].routine_name == nullptr) {
     for (int row = 0; row <= kProtoRows; ++row) rows[row] = proto_row(row);
-  return proto_init(rows, kCommandRoutineTable);
+    for (int i = 0; i <= kCommandRoutines; ++i) commands[i] = command_routine(i);
+  }
+  return proto_init(rows, commands);
 }
 
 void proto_free() {

@@ -298,10 +298,8 @@ constexpr ProtoEntry kRows[kProtoRows + 1] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
-}  // namespace
-
 // The live dialect's command routines, in the order command statements name
-// them.
+// them; the end row has no name.
 constexpr CommandRoutine kCommandRoutineTable[kCommandRoutines + 1] = {
     {"CMD_PRIN", 0}, {"CMD_APPBLNK", 1}, {"CMD_APPNDFRM", 1}, {"CMD_AVERAGE", 1}, {"CMD_QUIT", 0},
     {"CMD_CLEMEM", 0}, {"CMD_CLOSE", 0}, {"CMD_COMMIT", 0}, {"CMD_CONTINUE", 1}, {"CMD_COPYF", 0},
@@ -326,6 +324,8 @@ constexpr CommandRoutine kCommandRoutineTable[kCommandRoutines + 1] = {
     {"CMD_DISPLAY", 1},
     {nullptr, 0},
 };
+
+}  // namespace
 
 // With a row too few the end row would stand where the last row belongs; a
 // row too many does not compile.
@@ -366,10 +366,39 @@ constexpr PackedRows pack_rows() {
 
 constexpr PackedRows kPacked = pack_rows();
 
+// The command routines packed alike.
+constexpr size_t kCommandTextBytes = [] {
+  size_t n = 1;
+  for (const CommandRoutine& command : kCommandRoutineTable) n += packed_bytes(command.name);
+  return n;
+}();
+
+struct PackedCommands {
+  PackedTexts<kCommandTextBytes> texts;
+  uint16_t name[kCommandRoutines + 1] = {};
+  uint8_t flags[kCommandRoutines + 1] = {};
+};
+
+constexpr PackedCommands pack_commands() {
+  PackedCommands packed;
+  for (int i = 0; i <= kCommandRoutines; ++i) {
+    packed.name[i] = packed.texts.add(kCommandRoutineTable[i].name);
+    packed.flags[i] = kCommandRoutineTable[i].flags;
+  }
+  return packed;
+}
+
+constexpr PackedCommands kPackedCommands = pack_commands();
+
 }  // namespace
 
 ProtoEntry proto_row(int row) {
   if (row < 0 || row > kProtoRows) row = kProtoRows;
   return {kPacked.texts.at(kPacked.user[row]), kPacked.texts.at(kPacked.routine[row]),
           kPacked.texts.at(kPacked.signature[row]), kPacked.flags[row]};
+}
+
+CommandRoutine command_routine(int i) {
+  if (i < 0 || i > kCommandRoutines) i = kCommandRoutines;
+  return {kPackedCommands.texts.at(kPackedCommands.name[i]), kPackedCommands.flags[i]};
 }

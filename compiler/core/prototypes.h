@@ -60,8 +60,10 @@ inline constexpr int kCommandRoutines = 92;
 // without addresses, so a start of it has nothing in them to relocate.
 ProtoEntry proto_row(int row);
 
-// The command-routine table ends with a row whose name is null.
-extern const CommandRoutine kCommandRoutineTable[kCommandRoutines + 1];
+// Row i of the command-routine table, 0 <= i < kCommandRoutines; any other
+// row is the end row, whose name is null. Held without addresses like the
+// prototype rows.
+CommandRoutine command_routine(int i);
 
 // Builds the hash index over the prototype table's user and routine names and
 // the one over the command-routine names (each sized for its names plus a

@@ -73,8 +73,8 @@ TEST(PrototypeTable, RowsEndWithANullRow) {
     EXPECT_EQ(proto_row(outside).routine_name, nullptr) << outside;
     EXPECT_EQ(proto_row(outside).signature, nullptr) << outside;
   }
-  for (int i = 0; i < kCommandRoutines; ++i) EXPECT_NE(kCommandRoutineTable[i].name, nullptr) << i;
-  EXPECT_EQ(kCommandRoutineTable[kCommandRoutines].name, nullptr);
+  for (int i = 0; i < kCommandRoutines; ++i) EXPECT_NE(command_routine(i).name, nullptr) << i;
+  EXPECT_EQ(command_routine(kCommandRoutines).name, nullptr);
 }
 
 TEST(PrototypeTable, WrittenNamesAreUniqueAndUserNamesDifferOnlyOnce) {
@@ -204,7 +204,7 @@ TEST(PrototypeTable, RoutineNamesAreRoutinesOrListedExceptions) {
   EXPECT_EQ(unknown, kProtosWithoutRoutine);
   Names unknown_commands;
   for (int i = 0; i < kCommandRoutines; ++i) {
-    if (!is_routine(kCommandRoutineTable[i].name)) unknown_commands.insert(kCommandRoutineTable[i].name);
+    if (!is_routine(command_routine(i).name)) unknown_commands.insert(command_routine(i).name);
   }
   EXPECT_EQ(unknown_commands, kCommandsWithoutRoutine);
 }
@@ -217,7 +217,7 @@ TEST(PrototypeTable, UnderscoreFormsHaveTheirTwinRoutine) {
   }
   int twins = 0;
   for (int i = 0; i < kCommandRoutines; ++i) {
-    const CommandRoutine& command = kCommandRoutineTable[i];
+    const CommandRoutine command = command_routine(i);
     if ((command.flags & kCommandUnderscore) == 0) continue;
     ++twins;
     EXPECT_TRUE(is_routine(std::string(command.name) + "_")) << command.name;
