@@ -310,29 +310,6 @@ void arena_release(void* p) {
   }
 }
 
-bool arena_shrink(void* p, uint32_t n) {
-  if (n == 0) n = 1;
-  Position at;
-  uint32_t offset = arena_offset(p);
-  if (offset == kArenaNoOffset || !find_entry(offset, at) || !entry_at(at).used)
-    raise_fault(kMemoryAllocationError, "FMBUF");
-  const uint32_t size = entry_at(at).size;
-  if (n >= size) return n == size;
-  const uint32_t rest = size - n;
-  Position after;
-  if (next(at, after) && !entry_at(after).used) {
-    entry_at(at).size = n;
-    entry_at(after).offset -= rest;
-    entry_at(after).size += rest;
-    note_free(after.chunk, entry_at(after).size);
-    return true;
-  }
-  if (arena.count == arena.capacity) return false;
-  entry_at(at).size = n;
-  insert_free(Position{at.chunk, at.index + 1}, ArenaBlock{0, offset + n, rest});
-  return true;
-}
-
 uint32_t arena_bigfree() {
   uint32_t biggest = 0;
   for (uint32_t c = 0; c < arena.chunks; ++c)
@@ -376,11 +353,6 @@ void* vm_alloc(uint32_t count, uint32_t size) {
   uint64_t bytes = uint64_t(count) * size;
   if (bytes >= kVmAllocLimit) return nullptr;
   return arena_trypara(uint32_t(bytes / kParagraph + 1));
-}
-
-bool vm_shrink(void* p, uint32_t count, uint32_t size) {
-  uint64_t bytes = uint64_t(count) * size;
-  return bytes < kVmAllocLimit && arena_shrink(p, uint32_t(bytes / kParagraph + 1) * kParagraph);
 }
 
 bool vm_can_alloc(uint32_t count, uint32_t size) {

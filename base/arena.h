@@ -38,12 +38,6 @@ void* arena_alloc(uint32_t n);
 void* arena_alloc_aligned(uint32_t n, void** block);
 // Releases the block that starts at p; anything else raises error 96.
 void arena_release(void* p);
-// Keeps the first n bytes of the block that starts at p where it is (a
-// request of 0 keeps 1) and frees the rest. True when the block is then n
-// bytes long; false, nothing changed, for an n larger than the block or when
-// the table has no room for the freed rest. A pointer that starts no block
-// in use raises error 96.
-bool arena_shrink(void* p, uint32_t n);
 // The size of the largest free block; 0 when none.
 uint32_t arena_bigfree();
 
@@ -67,9 +61,6 @@ uint32_t lib_bigfree();
 // count x size / 16 + 1 paragraphs, so every block is 1 to 16 bytes larger
 // than asked for.
 void* vm_alloc(uint32_t count, uint32_t size);
-// arena_shrink to what vm_alloc would take for count x size; false as
-// arena_shrink, and for count x size that vm_alloc refuses.
-bool vm_shrink(void* p, uint32_t count, uint32_t size);
 // Whether arena_alloc(n) / vm_alloc(count, size) would hand out a block
 // now; nothing changes.
 bool arena_can_alloc(uint32_t n);

@@ -172,12 +172,6 @@ bool resize_table(uint32_t wanted) {
 bool resize_pool(uint32_t wanted) {
   uint64_t least = uint64_t(ldr.poolUsed) + kPreparedPool;
   if (wanted < least) wanted = uint32_t(least);
-  // A smaller pool stays where it is and gives its end back: its texts are
-  // not copied into memory that the routines' code would otherwise take.
-  if (ldr.pool != nullptr && wanted <= ldr.poolSize && vm_shrink(ldr.pool, wanted, 1)) {
-    ldr.poolSize = wanted;
-    return true;
-  }
   auto* pool = static_cast<char*>(vm_alloc(wanted, 1));
   if (pool == nullptr) return false;
   copy_bytes(pool, ldr.pool, ldr.poolUsed);

@@ -42,7 +42,7 @@ void expect_covering(uint32_t size) {
 
 // One step of a scenario: "a=100" allocates 100 bytes as a, "-a" releases
 // a, "a=100?" expects that allocation to fail, "a@b" expects a to have been
-// placed where b was, "a<40" shrinks a to 40 bytes ("a<40?": refused).
+// placed where b was.
 struct ArenaCase {
   const char* name;
   uint32_t size;
@@ -77,18 +77,6 @@ const ArenaCase kCases[] = {
      {"a=20", "b=5", "c=10", "d=5", "e=1150", "-a", "-c", "f=10?"}, "F20 U5 F10 U5 U1150 F10"},
     {"a full table still serves an exact fit", 1000, {"a=1", "b=1", "c=1", "d=1", "e=1?", "f=996"},
      "U1 U1 U1 U1 U996"},
-    {"a shrunk block gives its end to the free rest after it", 1500, {"a=100", "a<40"}, "U40 F1460"},
-    {"a shrunk block before a used one leaves a hole", 1500, {"a=100", "b=100", "a<40"},
-     "U40 F60 U100 F1300"},
-    {"the freed end is the next first fit", 1500, {"a=100", "b=100", "a<40", "c=60"}, "U40 U60 U100 F1300"},
-    {"a shrunk block merges into a hole after it", 1500, {"a=100", "b=100", "c=100", "-b", "a<40"},
-     "U40 F160 U100 F1200"},
-    {"shrinking to the same size or 0 bytes", 1500, {"a=100", "a<100", "b=5", "b<0"}, "U100 U1 F1399"},
-    {"a block cannot grow by shrinking", 1500, {"a=100", "b=100", "a<101?"}, "U100 U100 F1300"},
-    {"a full table refuses a shrink that needs a hole", 1000,
-     {"a=2", "b=1", "c=1", "d=1", "e=995", "a<1?"}, "U2 U1 U1 U1 U995"},
-    {"a full table still shrinks into a free neighbour", 1000,
-     {"a=2", "b=1", "c=1", "d=1", "e=995", "-b", "a<1"}, "U1 F2 U1 U1 U995"},
 };
 
 TEST_F(ArenaTest, Scenarios) {
@@ -100,9 +88,6 @@ TEST_F(ArenaTest, Scenarios) {
       SCOPED_TRACE(step);
       if (step[0] == '-') {
         arena_release(held.at(step.substr(1)));
-      } else if (size_t lt = step.find('<'); lt != std::string::npos) {
-        bool refused = step.back() == '?';
-        EXPECT_EQ(arena_shrink(held.at(step.substr(0, lt)), uint32_t(std::stoul(step.substr(lt + 1)))), !refused);
       } else if (size_t at = step.find('@'); at != std::string::npos) {
         EXPECT_EQ(held.at(step.substr(0, at)), held.at(step.substr(at + 1)));
       } else {
@@ -152,16 +137,12 @@ TEST_F(ArenaTest, BadAndDoubleFreesRaise96AndChangeNothing) {
     RaisedFault f = fault_of([&] { arena_release(p); });
     EXPECT_EQ(f.code, 96);
     EXPECT_EQ(f.operand, "FMBUF");
-    RaisedFault shrunk = fault_of([&] { arena_shrink(p, 1); });
-    EXPECT_EQ(shrunk.code, 96);
-    EXPECT_EQ(shrunk.operand, "FMBUF");
   }
   EXPECT_EQ(layout(), before);
   arena_free(a);
   RaisedFault twice = fault_of([&] { arena_free(a); });
   EXPECT_EQ(twice.code, 96);
   EXPECT_EQ(twice.operand, "FMBUF");
-  EXPECT_EQ(fault_of([&] { arena_shrink(a, 1); }).code, 96);
   EXPECT_EQ(layout(), "F100 U100 F1300");
 }
 
@@ -226,18 +207,6 @@ TEST_F(ArenaTest, VmAllocRoundsUpAndKeepsItsLimit) {
   EXPECT_EQ(layout(), "F3000000");
 }
 
-// A block shrinks to what vm_alloc would have taken for the smaller count.
-TEST_F(ArenaTest, VmShrinkRoundsUpAsVmAllocDoes) {
-  arena_init(3000);
-  void* p = vm_alloc(100, 1);  // 112 bytes
-  EXPECT_TRUE(vm_shrink(p, 40, 1));
-  EXPECT_EQ(layout(), "U48 F2952");
-  EXPECT_TRUE(vm_shrink(p, 47, 1));   // 48 again: nothing to do
-  EXPECT_FALSE(vm_shrink(p, 48, 1));  // 64: larger than the block
-  EXPECT_FALSE(vm_shrink(p, 2048001, 1));
-  EXPECT_EQ(layout(), "U48 F2952");
-}
-
 TEST_F(ArenaTest, VmAllocIsRefusedWhenTheArenaIsFull) {
   arena_init(1600);
   EXPECT_NE(vm_alloc(1, 1500), nullptr);  // 94 paragraphs, 1504 bytes
@@ -285,24 +254,6 @@ class PlainTable {
     return -1;
   }
 
-  // Keeps the first n bytes of the block at offset; false when it cannot.
-  bool Shrink(uint32_t offset, uint32_t n) {
-    if (n == 0) n = 1;
-    size_t k = 0;
-    while (blocks_[k].offset != offset) ++k;
-    if (n >= blocks_[k].size) return n == blocks_[k].size;
-    uint32_t rest = blocks_[k].size - n;
-    if (k + 1 < blocks_.size() && !blocks_[k + 1].used) {
-      blocks_[k + 1].offset -= rest;
-      blocks_[k + 1].size += rest;
-    } else {
-      if (blocks_.size() == capacity_) return false;
-      blocks_.insert(blocks_.begin() + k + 1, Block{false, blocks_[k].offset + n, rest});
-    }
-    blocks_[k].size = n;
-    return true;
-  }
-
   void Free(uint32_t offset) {
     size_t k = 0;
     while (blocks_[k].offset != offset) ++k;
@@ -343,8 +294,7 @@ class PlainTable {
 
 // Random traffic must choose the same blocks as the plain model and leave
 // the same table: a small arena whose table fills up, and a large one whose
-// thousands of blocks grow and shrink the table a long way. Some steps
-// shrink a block instead of releasing it.
+// thousands of blocks grow and shrink the table a long way.
 TEST_F(ArenaTest, AgreesWithAPlainFirstFitModel) {
   struct Run {
     uint32_t size;
@@ -370,10 +320,6 @@ TEST_F(ArenaTest, AgreesWithAPlainFirstFitModel) {
         void* p = arena_alloc(n);
         ASSERT_EQ(p ? int64_t(arena_offset(p)) : -1, model.Alloc(n)) << "step " << step;
         if (p) held.push_back(p);
-      } else if (rng() % 4 == 0) {
-        void* p = held[rng() % held.size()];
-        uint32_t n = rng() % 200;
-        ASSERT_EQ(arena_shrink(p, n), model.Shrink(arena_offset(p), n)) << "step " << step;
       } else {
         release_one();
       }
