@@ -13,6 +13,7 @@
 #include "vm/decoded_ops.h"
 #include "vm/interpreter.h"
 #include "vm/macro_routines.h"
+#include "vm/number_rules.h"
 #include "vm/proc_frames.h"
 #include "vm/arg_stack.h"
 #include "vm/stack_ops.h"
@@ -91,8 +92,8 @@ DecodedHandler decode_one(DecodedOp& d, const uint8_t* base, const void* const* 
   d.a.w = 0;
   d.b.w = 0;
   d.c.w = 0;
-  d.cell = nullptr;
-  d.epoch = 0;  // varEpoch starts above it
+  d.slot.cache.cell = nullptr;
+  d.slot.cache.epoch = 0;  // varEpoch starts above it
   auto imm = [pc] { return intptr_t(int32_t(le_get32(pc + 1))); };
   auto constant = [pc, base] { return base + le_get32(pc + 1); };
   switch (Op(code)) {
@@ -111,8 +112,16 @@ DecodedHandler decode_one(DecodedOp& d, const uint8_t* base, const void* const* 
     case Op::RET: h = kDRet; break;
     case Op::CALLV: h = kDCallV; d.a.w = intptr_t(le_get32(pc + 1)); break;
     case Op::CALLMOD: h = kDCallMod; d.a.w = intptr_t(le_get32(pc + 1)); break;
-    case Op::LDI_KXRPN: h = kDLdi; d.a.w = intptr_t(le_get32(pc + 1)); break;
-    case Op::LDF_KXRPN: h = kDLdf; d.a.p = constant(); break;
+    case Op::LDI_KXRPN:
+      h = kDLdi;
+      d.a.w = intptr_t(le_get32(pc + 1));
+      d.slot.number = num_integer(uint16_t(d.a.w));
+      break;
+    case Op::LDF_KXRPN:
+      h = kDLdf;
+      d.a.p = constant();
+      d.slot.number = num_double(vi_double(d.a.p));
+      break;
     case Op::LDL_KXRPN: h = kDLdl; d.a.w = pc[1]; break;
     case Op::LDC_KXRPN: h = kDLdc; d.a.p = constant(); break;
     case Op::LDCX_KXRPN: h = kDLdcx; d.a.p = constant(); break;
@@ -283,10 +292,32 @@ class Fuser {
     d.b.w = fused_pack(f);
     d.c.w = span;
   }
+  // The variant of a shape by its operands: `first` may be the assigned
+  // variable itself where the shape has that variant, `second` is a
+  // variable or a constant.
+  static DecodedHandler variant(DecodedHandler shape, FusedOperand first, FusedOperand second, bool targets) {
+    int f = targets ? int(first) : int(first) - 1;
+    return DecodedHandler(int(shape) + 2 * f + (second == kOperandConstant ? 1 : 0));
+  }
+  static FusedOperand operand(uint8_t load) { return load == kLoadVariable ? kOperandVariable : kOperandConstant; }
+  // The first operand of an assignment at i, loaded at `at`: the assigned
+  // variable itself when it is the same name read the same way.
+  FusedOperand first_operand(uint32_t i, uint32_t at, uint8_t load) const {
+    return load == kLoadVariable && same_read(i, at) ? kOperandTarget : operand(load);
+  }
+  // Whether the variable loads at i and at read the same name the same way.
+  bool same_read(uint32_t i, uint32_t at) const {
+    return vi_u32(op(at).a.p) == vi_u32(op(i).a.p) && op(at).a.p[0] == op(i).a.p[0];
+  }
+  DecodedHandler element_store(uint8_t subscript, uint8_t value, uint32_t i) const {
+    if (subscript == kLoadVariable && value == kLoadVariable && same_read(i + 1, i + 3)) return kFElementStoreVS;
+    return variant(kFElementStore, operand(subscript), operand(value), false);
+  }
 
   void fuse_at(uint32_t i) {
     FusedDetails f = {};
     uint32_t end;
+    if (id(i) == kDLine && id(i + 1) == kDJmp) return set(i, kFLineJump, f, 0);
     if (id(i) == kDToStk && id(i + 1) == kDPushWord && op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) &&
         op(i + 1).a.w == kReturnRow && rtn_callable(uint32_t(kReturnRow)) == kvn_return &&
         id(i + 2) == kDCallV && op(i + 2).a.w == kSwapCallRow &&
@@ -295,10 +326,10 @@ class Fuser {
       return set(i, kFReturn, f, 5);
     if (named(i) && number_load(i + 1, &f.first) && element(i + 2) && number_load(i + 3, &f.second) &&
         subscript_store(i + 4, i + 2) && arith(i + 5, &f.op) && (end = assignment_end(i + 6)) != 0)
-      return set(i, kFElementOp, f, 6 + end);
+      return set(i, variant(kFElementOp, first_operand(i, i + 1, f.first), operand(f.second), true), f, 6 + end);
     if (element(i) && number_load(i + 1, &f.first) && subscript_store(i + 2, i) && number_load(i + 3, &f.second) &&
         (end = assignment_end(i + 4)) != 0)
-      return set(i, kFElementStore, f, 4 + end);
+      return set(i, element_store(f.first, f.second, i), f, 4 + end);
     if (named(i) && named(i + 1) && vi_u32(op(i).a.p) == vi_u32(op(i + 1).a.p) &&
         (id(i + 2) == kDLdc || id(i + 2) == kDLdcx) && id(i + 3) == kDAdd && id(i + 4) == kDAssgnl &&
         id(i + 5) == kDPop) {
@@ -306,21 +337,28 @@ class Fuser {
       return set(i, kFAppend, f, 6);
     }
     if (named(i) && number_load(i + 1, &f.first) && number_load(i + 2, &f.second) && arith(i + 3, &f.op) &&
-        (end = assignment_end(i + 4)) != 0) {
-      f.firstIsTarget = named(i + 1) && vi_u32(op(i + 1).a.p) == vi_u32(op(i).a.p);
-      return set(i, kFAssignBinary, f, 4 + end);
-    }
+        (end = assignment_end(i + 4)) != 0)
+      return set(i, variant(kFAssignBinary, first_operand(i, i + 1, f.first), operand(f.second), true), f, 4 + end);
     if (named(i) && number_load(i + 1, &f.first) && (end = assignment_end(i + 2)) != 0)
-      return set(i, kFAssignValue, f, 2 + end);
+      return set(i, variant(kFAssignValue, kOperandVariable, operand(f.first), false), f, 2 + end);
     if (named(i) && (step_of(i + 1, StepResult::kReference)) && number_load(i + 2, &f.second) &&
         id(i + 3) == kDCmp && (f.jumpMask = jump_mask(i + 4)) != 0)
-      return set(i, kFStepCompareJump, f, 0);
+      return set(i, variant(op(i + 1).a.w != 0 ? kFStepCompareJump : kFStepDownCompareJump, kOperandVariable,
+                            operand(f.second), false),
+                 f, 0);
     if (named(i) && step_of(i + 1, StepResult::kNothing)) return set(i, kFStepStatement, f, 2);
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && id(i + 2) == kDCmp &&
         (f.jumpMask = jump_mask(i + 3)) != 0)
-      return set(i, kFCompareJump, f, 0);
+      return set(i, variant(kFCompareJump, operand(f.first), operand(f.second), false), f, 0);
+    uint8_t third;
+    if (number_load(i, &f.first) && number_load(i + 1, &f.second) && arith(i + 2, &f.op) &&
+        number_load(i + 3, &third) && id(i + 4) == kDCmp && (f.jumpMask = jump_mask(i + 5)) != 0) {
+      DecodedHandler pair = variant(kFArithCompareJump, operand(f.first), operand(f.second), false);
+      int offset = 2 * (int(pair) - int(kFArithCompareJump)) + (operand(third) == kOperandConstant ? 1 : 0);
+      return set(i, DecodedHandler(int(kFArithCompareJump) + offset), f, 0);
+    }
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && arith(i + 2, &f.op))
-      return set(i, kFBinaryValue, f, 3);
+      return set(i, variant(kFBinaryValue, operand(f.first), operand(f.second), false), f, 3);
   }
 
   DecodedRoutine* r_;

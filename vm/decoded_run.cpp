@@ -66,18 +66,18 @@ namespace {
 // fast_read_named finds it, kept with the entry while no name changes its
 // cell and the run calls nothing out.
 FAST_INLINE StoredValue* op_read_cell(const DecodedOp& e) {
-  if (e.epoch == varEpoch) return e.cell;
+  if (e.slot.cache.epoch == varEpoch) return e.slot.cache.cell;
   StoredValue* v = fast_read_named(e.a.p);
   if (v != nullptr) {
-    e.cell = v;
-    e.epoch = varEpoch;
+    e.slot.cache.cell = v;
+    e.slot.cache.epoch = varEpoch;
   }
   return v;
 }
 
 // The cell of the entry's name, as fast_named_cell finds it.
 FAST_INLINE StoredValue* op_named_cell(const DecodedOp& e) {
-  if (e.epoch == varEpoch) return e.cell;
+  if (e.slot.cache.epoch == varEpoch) return e.slot.cache.cell;
   StoredValue* v = op_read_cell(e);
   return v != nullptr ? v : fast_named_cell(e.a.p);
 }
@@ -90,33 +90,35 @@ FAST_INLINE StoredValue* op_store_cell(const DecodedOp& e) {
 
 // The cell of the array that the element load of the entry names.
 FAST_INLINE StoredValue* op_array_cell(const DecodedOp& e) {
-  if (e.epoch == varEpoch) return e.cell;
+  if (e.slot.cache.epoch == varEpoch) return e.slot.cache.cell;
   VarCell* cell = var_symvalue(vi_u32(e.a.p));
   if (cell == nullptr) return nullptr;
-  e.cell = &cell->value;
-  e.epoch = varEpoch;
-  return e.cell;
+  e.slot.cache.cell = &cell->value;
+  e.slot.cache.epoch = varEpoch;
+  return e.slot.cache.cell;
 }
 
 // The number an operand entry of a fused statement loads, without loading
-// it: false when the load is not known to give a number.
-FAST_INLINE bool load_number(const DecodedOp& e, uint8_t load, ItemNumber* n) {
-  if (load == kLoadVariable) {
+// it: a variable's (false when it is not known to hold a number) or the
+// constant's, made when the routine was decoded.
+template <FusedOperand Kind>
+FAST_INLINE bool load_number(const DecodedOp& e, ItemNumber* n) {
+  if constexpr (Kind == kOperandConstant) {
+    *n = e.slot.number;
+    return true;
+  } else {
     const StoredValue* v = op_read_cell(e);
     return v != nullptr && fast_cell_number(v, n);
   }
-  if (load == kLoadInteger) {
-    *n = num_integer(uint16_t(e.a.w));
-    return true;
-  }
-  if (load != kLoadDouble) return false;
-  *n = num_double(vi_double(e.a.p));
-  return true;
 }
 
 // The variable cell a loaded operand comes from, or null for a constant.
-FAST_INLINE StoredValue* load_cell(const DecodedOp& e, uint8_t load) {
-  return load == kLoadVariable ? op_read_cell(e) : nullptr;
+template <FusedOperand Kind>
+FAST_INLINE StoredValue* load_cell(const DecodedOp& e) {
+  if constexpr (Kind == kOperandConstant)
+    return nullptr;
+  else
+    return op_read_cell(e);
 }
 
 // A number item, or a reference item that resolves to a number as
@@ -141,20 +143,21 @@ FAST_INLINE uint8_t number_condition(const ItemNumber& l, const ItemNumber& r) {
   return c < 0 ? kCondLess : c == 0 ? kCondEqual : 0;
 }
 
-// Whether a conditional jump with the mask of FusedDetails is taken.
-FAST_INLINE bool jump_taken(uint8_t mask, uint8_t condition) {
-  uint32_t index = ((condition & kCondLess) != 0 ? 1 : 0) | ((condition & kCondEqual) != 0 ? 2 : 0);
-  return ((mask >> index) & 1) != 0;
-}
-
 // The subscript STNDX takes from a loaded operand, without loading it; the
 // cell it is read from (loaded into the register) or null for a constant.
-FAST_INLINE bool load_subscript(const DecodedOp& e, uint8_t load, uint32_t* subscript, StoredValue** cell,
-                                ItemNumber* n) {
-  if (!load_number(e, load, n)) return false;
-  *cell = load_cell(e, load);
+template <FusedOperand Kind>
+FAST_INLINE bool load_subscript(const DecodedOp& e, uint32_t* subscript, StoredValue** cell, ItemNumber* n) {
+  if (!load_number<Kind>(e, n)) return false;
+  *cell = load_cell<Kind>(e);
   *subscript = n->form == kFormInteger ? n->integer : uint32_t(number_whole(n->real));
   return true;
+}
+
+// Room in the temporary-constant area for the copy of the element
+// reference that the generic path makes; the value stack is open.
+FAST_INLINE bool element_copy_fits(const uint8_t* element) {
+  static_assert(6 + 4 * kFusedSubscripts <= kTempConstBytes);
+  return rpnCore->tmpconstEmpty || tmpconst_fits_scan(6 + 4u * element[5]);
 }
 
 // The element that an element reference with the subscript written at
@@ -200,9 +203,10 @@ FAST_INLINE void load_number_register(StoredValue* v, const ItemNumber& n) {
 
 // ++ or -- of a variable holding a number, stored as put_scalar stores it;
 // the new value.
-FAST_INLINE ItemNumber step_number(StoredValue* v, bool up) {
+template <bool Up>
+FAST_INLINE ItemNumber step_number(StoredValue* v) {
   StoredNumber n = {v->type, v->type == kTagByte ? uint16_t(v->byte) : v->word, v->number};
-  num_step(n, up);
+  num_step(n, Up);
   switch (n.type) {
     case kTagByte:
       sv_clear(v, kTagByte, 1);
@@ -223,6 +227,193 @@ FAST_INLINE ItemNumber step_number(StoredValue* v, bool up) {
 
 FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
 
+// The operator and the jump mask a fused statement's details hold.
+FAST_INLINE ArithOp fused_op(const DecodedOp* d) { return ArithOp(uint8_t(d->b.w >> 16)); }
+FAST_INLINE uint8_t fused_jump_mask(const DecodedOp* d) { return uint8_t(d->b.w >> 24); }
+
+// The condition byte of a comparison of two numbers set, and whether the
+// jump with the mask of FusedDetails is taken on it.
+FAST_INLINE bool compare_numbers(uint8_t mask, const ItemNumber& l, const ItemNumber& r) {
+  int c = num_order(l, r);
+  vmCondition = c < 0 ? kCondLess : c == 0 ? kCondEqual : 0;
+  return ((mask >> (c < 0 ? 1 : c == 0 ? 2 : 0)) & 1) != 0;
+}
+
+// The fused statements: each proves first that its instructions would
+// meet no error and read what it reads, then does their work and gives the
+// entry to run next; null where the plain instructions must run instead.
+// The template arguments are the variant's operands (FusedOperand).
+
+// The cell that x := y op ... stores into: where y is x read by the same
+// name, the cell that reading x finds (else that read, and the statement,
+// could not be fused), holding a number, which is a plain value.
+template <FusedOperand Y>
+FAST_INLINE StoredValue* target_cell(const DecodedOp* d, ItemNumber* l) {
+  if constexpr (Y == kOperandTarget) {
+    StoredValue* v = op_read_cell(*d);
+    return v != nullptr && fast_cell_number(v, l) ? v : nullptr;
+  } else {
+    return op_store_cell(*d);
+  }
+}
+
+// The first operand y of x := y op ..., unless it is x itself (read by
+// target_cell).
+template <FusedOperand Y>
+FAST_INLINE bool first_number(const DecodedOp* d, ItemNumber* l) {
+  if constexpr (Y == kOperandTarget)
+    return true;
+  else
+    return load_number<Y>(d[1], l);
+}
+
+// The operator of a fused statement applied, an addition without the
+// choice among the operators.
+FAST_INLINE ItemNumber fused_apply(const DecodedOp* d, const ItemNumber& l, const ItemNumber& r) {
+  ArithOp op = fused_op(d);
+  return op == ArithOp::kAdd ? num_apply(ArithOp::kAdd, l, r) : num_apply(op, l, r);
+}
+
+// x := v
+template <FusedOperand V>
+FAST_INLINE const DecodedOp* assign_value(const DecodedOp* d) {
+  ItemNumber n;
+  StoredValue* x;
+  if (!fast_stack_room(2) || (x = op_store_cell(*d)) == nullptr || !load_number<V>(d[1], &n)) return nullptr;
+  fast_store_number_plain(x, n);
+  return d + d->c.w;
+}
+
+// x := y op z
+template <FusedOperand Y, FusedOperand Z>
+FAST_INLINE const DecodedOp* assign_binary(const DecodedOp* d) {
+  ItemNumber l, r;
+  StoredValue* x;
+  if (!fast_stack_room(3) || (x = target_cell<Y>(d, &l)) == nullptr || !load_number<Z>(d[2], &r) ||
+      !first_number<Y>(d, &l))
+    return nullptr;
+  fast_store_number_plain(x, fused_apply(d, l, r));
+  return d + d->c.w;
+}
+
+// a[i] := v
+template <FusedOperand I, FusedOperand V>
+FAST_INLINE const DecodedOp* element_store(const DecodedOp* d) {
+  const uint8_t* element = d->a.p;
+  uint32_t subscript;
+  StoredValue* from;
+  StoredValue* target;
+  ItemNumber n, index;
+  if (!fast_stack_room(2) || !element_copy_fits(element) ||
+      !load_subscript<I>(d[1], &subscript, &from, &index) ||
+      (target = element_cell(*d, d[2].a.w, subscript)) == nullptr || !load_number<V>(d[3], &n))
+    return nullptr;
+  if (from != nullptr) load_number_register(from, index);
+  fast_store_number(target, n, false);
+  return d + d->c.w;
+}
+
+// a[i] := i
+FAST_INLINE const DecodedOp* element_store_subscript(const DecodedOp* d) {
+  const uint8_t* element = d->a.p;
+  uint32_t subscript;
+  StoredValue* from;
+  StoredValue* target;
+  ItemNumber index;
+  if (!fast_stack_room(2) || !element_copy_fits(element) ||
+      !load_subscript<kOperandVariable>(d[1], &subscript, &from, &index) ||
+      (target = element_cell(*d, d[2].a.w, subscript)) == nullptr)
+    return nullptr;
+  load_number_register(from, index);
+  fast_store_number(target, index, false);
+  return d + d->c.w;
+}
+
+// x := y op a[i]
+template <FusedOperand Y, FusedOperand I>
+FAST_INLINE const DecodedOp* element_op(const DecodedOp* d) {
+  const uint8_t* element = d[2].a.p;
+  uint32_t subscript;
+  StoredValue* from;
+  StoredValue* x;
+  StoredValue* e;
+  ItemNumber l, r, index;
+  if (!fast_stack_room(4) || !element_copy_fits(element) || (x = target_cell<Y>(d, &l)) == nullptr ||
+      !load_subscript<I>(d[3], &subscript, &from, &index) ||
+      (e = element_cell(d[2], d[4].a.w, subscript)) == nullptr || !fast_cell_number(e, &r) ||
+      !first_number<Y>(d, &l))
+    return nullptr;
+  if (from != nullptr) load_number_register(from, index);
+  fast_store_number_plain(x, fused_apply(d, l, r));
+  return d + d->c.w;
+}
+
+// The cell an operand pair's loads leave current: the first's, else the
+// second's, or none for two constants.
+template <FusedOperand A, FusedOperand B>
+FAST_INLINE void pair_current_cell(const DecodedOp* d) {
+  StoredValue* read = load_cell<A>(*d);
+  if (read == nullptr) read = load_cell<B>(d[1]);
+  if (read != nullptr) value_reg().currentCell = read;
+}
+
+// IF a < b and the like: the comparison and its jump.
+template <FusedOperand A, FusedOperand B>
+FAST_INLINE const DecodedOp* compare_jump(const DecodedOp* d) {
+  ItemNumber l, r;
+  if (!fast_stack_room(2) || !load_number<B>(d[1], &r) || !load_number<A>(*d, &l)) return nullptr;
+  pair_current_cell<A, B>(d);
+  return compare_numbers(fused_jump_mask(d), l, r) ? d[3].a.to : d + 4;
+}
+
+// The step and the test of a FOR loop: ++i (--i going down), then i
+// against the limit.
+template <bool Up, FusedOperand Limit>
+FAST_INLINE const DecodedOp* step_compare_jump(const DecodedOp* d) {
+  StoredValue* v;
+  if (!fast_stack_room(2) || !store_access_own() || (v = op_read_cell(*d)) == nullptr || !number_type(v->type))
+    return nullptr;
+  ItemNumber r = {};
+  if constexpr (Limit == kOperandConstant) {
+    r = d[2].slot.number;
+    ItemNumber l = step_number<Up>(v);
+    return compare_numbers(fused_jump_mask(d), l, r) ? d[4].a.to : d + 5;
+  } else {
+    // The limit is read after the step: it may be the variable itself.
+    StoredValue* limit = op_read_cell(d[2]);
+    if (limit == nullptr || (limit != v && !fast_cell_number(limit, &r))) return nullptr;
+    ItemNumber l = step_number<Up>(v);
+    fast_cell_number(limit, &r);
+    return compare_numbers(fused_jump_mask(d), l, r) ? d[4].a.to : d + 5;
+  }
+}
+
+// IF a op b = c and the like: the operation, the comparison and its jump.
+template <FusedOperand A, FusedOperand B, FusedOperand C>
+FAST_INLINE const DecodedOp* arith_compare_jump(const DecodedOp* d) {
+  ItemNumber l, r, c;
+  if (!fast_stack_room(2) || !load_number<B>(d[1], &r) || !load_number<A>(*d, &l) || !load_number<C>(d[3], &c))
+    return nullptr;
+  // The cell left current: c's, read last, else the operation's.
+  if (StoredValue* read = load_cell<C>(d[3]))
+    value_reg().currentCell = read;
+  else
+    pair_current_cell<A, B>(d);
+  return compare_numbers(fused_jump_mask(d), fused_apply(d, l, r), c) ? d[5].a.to : d + 6;
+}
+
+// a op b, the number left on the stack in the item a would have taken.
+template <FusedOperand A, FusedOperand B>
+FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
+  ItemNumber l, r;
+  if (!fast_stack_room(2) || !load_number<B>(d[1], &r) || !load_number<A>(*d, &l)) return nullptr;
+  pair_current_cell<A, B>(d);
+  StackItem* item = rpn_newitem();
+  item->kind = kItemNumber;
+  item->number = fused_apply(d, l, r);
+  return d + d->c.w;
+}
+
 // Runs from entry `start` on; with `labels` set, only hands out the
 // handlers' addresses.
 [[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels) {
@@ -236,8 +427,23 @@ FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == 
       &&cmptx,     &&cmp_dol,   &&cmp_id,   &&cmp_zr,   &&jmp,       &&jeq,         &&jne,
       &&jgt,       &&jge,       &&jlt,      &&jle,      &&line,      &&line_src,    &&deferred,
       &&x_call,    &&drv_call,  &&trap,        &&pop,
-      &&f_assign_value, &&f_assign_binary, &&f_append, &&f_element_store, &&f_element_op,
-      &&f_compare_jump, &&f_step_compare_jump, &&f_step_statement, &&f_return, &&f_binary_value,
+      &&f_assign_value_v, &&f_assign_value_k,
+      &&f_assign_binary_tv, &&f_assign_binary_tk, &&f_assign_binary_vv, &&f_assign_binary_vk,
+      &&f_assign_binary_kv, &&f_assign_binary_kk,
+      &&f_append,
+      &&f_element_store_vv, &&f_element_store_vk, &&f_element_store_kv, &&f_element_store_kk,
+      &&f_element_store_vs,
+      &&f_element_op_tv, &&f_element_op_tk, &&f_element_op_vv, &&f_element_op_vk,
+      &&f_element_op_kv, &&f_element_op_kk,
+      &&f_compare_jump_vv, &&f_compare_jump_vk, &&f_compare_jump_kv, &&f_compare_jump_kk,
+      &&f_step_compare_jump_v, &&f_step_compare_jump_k, &&f_step_down_compare_jump_v,
+      &&f_step_down_compare_jump_k,
+      &&f_step_statement, &&f_return,
+      &&f_binary_value_vv, &&f_binary_value_vk, &&f_binary_value_kv, &&f_binary_value_kk,
+      &&f_line_jump,
+      &&f_arith_compare_jump_vvv, &&f_arith_compare_jump_vvk, &&f_arith_compare_jump_vkv,
+      &&f_arith_compare_jump_vkk, &&f_arith_compare_jump_kvv, &&f_arith_compare_jump_kvk,
+      &&f_arith_compare_jump_kkv, &&f_arith_compare_jump_kkk,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
   if (labels != nullptr) {
@@ -508,12 +714,17 @@ jlt:
   JUMP_IF((vmCondition & kCondLess) != 0);
 jle:
   JUMP_IF((vmCondition & (kCondEqual | kCondLess)) != 0);
+  // A line in the routine's own source; with a debugger's hook, a call out.
+#define LINE_WORK()                          \
+  do {                                       \
+    if (dbgLineCallback != nullptr)          \
+      CALL_OUT(stlinfod(uint32_t(d->a.w)));  \
+    else                                     \
+      stlinfod(uint32_t(d->a.w));            \
+    tmo_check();                             \
+  } while (0)
 line:
-  if (dbgLineCallback != nullptr)
-    CALL_OUT(stlinfod(uint32_t(d->a.w)));
-  else
-    stlinfod(uint32_t(d->a.w));
-  tmo_check();
+  LINE_WORK();
   NEXT();
 line_src:
   if (dbgLineCallback != nullptr)
@@ -542,30 +753,65 @@ pop:
   rpn_pop();
   NEXT();
 
-  // The fused statements: each proves first that its instructions would
-  // meet no error and read what it reads, and otherwise runs them plain.
-f_assign_value: {
-  FusedDetails f = fused_unpack(d->b.w);
-  ItemNumber n;
-  StoredValue* x;
-  if (!fast_stack_room(2) || (x = op_store_cell(*d)) == nullptr || !load_number(d[1], f.first, &n))
-    goto* d->plain;
-  fast_store_number_plain(x, n);
-  d += d->c.w;
+  // The fused statements (see above): each runs its instructions plain
+  // where it cannot prove what it needs.
+#define FUSED(label, statement)             \
+  label : {                                 \
+    const DecodedOp* next = statement(d);   \
+    if (next == nullptr) goto* d->plain;    \
+    d = next;                               \
+    DISPATCH();                             \
+  }
+#define FUSED1(label, statement, a) FUSED(label, statement<a>)
+#define FUSED2(label, statement, a, b) FUSED(label, (statement<a, b>))
+  FUSED1(f_assign_value_v, assign_value, kOperandVariable)
+  FUSED1(f_assign_value_k, assign_value, kOperandConstant)
+  FUSED2(f_assign_binary_tv, assign_binary, kOperandTarget, kOperandVariable)
+  FUSED2(f_assign_binary_tk, assign_binary, kOperandTarget, kOperandConstant)
+  FUSED2(f_assign_binary_vv, assign_binary, kOperandVariable, kOperandVariable)
+  FUSED2(f_assign_binary_vk, assign_binary, kOperandVariable, kOperandConstant)
+  FUSED2(f_assign_binary_kv, assign_binary, kOperandConstant, kOperandVariable)
+  FUSED2(f_assign_binary_kk, assign_binary, kOperandConstant, kOperandConstant)
+  FUSED2(f_element_store_vv, element_store, kOperandVariable, kOperandVariable)
+  FUSED2(f_element_store_vk, element_store, kOperandVariable, kOperandConstant)
+  FUSED2(f_element_store_kv, element_store, kOperandConstant, kOperandVariable)
+  FUSED2(f_element_store_kk, element_store, kOperandConstant, kOperandConstant)
+  FUSED(f_element_store_vs, element_store_subscript)
+  FUSED2(f_element_op_tv, element_op, kOperandTarget, kOperandVariable)
+  FUSED2(f_element_op_tk, element_op, kOperandTarget, kOperandConstant)
+  FUSED2(f_element_op_vv, element_op, kOperandVariable, kOperandVariable)
+  FUSED2(f_element_op_vk, element_op, kOperandVariable, kOperandConstant)
+  FUSED2(f_element_op_kv, element_op, kOperandConstant, kOperandVariable)
+  FUSED2(f_element_op_kk, element_op, kOperandConstant, kOperandConstant)
+  FUSED2(f_compare_jump_vv, compare_jump, kOperandVariable, kOperandVariable)
+  FUSED2(f_compare_jump_vk, compare_jump, kOperandVariable, kOperandConstant)
+  FUSED2(f_compare_jump_kv, compare_jump, kOperandConstant, kOperandVariable)
+  FUSED2(f_compare_jump_kk, compare_jump, kOperandConstant, kOperandConstant)
+  FUSED2(f_step_compare_jump_v, step_compare_jump, true, kOperandVariable)
+  FUSED2(f_step_compare_jump_k, step_compare_jump, true, kOperandConstant)
+  FUSED2(f_step_down_compare_jump_v, step_compare_jump, false, kOperandVariable)
+  FUSED2(f_step_down_compare_jump_k, step_compare_jump, false, kOperandConstant)
+  FUSED2(f_binary_value_vv, binary_value, kOperandVariable, kOperandVariable)
+  FUSED2(f_binary_value_vk, binary_value, kOperandVariable, kOperandConstant)
+  FUSED2(f_binary_value_kv, binary_value, kOperandConstant, kOperandVariable)
+  FUSED2(f_binary_value_kk, binary_value, kOperandConstant, kOperandConstant)
+#define FUSED3(label, a, b, c) FUSED(label, (arith_compare_jump<a, b, c>))
+  FUSED3(f_arith_compare_jump_vvv, kOperandVariable, kOperandVariable, kOperandVariable)
+  FUSED3(f_arith_compare_jump_vvk, kOperandVariable, kOperandVariable, kOperandConstant)
+  FUSED3(f_arith_compare_jump_vkv, kOperandVariable, kOperandConstant, kOperandVariable)
+  FUSED3(f_arith_compare_jump_vkk, kOperandVariable, kOperandConstant, kOperandConstant)
+  FUSED3(f_arith_compare_jump_kvv, kOperandConstant, kOperandVariable, kOperandVariable)
+  FUSED3(f_arith_compare_jump_kvk, kOperandConstant, kOperandVariable, kOperandConstant)
+  FUSED3(f_arith_compare_jump_kkv, kOperandConstant, kOperandConstant, kOperandVariable)
+  FUSED3(f_arith_compare_jump_kkk, kOperandConstant, kOperandConstant, kOperandConstant)
+#undef FUSED3
+#undef FUSED2
+#undef FUSED1
+#undef FUSED
+f_line_jump:
+  LINE_WORK();
+  d = d[1].a.to;
   DISPATCH();
-}
-f_assign_binary: {
-  FusedDetails f = fused_unpack(d->b.w);
-  ItemNumber l, r;
-  StoredValue* x;
-  if (!fast_stack_room(3) || (x = op_store_cell(*d)) == nullptr || !load_number(d[2], f.second, &r))
-    goto* d->plain;
-  if (f.firstIsTarget ? op_read_cell(d[1]) == nullptr || !fast_cell_number(x, &l) : !load_number(d[1], f.first, &l))
-    goto* d->plain;
-  fast_store_number_plain(x, num_apply(ArithOp(f.op), l, r));
-  d += d->c.w;
-  DISPATCH();
-}
 f_append: {
   // s := s + "text", where the variable keeps its buffer: the text goes on
   // its end. The copy the generic path makes of the variable (and frees
@@ -592,81 +838,15 @@ f_append: {
   d += d->c.w;
   DISPATCH();
 }
-f_element_store: {
-  // a[i] := v
-  FusedDetails f = fused_unpack(d->b.w);
-  const uint8_t* element = d->a.p;
-  uint32_t subscript;
-  StoredValue* from;
-  StoredValue* target;
-  ItemNumber n, index;
-  if (!fast_stack_room(2) || !tmpconst_fits(6 + 4u * element[5]) ||
-      !load_subscript(d[1], f.first, &subscript, &from, &index) ||
-      (target = element_cell(*d, d[2].a.w, subscript)) == nullptr || !load_number(d[3], f.second, &n))
-    goto* d->plain;
-  if (from != nullptr) load_number_register(from, index);
-  fast_store_number(target, n, false);
-  d += d->c.w;
-  DISPATCH();
-}
-f_element_op: {
-  // x := y op a[i]
-  FusedDetails f = fused_unpack(d->b.w);
-  const uint8_t* element = d[2].a.p;
-  uint32_t subscript;
-  StoredValue* from;
-  StoredValue* x;
-  StoredValue* e;
-  ItemNumber l, r, index;
-  if (!fast_stack_room(4) || !tmpconst_fits(6 + 4u * element[5]) || (x = op_store_cell(*d)) == nullptr ||
-      !load_subscript(d[3], f.second, &subscript, &from, &index) ||
-      (e = element_cell(d[2], d[4].a.w, subscript)) == nullptr || !fast_cell_number(e, &r) ||
-      !load_number(d[1], f.first, &l))
-    goto* d->plain;
-  if (from != nullptr) load_number_register(from, index);
-  fast_store_number_plain(x, num_apply(ArithOp(f.op), l, r));
-  d += d->c.w;
-  DISPATCH();
-}
-f_compare_jump: {
-  // IF a < b and the like: the comparison and its jump.
-  FusedDetails f = fused_unpack(d->b.w);
-  ItemNumber l, r;
-  if (!fast_stack_room(2) || !load_number(d[1], f.second, &r) || !load_number(*d, f.first, &l)) goto* d->plain;
-  StoredValue* read = load_cell(*d, f.first);
-  if (read == nullptr) read = load_cell(d[1], f.second);
-  if (read != nullptr) value_reg().currentCell = read;
-  vmCondition = number_condition(l, r);
-  d = jump_taken(f.jumpMask, vmCondition) ? d[3].a.to : d + 4;
-  DISPATCH();
-}
-f_step_compare_jump: {
-  // The step and the test of a FOR loop: ++i, then i against the limit.
-  FusedDetails f = fused_unpack(d->b.w);
-  StoredValue* v;
-  StoredValue* limit = nullptr;
-  if (!fast_stack_room(2) || !store_access_own() || (v = op_read_cell(*d)) == nullptr || !number_type(v->type))
-    goto* d->plain;
-  // The limit is read after the step: it may be the variable itself.
-  ItemNumber r = {};
-  if (f.second == kLoadVariable) {
-    limit = op_read_cell(d[2]);
-    if (limit == nullptr || (limit != v && !fast_cell_number(limit, &r))) goto* d->plain;
-  } else if (!load_number(d[2], f.second, &r)) {
-    goto* d->plain;
-  }
-  ItemNumber l = step_number(v, d[1].a.w != 0);
-  if (limit != nullptr) fast_cell_number(limit, &r);
-  vmCondition = number_condition(l, r);
-  d = jump_taken(f.jumpMask, vmCondition) ? d[4].a.to : d + 5;
-  DISPATCH();
-}
 f_step_statement: {
   StoredValue* v;
   if (!fast_stack_room(1) || !store_access_own() || (v = op_named_cell(*d)) == nullptr ||
       !number_type(v->type))
     goto* d->plain;
-  step_number(v, d[1].a.w != 0);
+  if (d[1].a.w != 0)
+    step_number<true>(v);
+  else
+    step_number<false>(v);
   d += d->c.w;
   DISPATCH();
 }
@@ -692,21 +872,7 @@ f_return: {
   d += d->c.w;
   DISPATCH();
 }
-f_binary_value: {
-  // a op b, the number left on the stack in the item a would have taken.
-  FusedDetails f = fused_unpack(d->b.w);
-  ItemNumber l, r;
-  if (!fast_stack_room(2) || !load_number(d[1], f.second, &r) || !load_number(*d, f.first, &l)) goto* d->plain;
-  StoredValue* read = load_cell(*d, f.first);
-  if (read == nullptr) read = load_cell(d[1], f.second);
-  if (read != nullptr) value_reg().currentCell = read;
-  StackItem* item = rpn_newitem();
-  item->kind = kItemNumber;
-  item->number = num_apply(ArithOp(f.op), l, r);
-  d += d->c.w;
-  DISPATCH();
-}
-
+#undef LINE_WORK
 #undef CALL_OUT
 #undef JUMP_IF
 #undef NEXT

@@ -27,6 +27,20 @@ NUMBER_RULE bool num_is_integer(const ItemNumber& n) { return n.form == kFormInt
 // The value as a double; the integer form is unsigned.
 NUMBER_RULE double num_value(const ItemNumber& n) { return n.form == kFormInteger ? double(n.integer) : n.real; }
 
+// x % y, truncated: the remainder has the sign of x (a zero one too). Whole
+// numbers below 2^53 divide as integers, which gives the same bits.
+NUMBER_RULE double num_remainder(double x, double y) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (x > -kExact && x < kExact && y > -kExact && y < kExact) {
+    int64_t a = int64_t(x), b = int64_t(y);
+    if (b != 0 && double(a) == x && double(b) == y) {
+      int64_t q = a % b;
+      return q != 0 ? double(q) : std::copysign(0.0, x);
+    }
+  }
+  return os::truncated_remainder(x, y);
+}
+
 // + - * / ^ % of two numbers ("|" is no number operator: the left number).
 NUMBER_RULE ItemNumber num_apply(ArithOp op, const ItemNumber& l, const ItemNumber& r) {
   bool integers = num_is_integer(l) && num_is_integer(r);
@@ -45,7 +59,7 @@ NUMBER_RULE ItemNumber num_apply(ArithOp op, const ItemNumber& l, const ItemNumb
       if (integers && b != 0 && a % b == 0) return num_integer(a / b);
       return num_double(num_value(l) / num_value(r));
     case ArithOp::kExp: return num_double(os::power(num_value(l), num_value(r)));
-    case ArithOp::kRem: return num_double(os::truncated_remainder(num_value(l), num_value(r)));
+    case ArithOp::kRem: return num_double(num_remainder(num_value(l), num_value(r)));
     case ArithOp::kUnv: break;
   }
   return l;
