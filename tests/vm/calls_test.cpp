@@ -102,7 +102,7 @@ TEST_F(Calls, AStackOpenedInUsedMemoryReadsZeroBelowItsBase) {
   vstk_push(7);
   vstk_call(record);
   EXPECT_EQ(seen[0], 7);
-  for (int i = 1; i < 8; ++i) EXPECT_EQ(seen[size_t(i)], 0) << i;
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], 0) << i;
 }
 
 TEST_F(Calls, ArgumentStackOverflowAndUnderflow) {
