@@ -247,11 +247,12 @@ constexpr RoutineTableEntry kBuiltinRoutines[] = {
 };
 
 constexpr auto kBuiltinRows = rtn_rows(kBuiltinRoutines);
+constexpr auto kBuiltinHandlers = rtn_handlers(kBuiltinRoutines);
 
 }  // namespace
 
 void builtins_attach() {
-  rtn_attach(kBuiltinRoutines, kBuiltinRows);
+  rtn_attach(kBuiltinHandlers, kBuiltinRows);
   picture_writer_install();
   run_set_debugger_init(kdb_hook_init);
 }

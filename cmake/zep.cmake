@@ -93,8 +93,10 @@ endfunction()
 # names no maths library either: base/ computes or binds at first use what
 # it needs of it (float_maths.cpp), and carries the rounding-mode calls the
 # C++ runtime makes (rounding_mode.cpp), which the link must take from base/
-# before the runtime asks for them. Sanitizer builds keep the shared
-# runtimes their instrumentation needs.
+# before the runtime asks for them. The runtime's message for an exception
+# that nothing caught names the type undemangled (terminate_names.cpp), so
+# no demangler is linked in. Sanitizer builds keep the shared runtimes their
+# instrumentation needs.
 function(zep_program_runtime target)
   cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
   if("${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=")
@@ -108,7 +110,8 @@ function(zep_program_runtime target)
                         -Wl,--undefined=fegetround,--undefined=fesetround)
     set(static)
   endif()
-  target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+  target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs
+                      -Wl,--wrap=__cxa_demangle,--undefined=__wrap___cxa_demangle)
   add_test(NAME program_libraries.${target}
            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/program_libraries.py
                    $<TARGET_FILE:${target}> ${static})

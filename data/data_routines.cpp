@@ -120,11 +120,12 @@ constexpr RoutineTableEntry kDataRoutines[] = {
 };
 
 constexpr auto kDataRows = rtn_rows(kDataRoutines);
+constexpr auto kDataHandlers = rtn_handlers(kDataRoutines);
 
 }  // namespace
 
 void data_attach() {
-  rtn_attach(kDataRoutines, kDataRows);
+  rtn_attach(kDataHandlers, kDataRows);
   areas_install_hooks();
   drv_install_hooks();
 }

@@ -40,7 +40,10 @@ void vstk_open() {
   as = static_cast<ArgStack*>(vm_alloc(1, sizeof(ArgStack)));
   if (as == nullptr) rt_error(kErrNoMemory);
   argCore = &as->core;
-  std::memset(as->core.words, 0, sizeof as->core.words);
+  // Only the words below the base and the guard words are read unwritten;
+  // every other word is read only after it has been pushed.
+  VmWord* base = &as->core.words[kArgWords - kArgBase];
+  std::memset(base, 0, sizeof(VmWord) * (kArgBase + kArgGuardWords));
   vstk_reset();
 }
 

@@ -257,6 +257,26 @@ constexpr std::array<int16_t, kRoutineCount> twin_rows() {
 
 constexpr std::array<int16_t, kRoutineCount> kTwinRows = twin_rows();
 
+// The rows in bits of 64: those whose handlers the virtual machine is built
+// with, and those given one at start-up. Every other row holds its stop-gap,
+// so no table of the stop-gaps is kept for telling them apart.
+constexpr size_t kRowWords = (kRoutineCount + 63) / 64;
+using RowBits = std::array<uint64_t, kRowWords>;
+
+constexpr void mark_row(RowBits& bits, int row) { bits[size_t(row) / 64] |= uint64_t(1) << (row % 64); }
+constexpr bool row_marked(const RowBits& bits, int row) { return (bits[size_t(row) / 64] >> (row % 64)) & 1; }
+
+constexpr RowBits built_rows() {
+  RowBits bits{};
+  for (const Attached& a : kAttached)
+    for (const int* at = first_named(a.name); at != kRowsByName.end() && a.name == kRoutineNames[*at]; ++at)
+      mark_row(bits, *at);
+  return bits;
+}
+
+constexpr RowBits kBuiltRows = built_rows();
+RowBits attachedRows{};
+
 uint8_t sharedDesc[kCallDescSize];
 
 constexpr uint32_t kMaxNameArgument = 250;
@@ -275,19 +295,21 @@ RoutineTableEntry rtn_entry(int row) {
   return {routine_name(row), handlers[row]};
 }
 
-void rtn_attach(const RoutineTableEntry* entries, const int16_t* rows, size_t count) {
+void rtn_attach(const VmRoutine* routines, const int16_t* rows, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     int row = rows[i];
-    handlers[row] = entries[i].handler;
-    if (kTwinRows[row] >= 0) handlers[kTwinRows[row]] = entries[i].handler;
+    handlers[row] = routines[i];
+    mark_row(attachedRows, row);
+    if (kTwinRows[row] >= 0) {
+      handlers[kTwinRows[row]] = routines[i];
+      mark_row(attachedRows, kTwinRows[row]);
+    }
   }
 }
 
 bool rtn_stopgap(int row) {
   if (row < 0 || row >= kRoutineCount) return false;
-  // The stop-gap of a name is its first row's.
-  int first = kTwinRows[row] >= 0 && kTwinRows[row] < row ? kTwinRows[row] : row;
-  return handlers[row] == kStopgaps[first];
+  return !row_marked(kBuiltRows, row) && !row_marked(attachedRows, row);
 }
 
 uint32_t rtn_register(VmRoutine routine) {

@@ -32,22 +32,29 @@ VmRoutine rtn_find(const char* name);
 int rtn_findrow(const char* name);
 RoutineTableEntry rtn_entry(int row);
 
-// The rows of a table of handlers attached from outside, found when the
-// program is built: a name that no row holds does not compile.
+// A table of handlers attached from outside is kept as its rows, found when
+// the program is built (a name that no row holds does not compile), and its
+// handlers alone: the names stay out of the program.
 template <size_t N>
 consteval std::array<int16_t, N> rtn_rows(const RoutineTableEntry (&entries)[N]) {
   std::array<int16_t, N> rows{};
   for (size_t i = 0; i < N; ++i) rows[i] = int16_t(routine_row(entries[i].name));
   return rows;
 }
+template <size_t N>
+consteval std::array<VmRoutine, N> rtn_handlers(const RoutineTableEntry (&entries)[N]) {
+  std::array<VmRoutine, N> handlers{};
+  for (size_t i = 0; i < N; ++i) handlers[i] = entries[i].handler;
+  return handlers;
+}
 
 // Gives the rows their handlers (both rows of a name that occurs twice);
 // the handlers of the built-in library and of the web host come this way at
-// start-up, their rows found by rtn_rows.
-void rtn_attach(const RoutineTableEntry* entries, const int16_t* rows, size_t count);
+// start-up.
+void rtn_attach(const VmRoutine* handlers, const int16_t* rows, size_t count);
 template <size_t N>
-void rtn_attach(const RoutineTableEntry (&entries)[N], const std::array<int16_t, N>& rows) {
-  rtn_attach(entries, rows.data(), N);
+void rtn_attach(const std::array<VmRoutine, N>& handlers, const std::array<int16_t, N>& rows) {
+  rtn_attach(handlers.data(), rows.data(), N);
 }
 // True while the row holds its stop-gap.
 bool rtn_stopgap(int row);

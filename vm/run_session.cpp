@@ -77,9 +77,9 @@ void vm_init(int variables) {
   run_wire_services();
   scr_init();
   run_settings().start();
-  var_init(uint32_t(variables));
   rpn_open();
   vstk_open();
+  var_init(uint32_t(variables));
   cob_open();
 }
 

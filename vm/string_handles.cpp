@@ -12,8 +12,12 @@ struct HandleEntry {
   char* buffer;
 };
 
+// The tables are written only as far as they have been used: the handles
+// from `handlesTouched` on, and the blocks from `neverUsed` on, are free and
+// not yet written, so a run touches no more of the arena than it uses.
 struct TextStore {
   HandleEntry* handles = nullptr;
+  int32_t handlesTouched = 0;
   int32_t lastFreedHandle = -1;
   char* blocks = nullptr;
   // In use or not, one byte a block: a mark inside the block could not be
@@ -29,19 +33,25 @@ TextStore store;
 
 [[noreturn]] void out_of_handles() { rt_error_text(kErrNoMemory, "WSLOT"); }
 
+bool handle_in_use(int32_t handle) {
+  return handle >= 0 && handle < store.handlesTouched && store.handles != nullptr &&
+         store.handles[handle].capacity >= 0;
+}
+
 // A free handle: the one freed last, else the first free one.
 int32_t free_handle() {
   if (store.handles == nullptr) out_of_handles();
   int32_t h = -1;
-  if (store.lastFreedHandle >= 0 && store.handles[store.lastFreedHandle].capacity < 0) {
+  if (store.lastFreedHandle >= 0 && !handle_in_use(store.lastFreedHandle)) {
     h = store.lastFreedHandle;
   } else {
-    for (int i = 0; i < kStringHandles; ++i) {
+    for (int32_t i = 0; i < store.handlesTouched; ++i) {
       if (store.handles[i].capacity < 0) {
         h = i;
         break;
       }
     }
+    if (h < 0 && store.handlesTouched < kStringHandles) h = store.handlesTouched++;
   }
   if (h < 0) out_of_handles();
   store.lastFreedHandle = -1;
@@ -53,13 +63,13 @@ int32_t free_handle() {
 void text_store_open(uint32_t variables) {
   store = TextStore();
   uint32_t count = variables / 7 > 100 ? variables / 7 : 100;
+  // The marks before the blocks: the first blocks handed out and their marks
+  // share a page.
   store.handles = static_cast<HandleEntry*>(vm_alloc(kStringHandles, sizeof(HandleEntry)));
-  store.blocks = static_cast<char*>(vm_alloc(count, kTextBlockSize));
   store.blockUsed = static_cast<uint8_t*>(vm_alloc(count, 1));
+  store.blocks = static_cast<char*>(vm_alloc(count, kTextBlockSize));
   if (!store.handles || !store.blocks || !store.blockUsed) rt_error(kErrNoMemory);
-  for (int i = 0; i < kStringHandles; ++i) store.handles[i] = {-1, 0, nullptr};
   store.freeHandles = kStringHandles;
-  for (uint32_t i = 0; i < count; ++i) store.blockUsed[i] = 0;
   store.blockCount = count;
 }
 
@@ -99,7 +109,7 @@ bool text_block_owns(const char* p) {
 void text_block_free(char* block) {
   if (!text_block_owns(block)) return;
   uint32_t i = uint32_t((block - store.blocks) / kTextBlockSize);
-  if (!store.blockUsed[i]) return;
+  if (i >= store.neverUsed || !store.blockUsed[i]) return;
   store.blockUsed[i] = 0;
   store.lastFreedBlock = int32_t(i);
   if (i + 1 == store.neverUsed) {
@@ -128,9 +138,8 @@ StrBuffer str_alloc(uint32_t n) {
 }
 
 void str_free(int32_t handle) {
-  if (handle < 0 || handle >= kStringHandles || store.handles == nullptr) return;
+  if (!handle_in_use(handle)) return;
   HandleEntry& e = store.handles[handle];
-  if (e.capacity < 0) return;
   if (e.kind == kStoreBlock)
     text_block_free(e.buffer);
   else if (e.kind == kStoreArena)
@@ -141,9 +150,7 @@ void str_free(int32_t handle) {
 }
 
 StrBuffer str_get(int32_t handle) {
-  if (handle < 0 || handle >= kStringHandles || store.handles == nullptr ||
-      store.handles[handle].capacity < 0)
-    return {nullptr, -1, 0};
+  if (!handle_in_use(handle)) return {nullptr, -1, 0};
   const HandleEntry& e = store.handles[handle];
   return {e.buffer, handle, uint32_t(e.capacity)};
 }
@@ -152,7 +159,7 @@ bool str_handle_free() { return store.handles != nullptr && store.freeHandles > 
 
 int str_inuse() {
   int n = 0;
-  for (int i = 0; store.handles != nullptr && i < kStringHandles; ++i)
+  for (int32_t i = 0; store.handles != nullptr && i < store.handlesTouched; ++i)
     if (store.handles[i].capacity >= 0) ++n;
   return n;
 }

@@ -15,11 +15,13 @@ struct TempBlock {
   uint32_t size;
 };
 
+// What a reset writes comes first and the temporary-constant area last, so a
+// run that copies no descriptor leaves the area's memory untouched.
 struct ValueStackState {
+  int blockCount;
+  TempBlock blocks[kTempConstBlocks];
   ValueStackCore core;
   uint8_t constArea[kTempConstBytes];
-  TempBlock blocks[kTempConstBlocks];
-  int blockCount;
 };
 
 ValueStackState* vs = nullptr;

@@ -19,7 +19,8 @@ constexpr RoutineTableEntry kWebRoutines[] = {
 };
 
 constexpr auto kWebRows = rtn_rows(kWebRoutines);
+constexpr auto kWebHandlers = rtn_handlers(kWebRoutines);
 
 }  // namespace
 
-void web_routines_attach() { rtn_attach(kWebRoutines, kWebRows); }
+void web_routines_attach() { rtn_attach(kWebHandlers, kWebRows); }

@@ -9,12 +9,14 @@ namespace {
 using K = OperandKind;
 constexpr K kNo = K::kNone;
 
-constexpr const char* kNotReleased = "Nao Liberado";
-constexpr const char* kRecompile = "Recompilar...";
-constexpr const char* kInvalidInstruction = "INVALID INSTRUCTION [PSDCOD]";
+// The trap texts, written into the rows.
+#define NOT_RELEASED "Nao Liberado"
+#define RECOMPILE "Recompilar..."
+#define INVALID_INSTRUCTION "INVALID INSTRUCTION [PSDCOD]"
+constexpr const char* kInvalidInstruction = INVALID_INSTRUCTION;
 
 #define ROW(code, name, op1, op2, emitted, effect) \
-  {code, name, op1, op2, emitted, 0, nullptr, effect}
+  {code, name, op1, op2, emitted, 0, "", effect}
 #define RESERVED(code, error, operand) \
   {code, "reserved", kNo, kNo, false, error, operand, "trap"}
 // A code that linking writes but that cannot run: it raises its error.
@@ -35,9 +37,9 @@ constexpr VmOpcodeInfo kOpcodes[] = {
     ROW(9, "RET", kNo, kNo, true, "end this code stream"),
     ROW(10, "CALLV", K::kExt, kNo, true, "push the code-pointer variable's address, then call"),
     ROW(11, "CALLMOD", K::kImm32, kNo, false, "call a loaded module routine by index"),
-    RESERVED(12, 2, kNotReleased),
-    RESERVED(13, 2, kNotReleased),
-    RESERVED(14, 2, kNotReleased),
+    RESERVED(12, 2, NOT_RELEASED),
+    RESERVED(13, 2, NOT_RELEASED),
+    RESERVED(14, 2, NOT_RELEASED),
     ROW(15, "LDI_KXRPN", K::kImm32, kNo, true, "push the low 16 bits as an integer number"),
     ROW(16, "LDF_KXRPN", K::kDoff, kNo, true, "push the double constant"),
     ROW(17, "LDL_KXRPN", K::kU8, kNo, true, "push a logical: 0 .F., 1 .T."),
@@ -54,7 +56,7 @@ constexpr VmOpcodeInfo kOpcodes[] = {
     ROW(28, "TOSTKX_KXRPN", kNo, kNo, true, "hand over the reference's pointer, else the item's"),
     ROW(29, "POPSTK_KXRPN", K::kU8, kNo, true, "release the n most recent temporary items"),
     ROW(30, "STNDX_KXRPN", K::kImm32, kNo, true, "store a subscript into the element reference"),
-    RESERVED(31, 2, kNotReleased),
+    RESERVED(31, 2, NOT_RELEASED),
     ROW(32, "EXPNDMC_KXRPN", kNo, kNo, true, "replace the macro operand by the name's text"),
     ROW(33, "ADD_KXRPN", kNo, kNo, true, "+"),
     ROW(34, "SUB_KXRPN", kNo, kNo, true, "-"),
@@ -98,22 +100,25 @@ constexpr VmOpcodeInfo kOpcodes[] = {
     ROW(72, "LINE32", K::kImm32, kNo, true, "set the line, check the time-out"),
     ROW(73, "LINESRC8", K::kU8, K::kDoff, true, "set line and source name, check the time-out"),
     ROW(74, "LINESRC32", K::kImm32, K::kDoff, true, "set line and source name, check the time-out"),
-    RESERVED(75, 171, kRecompile),
-    RESERVED(76, 171, kRecompile),
+    RESERVED(75, 171, RECOMPILE),
+    RESERVED(76, 171, RECOMPILE),
     ROW(78, "DEFCALL", K::kImm32, kNo, false, "resolve the name, rewrite as a call, run again"),
     ROW(79, "DEFPUSHRTN", K::kImm32, kNo, false, "resolve the name, rewrite as PUSHRTN, run again"),
     ROW(80, "DEFPUSHDESC", K::kImm32, kNo, false, "resolve the name, rewrite as PUSHDESC, run again"),
     ROW(81, "XCALL", K::kImm32, kNo, false, "call an extension-library function"),
-    TRAPPING(82, "XPUSHDESC", K::kImm32, 2, kInvalidInstruction,
+    TRAPPING(82, "XPUSHDESC", K::kImm32, 2, INVALID_INSTRUCTION,
              "a descriptor of an extension-library function: cannot run"),
     ROW(83, "DRVCALL", K::kImm32, kNo, false, "call a driver function by reference"),
-    TRAPPING(84, "DRVPUSHDESC", K::kImm32, 2, kInvalidInstruction,
+    TRAPPING(84, "DRVPUSHDESC", K::kImm32, 2, INVALID_INSTRUCTION,
              "a descriptor of a driver function: cannot run"),
 };
 
 #undef ROW
 #undef RESERVED
 #undef TRAPPING
+#undef NOT_RELEASED
+#undef RECOMPILE
+#undef INVALID_INSTRUCTION
 
 constexpr bool table_sorted() {
   for (size_t i = 1; i < std::size(kOpcodes); ++i)
@@ -139,6 +144,16 @@ constexpr int operand_kind_bytes(OperandKind kind) {
   }
 }
 
+// The operand bytes by code, 0 for an invalid code: the loader's check and
+// the decoder ask for every instruction.
+constexpr std::array<uint8_t, 256> operand_bytes() {
+  std::array<uint8_t, 256> bytes{};
+  for (const VmOpcodeInfo& row : kOpcodes)
+    bytes[row.code] = uint8_t(operand_kind_bytes(row.operand1) + operand_kind_bytes(row.operand2));
+  return bytes;
+}
+constexpr std::array<uint8_t, 256> kOperandBytes = operand_bytes();
+
 struct JumpRow {
   VmOpcode jump;
   char condition;
@@ -158,16 +173,12 @@ const VmOpcodeInfo* op_info(uint8_t code) {
   return i < 0 ? nullptr : &kOpcodes[i];
 }
 
-int op_operand_bytes(uint8_t code) {
-  const VmOpcodeInfo* info = op_info(code);
-  if (info == nullptr) return 0;
-  return operand_kind_bytes(info->operand1) + operand_kind_bytes(info->operand2);
-}
+int op_operand_bytes(uint8_t code) { return kOperandBytes[code]; }
 
 VmTrap op_trap(uint8_t code) {
   const VmOpcodeInfo* info = op_info(code);
   if (info == nullptr) return {2, kInvalidInstruction};
-  return {info->trap_error, info->trap_operand};
+  return {info->trap_error, info->trap_operand[0] != 0 ? info->trap_operand : nullptr};
 }
 
 bool op_jump_for(char condition, VmOpcode* jump) {

@@ -99,15 +99,17 @@ enum class OperandKind : uint8_t {
   kBlock,  // a 32-bit length n, then n bytes
 };
 
+// The texts are held in the row, so the table holds no address for the
+// loader to rewrite at every start of a program.
 struct VmOpcodeInfo {
   uint8_t code;
-  const char* name;  // "reserved" for codes that trap when run
+  char name[16];  // "reserved" for codes that trap when run
   OperandKind operand1;
   OperandKind operand2;
   bool emitted;          // written by the compiler or the run-time macro compiler
   uint16_t trap_error;   // run-time error raised when a reserved code runs (0: none)
-  const char* trap_operand;
-  const char* effect;
+  char trap_operand[32];  // empty for none
+  char effect[64];
 };
 
 // The run-time error of a code that is reserved or invalid.

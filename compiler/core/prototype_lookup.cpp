@@ -15,6 +15,9 @@ constexpr size_t kMinAbbreviation = 4;
 
 const ProtoEntry* g_protos = nullptr;
 const CommandRoutine* g_commands = nullptr;
+// The tables are the built-in ones, found through their build-time name
+// order instead of the indexes.
+bool g_builtin = false;
 int g_proto_index = -1;
 int g_command_index = -1;
 const char* g_probe = nullptr;
@@ -93,8 +96,12 @@ const ProtoEntry* find_abbreviation(const char* name) {
 }
 
 const ProtoEntry* find_row(const char* name) {
-  int32_t item = find(g_proto_index, name);
-  if (item >= 0) return &g_protos[item / 2];
+  if (g_builtin) {
+    int row = proto_row_named(name);
+    if (row >= 0) return &g_protos[row];
+  } else if (int32_t item = find(g_proto_index, name); item >= 0) {
+    return &g_protos[item / 2];
+  }
   return g_protos == nullptr ? nullptr : find_abbreviation(name);
 }
 
@@ -135,9 +142,16 @@ bool proto_init() {
   // The rows as the lookup reads them, written out when the first compile
   // needs them rather than relocated at every start of the program.
   static ProtoEntry rows[kProtoRows + 1];
-  if (rows[0].routine_name == nullptr)
+  static CommandRoutine commands[kCommandRoutines + 1];
+  if (rows[0].routine_name == nullptr) {
     for (int row = 0; row <= kProtoRows; ++row) rows[row] = proto_row(row);
-  return proto_init(rows, kCommandRoutineTable);
+    for (int i = 0; i <= kCommandRoutines; ++i) commands[i] = command_routine(i);
+  }
+  proto_free();
+  g_protos = rows;
+  g_commands = commands;
+  g_builtin = true;
+  return false;
 }
 
 void proto_free() {
@@ -146,6 +160,7 @@ void proto_free() {
   proto_clear_added();
   g_protos = nullptr;
   g_commands = nullptr;
+  g_builtin = false;
 }
 
 bool proto_lookup(const char* name, const char** routine, const char** signature,
@@ -153,7 +168,7 @@ bool proto_lookup(const char* name, const char** routine, const char** signature
   if (name == nullptr) return true;
   const ProtoEntry* row = find_row(name);
   if (row == nullptr) {
-    int32_t command = find(g_command_index, name);
+    int32_t command = g_builtin ? command_routine_named(name) : find(g_command_index, name);
     if (command >= 0) {
       const CommandRoutine& entry = g_commands[command];
       *routine = entry.name;

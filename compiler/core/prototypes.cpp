@@ -6,7 +6,11 @@
 // own rows.
 #include "compiler/core/prototypes.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include "base/packed_texts.h"
 
@@ -298,10 +302,8 @@ constexpr ProtoEntry kRows[kProtoRows + 1] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
-}  // namespace
-
 // The live dialect's command routines, in the order command statements name
-// them.
+// them; the end row has no name.
 constexpr CommandRoutine kCommandRoutineTable[kCommandRoutines + 1] = {
     {"CMD_PRIN", 0}, {"CMD_APPBLNK", 1}, {"CMD_APPNDFRM", 1}, {"CMD_AVERAGE", 1}, {"CMD_QUIT", 0},
     {"CMD_CLEMEM", 0}, {"CMD_CLOSE", 0}, {"CMD_COMMIT", 0}, {"CMD_CONTINUE", 1}, {"CMD_COPYF", 0},
@@ -326,6 +328,8 @@ constexpr CommandRoutine kCommandRoutineTable[kCommandRoutines + 1] = {
     {"CMD_DISPLAY", 1},
     {nullptr, 0},
 };
+
+}  // namespace
 
 // With a row too few the end row would stand where the last row belongs; a
 // row too many does not compile.
@@ -366,6 +370,130 @@ constexpr PackedRows pack_rows() {
 
 constexpr PackedRows kPacked = pack_rows();
 
+// The command routines packed alike.
+constexpr size_t kCommandTextBytes = [] {
+  size_t n = 1;
+  for (const CommandRoutine& command : kCommandRoutineTable) n += packed_bytes(command.name);
+  return n;
+}();
+
+struct PackedCommands {
+  PackedTexts<kCommandTextBytes> texts;
+  uint16_t name[kCommandRoutines + 1] = {};
+  uint8_t flags[kCommandRoutines + 1] = {};
+};
+
+constexpr PackedCommands pack_commands() {
+  PackedCommands packed;
+  for (int i = 0; i <= kCommandRoutines; ++i) {
+    packed.name[i] = packed.texts.add(kCommandRoutineTable[i].name);
+    packed.flags[i] = kCommandRoutineTable[i].flags;
+  }
+  return packed;
+}
+
+constexpr PackedCommands kPackedCommands = pack_commands();
+
+// The names a lookup finds exactly, in name order, each with the row it
+// finds, so a compile builds no index over them. Of equal names a user name
+// wins over a routine name, and among routine names the row that has no
+// user name (it writes the routine's own name), else the first in table
+// order: the order a lookup gives them.
+struct NamedRow {
+  uint16_t name;  // offset into the packed texts
+  int16_t row;
+};
+
+struct NameCandidate {
+  std::string_view name;
+  int rank;  // 0 a user name, 1 the routine name of a row without one, 2 another routine name
+  int row;
+  uint16_t offset;
+};
+
+constexpr bool before(const NameCandidate& a, const NameCandidate& b) {
+  if (a.name != b.name) return a.name < b.name;
+  if (a.rank != b.rank) return a.rank < b.rank;
+  return a.row < b.row;
+}
+
+constexpr size_t kProtoWritten = [] {
+  size_t n = 0;
+  for (int row = 0; row < kProtoRows; ++row) n += kRows[row].user_name != nullptr ? 2 : 1;
+  return n;
+}();
+
+constexpr std::array<NameCandidate, kProtoWritten> proto_candidates() {
+  std::array<NameCandidate, kProtoWritten> all{};
+  size_t n = 0;
+  for (int row = 0; row < kProtoRows; ++row) {
+    const ProtoEntry& r = kRows[row];
+    if (r.user_name != nullptr) all[n++] = {r.user_name, 0, row, kPacked.user[row]};
+    all[n++] = {r.routine_name, r.user_name == nullptr ? 1 : 2, row, kPacked.routine[row]};
+  }
+  std::sort(all.begin(), all.end(), before);
+  return all;
+}
+
+constexpr auto kProtoCandidates = proto_candidates();
+
+constexpr int kProtoNames = [] {
+  int n = 0;
+  for (size_t i = 0; i < kProtoWritten; ++i)
+    if (i == 0 || kProtoCandidates[i].name != kProtoCandidates[i - 1].name) ++n;
+  return n;
+}();
+
+constexpr std::array<NamedRow, kProtoNames> proto_names() {
+  std::array<NamedRow, kProtoNames> named{};
+  int n = 0;
+  for (size_t i = 0; i < kProtoWritten; ++i)
+    if (i == 0 || kProtoCandidates[i].name != kProtoCandidates[i - 1].name)
+      named[n++] = {kProtoCandidates[i].offset, int16_t(kProtoCandidates[i].row)};
+  return named;
+}
+
+constexpr auto kProtoNamed = proto_names();
+
+// The command routines likewise, the first of equal names in table order.
+constexpr std::array<NameCandidate, kCommandRoutines> command_candidates() {
+  std::array<NameCandidate, kCommandRoutines> all{};
+  for (int i = 0; i < kCommandRoutines; ++i)
+    all[i] = {kCommandRoutineTable[i].name, 0, i, kPackedCommands.name[i]};
+  std::sort(all.begin(), all.end(), before);
+  return all;
+}
+
+constexpr auto kCommandCandidates = command_candidates();
+
+constexpr int kCommandNames = [] {
+  int n = 0;
+  for (int i = 0; i < kCommandRoutines; ++i)
+    if (i == 0 || kCommandCandidates[i].name != kCommandCandidates[i - 1].name) ++n;
+  return n;
+}();
+
+constexpr std::array<NamedRow, kCommandNames> command_names() {
+  std::array<NamedRow, kCommandNames> named{};
+  int n = 0;
+  for (int i = 0; i < kCommandRoutines; ++i)
+    if (i == 0 || kCommandCandidates[i].name != kCommandCandidates[i - 1].name)
+      named[n++] = {kCommandCandidates[i].offset, int16_t(kCommandCandidates[i].row)};
+  return named;
+}
+
+constexpr auto kCommandNamed = command_names();
+
+// The row of `name` in a name order over texts; -1 when none holds it.
+template <size_t N, typename Texts>
+int named_row(const std::array<NamedRow, N>& named, const Texts& texts, const char* name) {
+  if (name == nullptr) return -1;
+  const NamedRow* at = std::lower_bound(named.begin(), named.end(), name, [&](const NamedRow& r, const char* n) {
+    return std::strcmp(texts.at(r.name), n) < 0;
+  });
+  return at != named.end() && std::strcmp(texts.at(at->name), name) == 0 ? at->row : -1;
+}
+
 }  // namespace
 
 ProtoEntry proto_row(int row) {
@@ -373,3 +501,12 @@ ProtoEntry proto_row(int row) {
   return {kPacked.texts.at(kPacked.user[row]), kPacked.texts.at(kPacked.routine[row]),
           kPacked.texts.at(kPacked.signature[row]), kPacked.flags[row]};
 }
+
+CommandRoutine command_routine(int i) {
+  if (i < 0 || i > kCommandRoutines) i = kCommandRoutines;
+  return {kPackedCommands.texts.at(kPackedCommands.name[i]), kPackedCommands.flags[i]};
+}
+
+int proto_row_named(const char* name) { return named_row(kProtoNamed, kPacked.texts, name); }
+
+int command_routine_named(const char* name) { return named_row(kCommandNamed, kPackedCommands.texts, name); }

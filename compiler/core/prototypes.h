@@ -60,8 +60,16 @@ inline constexpr int kCommandRoutines = 92;
 // without addresses, so a start of it has nothing in them to relocate.
 ProtoEntry proto_row(int row);
 
-// The command-routine table ends with a row whose name is null.
-extern const CommandRoutine kCommandRoutineTable[kCommandRoutines + 1];
+// Row i of the command-routine table, 0 <= i < kCommandRoutines; any other
+// row is the end row, whose name is null. Held without addresses like the
+// prototype rows.
+CommandRoutine command_routine(int i);
+
+// The built-in row that a lookup finds by this exact name (user names
+// before routine names, as proto_init orders them), or -1; the same for the
+// command routines. The names are put in order when the program is built.
+int proto_row_named(const char* name);
+int command_routine_named(const char* name);
 
 // Builds the hash index over the prototype table's user and routine names and
 // the one over the command-routine names (each sized for its names plus a
@@ -70,7 +78,9 @@ extern const CommandRoutine kCommandRoutineTable[kCommandRoutines + 1];
 // True when an index cannot be made (no memory, or every hash index is taken)
 // or a table is missing.
 bool proto_init(const ProtoEntry* table, const CommandRoutine* commands);
-// The same over the built-in prototype rows and command routines.
+// The same over the built-in prototype rows and command routines, whose
+// names are found through the order built with the program: no index is
+// made, so it does not fail.
 bool proto_init();
 
 // Releases both indexes and every added row.

@@ -657,15 +657,15 @@ TEST(CommandCatalogue, EveryRoutineIsACommandRoutineAndARuntimeRoutine) {
     for (const DefStep& s : r.steps())
       if (s.op == DefOp::kCall) called.push_back(s.text());
   for (const std::string& name : called) {
-    bool command_routine = false;
+    bool found = false;
     uint8_t flags = 0;
     for (int i = 0; i < kCommandRoutines; ++i) {
-      if (name == kCommandRoutineTable[i].name) {
-        command_routine = true;
-        flags = kCommandRoutineTable[i].flags;
+      if (name == command_routine(i).name) {
+        found = true;
+        flags = command_routine(i).flags;
       }
     }
-    EXPECT_TRUE(command_routine) << name;
+    EXPECT_TRUE(found) << name;
     EXPECT_GE(routine_find(name), 0) << name;
     if ((flags & kCommandUnderscore) != 0) {
       EXPECT_GE(routine_find(name + "_"), 0) << name;
@@ -674,10 +674,10 @@ TEST(CommandCatalogue, EveryRoutineIsACommandRoutineAndARuntimeRoutine) {
   // Every command routine but those listed is called by some command.
   for (int i = 0; i < kCommandRoutines; ++i) {
     bool used = false;
-    for (const std::string& name : called) used = used || name == kCommandRoutineTable[i].name;
+    for (const std::string& name : called) used = used || name == command_routine(i).name;
     bool unused = false;
-    for (const char* e : kCalledByNoCommand) unused = unused || std::string(e) == kCommandRoutineTable[i].name;
-    EXPECT_NE(used, unused) << kCommandRoutineTable[i].name;
+    for (const char* e : kCalledByNoCommand) unused = unused || std::string(e) == command_routine(i).name;
+    EXPECT_NE(used, unused) << command_routine(i).name;
   }
 }
 

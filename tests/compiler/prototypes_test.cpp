@@ -73,8 +73,8 @@ TEST(PrototypeTable, RowsEndWithANullRow) {
     EXPECT_EQ(proto_row(outside).routine_name, nullptr) << outside;
     EXPECT_EQ(proto_row(outside).signature, nullptr) << outside;
   }
-  for (int i = 0; i < kCommandRoutines; ++i) EXPECT_NE(kCommandRoutineTable[i].name, nullptr) << i;
-  EXPECT_EQ(kCommandRoutineTable[kCommandRoutines].name, nullptr);
+  for (int i = 0; i < kCommandRoutines; ++i) EXPECT_NE(command_routine(i).name, nullptr) << i;
+  EXPECT_EQ(command_routine(kCommandRoutines).name, nullptr);
 }
 
 TEST(PrototypeTable, WrittenNamesAreUniqueAndUserNamesDifferOnlyOnce) {
@@ -204,7 +204,7 @@ TEST(PrototypeTable, RoutineNamesAreRoutinesOrListedExceptions) {
   EXPECT_EQ(unknown, kProtosWithoutRoutine);
   Names unknown_commands;
   for (int i = 0; i < kCommandRoutines; ++i) {
-    if (!is_routine(kCommandRoutineTable[i].name)) unknown_commands.insert(kCommandRoutineTable[i].name);
+    if (!is_routine(command_routine(i).name)) unknown_commands.insert(command_routine(i).name);
   }
   EXPECT_EQ(unknown_commands, kCommandsWithoutRoutine);
 }
@@ -217,7 +217,7 @@ TEST(PrototypeTable, UnderscoreFormsHaveTheirTwinRoutine) {
   }
   int twins = 0;
   for (int i = 0; i < kCommandRoutines; ++i) {
-    const CommandRoutine& command = kCommandRoutineTable[i];
+    const CommandRoutine command = command_routine(i);
     if ((command.flags & kCommandUnderscore) == 0) continue;
     ++twins;
     EXPECT_TRUE(is_routine(std::string(command.name) + "_")) << command.name;
@@ -452,7 +452,20 @@ TEST_F(PrototypeLookup, AddedRowsAreBounded) {
   EXPECT_TRUE(look(names.back().c_str()).missing);
 }
 
+// The built-in rows and command routines as a table handed in at run time,
+// which the lookup indexes by hash.
+struct HandedInTables {
+  std::vector<ProtoEntry> rows;
+  std::vector<CommandRoutine> commands;
+  HandedInTables() {
+    for (int row = 0; row <= kProtoRows; ++row) rows.push_back(proto_row(row));
+    for (int i = 0; i <= kCommandRoutines; ++i) commands.push_back(command_routine(i));
+  }
+  bool init() const { return proto_init(rows.data(), commands.data()); }
+};
+
 TEST(PrototypeInit, FailsWhenNoIndexCanBeMade) {
+  const HandedInTables tables;
   std::vector<int> taken;
   auto key = [](int32_t, const char** k, uint32_t* n) { *k = "", *n = 0; };
   auto compare = [](int32_t, int32_t) { return 1; };
@@ -463,7 +476,7 @@ TEST(PrototypeInit, FailsWhenNoIndexCanBeMade) {
   hidx_free(taken.back());
   taken.pop_back();
   // One index left: the prototype index is made, the command index is not.
-  EXPECT_TRUE(proto_init());
+  EXPECT_TRUE(tables.init());
   const char* routine;
   const char* signature;
   uint32_t flags;
@@ -471,14 +484,59 @@ TEST(PrototypeInit, FailsWhenNoIndexCanBeMade) {
   // Nothing is kept: the index the failed call made is free again.
   int spare = hidx_create(3, compare, key);
   EXPECT_GE(spare, 0);
+  // The built-in tables need no index at all.
+  EXPECT_FALSE(proto_init());
+  EXPECT_FALSE(proto_lookup("LEFT", &routine, &signature, &flags));
   hidx_free(spare);
   for (int index : taken) hidx_free(index);
 
-  EXPECT_FALSE(proto_init());
+  EXPECT_FALSE(tables.init());
   EXPECT_FALSE(proto_lookup("LEFT", &routine, &signature, &flags));
   EXPECT_STREQ(routine, "_LEFT");
   proto_free();
   EXPECT_TRUE(proto_lookup("LEFT", &routine, &signature, &flags));
+}
+
+// The names put in order when the program is built find what the hash
+// indexes over the same rows find: every written name, the command routines,
+// abbreviations, names no table holds.
+TEST(PrototypeInit, TheBuiltInNameOrderFindsWhatTheIndexesFind) {
+  const HandedInTables tables;
+  std::vector<std::string> names = {"", "SUBS", "SUBST", "LEF", "ZZZZ", "_ABC", "lower", "CMD_", "A"};
+  for (const ProtoEntry& row : tables.rows) {
+    if (row.user_name != nullptr) names.push_back(row.user_name);
+    if (row.routine_name != nullptr) names.push_back(row.routine_name);
+  }
+  for (const CommandRoutine& command : tables.commands)
+    if (command.name != nullptr) names.push_back(command.name);
+  struct Found {
+    bool missing;
+    std::string routine, signature;
+    uint32_t flags;
+  };
+  auto look_all = [&] {
+    std::vector<Found> all;
+    for (const std::string& name : names) {
+      const char* routine = nullptr;
+      const char* signature = nullptr;
+      uint32_t flags = 0;
+      bool missing = proto_lookup(name.c_str(), &routine, &signature, &flags);
+      all.push_back({missing, missing ? "" : routine, signature ? signature : "(null)", missing ? 0 : flags});
+    }
+    return all;
+  };
+  ASSERT_FALSE(tables.init());
+  const std::vector<Found> indexed = look_all();
+  ASSERT_FALSE(proto_init());
+  const std::vector<Found> ordered = look_all();
+  proto_free();
+  ASSERT_EQ(indexed.size(), ordered.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(ordered[i].missing, indexed[i].missing) << names[i];
+    EXPECT_EQ(ordered[i].routine, indexed[i].routine) << names[i];
+    EXPECT_EQ(ordered[i].signature, indexed[i].signature) << names[i];
+    EXPECT_EQ(ordered[i].flags, indexed[i].flags) << names[i];
+  }
 }
 
 TEST(PrototypeInit, AnyTableEndingWithANullRowWillDo) {

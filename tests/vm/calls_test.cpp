@@ -86,6 +86,25 @@ TEST_F(Calls, ACallWithoutArgumentsStillReadsWordsFromTheTop) {
   EXPECT_EQ(vstk_height(), kArgBase);
 }
 
+// The stack's block may come from memory that earlier work filled; the
+// words a routine can read at the base are zero all the same.
+TEST_F(Calls, AStackOpenedInUsedMemoryReadsZeroBelowItsBase) {
+  vstk_close();
+  constexpr uint32_t kUsed = 16000;
+  auto* used = static_cast<uint8_t*>(arena_alloc(kUsed));
+  ASSERT_NE(used, nullptr);
+  std::memset(used, 0xA5, kUsed);
+  arena_release(used);
+  vstk_open();
+  const auto* top = reinterpret_cast<const uint8_t*>(vstk_top());
+  ASSERT_TRUE(top >= used && top + 90 * sizeof(VmWord) <= used + kUsed);
+  for (int i = 0; i < 90; ++i) EXPECT_EQ(vstk_top()[i], 0) << i;
+  vstk_push(7);
+  vstk_call(record);
+  EXPECT_EQ(seen[0], 7);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], 0) << i;
+}
+
 TEST_F(Calls, ArgumentStackOverflowAndUnderflow) {
   EXPECT_EQ(Ends([] {
               for (int i = 0; i < kArgWords - kArgBase; ++i) vstk_push(i);

@@ -21,6 +21,25 @@ TEST_F(RoutineTable, AStopGapNamesItsRoutine) {
   }
 }
 
+// Here only the virtual machine's own handlers are attached: its rows hold
+// them, every other row its stop-gap, both rows of a name given twice alike.
+TEST_F(RoutineTable, RowsOfTheMachineAreNoStopGapsAndTheOthersAre) {
+  struct Case {
+    const char* name;
+    bool stopgap;
+  } const cases[] = {{"POP_KXRPN", false}, {"GTLINFO_KXLINFO ", false}, {"CMD_DOX", false},
+                     {"EVALUATE", false}, {"SOUNDEX", true}, {"KVN_GETAREAX", true}, {"MOD10", true}};
+  for (const Case& c : cases) {
+    for (int row = 0; row < kRoutineCount; ++row) {
+      if (std::string(rtn_entry(row).name) == c.name) {
+        EXPECT_EQ(rtn_stopgap(row), c.stopgap) << c.name << " " << row;
+      }
+    }
+  }
+  EXPECT_FALSE(rtn_stopgap(-1));
+  EXPECT_FALSE(rtn_stopgap(kRoutineCount));
+}
+
 TEST_F(RoutineTable, LookupIsByExactName) {
   EXPECT_NE(rtn_find("GTLINFO_KXLINFO "), nullptr);
   EXPECT_EQ(rtn_find("GTLINFO_KXLINFO"), nullptr);
