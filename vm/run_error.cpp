@@ -7,6 +7,7 @@
 #include "base/arena.h"
 #include "base/fault.h"
 #include "base/os_env.h"
+#include "vm/command_files.h"
 #include "vm/error_block.h"
 #include "vm/error_texts.h"
 #include "vm/host_context.h"
@@ -115,6 +116,8 @@ namespace {
 [[noreturn]] void raise_error(int code, const char* operandText) {
   // However the program's own error routine answers, the run has failed.
   host_failed();
+  // The command the error leaves never reaches its own close.
+  command_files_close();
   code &= 0xFF;
   // A type query of an extension suspends the NULL check while it loads; an
   // error it met must not leave the check off for the rest of the run.

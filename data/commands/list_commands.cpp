@@ -19,6 +19,7 @@
 #include "vm/argument_load.h"
 #include "vm/code_blocks.h"
 #include "vm/colours.h"
+#include "vm/command_files.h"
 #include "vm/console_layer.h"
 #include "vm/display_text.h"
 #include "vm/operand_access.h"
@@ -165,10 +166,11 @@ VmWord list_run(const VmWord* words, bool display) {
     prn_open();
   }
   l.file = list_file(word_item(words[kFile]), blocks);
+  CommandFile file(l.file);
   for (uint32_t i = kFirstExpression; i <= count; ++i)
     if (word_item(words[i]) != nullptr) l.expressions.push_back(blocks.take(word_item(words[i])));
   db_scope_walk(list_cb, &l, scope);
-  if (l.file != kNoFile) fh_close(l.file);
+  file.close();
   if (printer && !printerWasOpen) prn_close();
   blocks.release();
   current.restore();

@@ -17,6 +17,7 @@
 #include "data/commands/scope_walk.h"
 #include "data/transfers/text_records.h"
 #include "data/transfers/transfer_tables.h"
+#include "vm/command_files.h"
 #include "vm/day_numbers.h"
 #include "vm/number_read.h"
 #include "vm/operand_access.h"
@@ -117,8 +118,8 @@ int open_text(const TransferName& name) {
 }
 
 void append_text(const TransferName& name, const uint8_t* nameItem, TextTarget& t) {
-  int handle = open_text(name);
-  if (handle == 0) rt_error(kErrOpenFile, nameItem);
+  CommandFile file(open_text(name));
+  if (file.handle() == 0) rt_error(kErrOpenFile, nameItem);
   const WorkArea* a = area_table(t.area);
   for (int k = 0; k < t.fields->count; ++k) {
     const AreaField& f = a->fields[t.fields->index[k]];
@@ -129,7 +130,7 @@ void append_text(const TransferName& name, const uint8_t* nameItem, TextTarget& 
   TransferBuffer buffer;
   bool ended = false;
   while (!ended) {
-    uint32_t got = fh_read(handle, buffer.size(), buffer.data());
+    uint32_t got = fh_read(file.handle(), buffer.size(), buffer.data());
     if (got == 0) break;
     for (uint32_t i = 0; i < got; ++i) {
       char c = buffer.data()[i];
@@ -147,7 +148,7 @@ void append_text(const TransferName& name, const uint8_t* nameItem, TextTarget& 
     }
   }
   if (!s.line.empty()) append_line(t);
-  fh_close(handle);
+  file.close();
 }
 
 }  // namespace

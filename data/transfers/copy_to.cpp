@@ -16,6 +16,7 @@
 #include "data/commands/scope_walk.h"
 #include "data/transfers/text_records.h"
 #include "data/transfers/transfer_tables.h"
+#include "vm/command_files.h"
 #include "vm/operand_access.h"
 #include "vm/run_error.h"
 #include "vm/value.h"
@@ -49,10 +50,7 @@ class TextOut {
     }
   }
   void flush() {
-    if (used_ != 0 && fh_write(handle_, used_, buffer_.data()) != used_) {
-      fh_close(handle_);
-      rt_error(kErrWrite);
-    }
+    if (used_ != 0 && fh_write(handle_, used_, buffer_.data()) != used_) rt_error(kErrWrite);
     used_ = 0;
   }
 
@@ -114,21 +112,18 @@ int create_text(const TransferName& name) {
 
 void copy_text(uint8_t source, const FieldList& fields, const TransferName& name, const uint8_t* nameItem,
                const TextFormat& format, const RecordScope& scope) {
-  int handle = create_text(name);
-  if (handle == 0) rt_error(kErrOpenFile, nameItem);
+  CommandFile file(create_text(name));
+  if (file.handle() == 0) rt_error(kErrOpenFile, nameItem);
   WorkArea* a = area_table(source);
   TransferBuffer buffer;
-  if (a->header.recordLength >= buffer.size()) {
-    fh_close(handle);
-    rt_error(kErrNoMemory);
-  }
-  TextOut out(handle, buffer);
+  if (a->header.recordLength >= buffer.size()) rt_error(kErrNoMemory);
+  TextOut out(file.handle(), buffer);
   TextCopy copy{source, &fields, &format, &out};
   db_scope_walk(write_record, &copy, scope);
   const char end = kTextFileEnd;
   out.write(&end, 1);
   out.flush();
-  fh_close(handle);
+  file.close();
 }
 
 }  // namespace
