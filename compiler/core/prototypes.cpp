@@ -437,24 +437,6 @@ constexpr std::array<NameCandidate, kProtoWritten> proto_candidates() {
 
 constexpr auto kProtoCandidates = proto_candidates();
 
-constexpr int kProtoNames = [] {
-  int n = 0;
-  for (size_t i = 0; i < kProtoWritten; ++i)
-    if (i == 0 || kProtoCandidates[i].name != kProtoCandidates[i - 1].name) ++n;
-  return n;
-}();
-
-constexpr std::array<NamedRow, kProtoNames> proto_names() {
-  std::array<NamedRow, kProtoNames> named{};
-  int n = 0;
-  for (size_t i = 0; i < kProtoWritten; ++i)
-    if (i == 0 || kProtoCandidates[i].name != kProtoCandidates[i - 1].name)
-      named[n++] = {kProtoCandidates[i].offset, int16_t(kProtoCandidates[i].row)};
-  return named;
-}
-
-constexpr auto kProtoNamed = proto_names();
-
 // The command routines likewise, the first of equal names in table order.
 constexpr std::array<NameCandidate, kCommandRoutines> command_candidates() {
   std::array<NameCandidate, kCommandRoutines> all{};
@@ -466,23 +448,27 @@ constexpr std::array<NameCandidate, kCommandRoutines> command_candidates() {
 
 constexpr auto kCommandCandidates = command_candidates();
 
-constexpr int kCommandNames = [] {
+// How many names sorted candidates hold, each counted once.
+template <size_t N>
+constexpr int distinct_names(const std::array<NameCandidate, N>& sorted) {
   int n = 0;
-  for (int i = 0; i < kCommandRoutines; ++i)
-    if (i == 0 || kCommandCandidates[i].name != kCommandCandidates[i - 1].name) ++n;
+  for (size_t i = 0; i < N; ++i)
+    if (i == 0 || sorted[i].name != sorted[i - 1].name) ++n;
   return n;
-}();
+}
 
-constexpr std::array<NamedRow, kCommandNames> command_names() {
-  std::array<NamedRow, kCommandNames> named{};
+// The first candidate of each name: the one a lookup finds.
+template <int Names, size_t N>
+constexpr std::array<NamedRow, Names> first_of_each_name(const std::array<NameCandidate, N>& sorted) {
+  std::array<NamedRow, Names> named{};
   int n = 0;
-  for (int i = 0; i < kCommandRoutines; ++i)
-    if (i == 0 || kCommandCandidates[i].name != kCommandCandidates[i - 1].name)
-      named[n++] = {kCommandCandidates[i].offset, int16_t(kCommandCandidates[i].row)};
+  for (size_t i = 0; i < N; ++i)
+    if (i == 0 || sorted[i].name != sorted[i - 1].name) named[n++] = {sorted[i].offset, int16_t(sorted[i].row)};
   return named;
 }
 
-constexpr auto kCommandNamed = command_names();
+constexpr auto kProtoNamed = first_of_each_name<distinct_names(kProtoCandidates)>(kProtoCandidates);
+constexpr auto kCommandNamed = first_of_each_name<distinct_names(kCommandCandidates)>(kCommandCandidates);
 
 // The row of `name` in a name order over texts; -1 when none holds it.
 template <size_t N, typename Texts>
