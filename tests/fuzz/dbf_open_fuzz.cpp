@@ -38,9 +38,11 @@ using fuzzareas::close_run;
 using fuzzareas::write_bytes;
 
 // The codes a table that cannot be used ends in: unreadable or damaged, its
-// memo file missing, no memory for its area, a field of a type no engine
-// reads.
-bool table_error() { return fuzzvm::page_error_in({"R0011", "R0012", "R0074", "R0075", "R0097", "R0028"}); }
+// memo file missing or its header damaged, no memory for its area, a field
+// of a type no engine reads.
+bool table_error() {
+  return fuzzvm::page_error_in({"R0011", "R0012", "R0074", "R0075", "R0078", "R0097", "R0028"});
+}
 
 }  // namespace
 
