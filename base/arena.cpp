@@ -26,6 +26,7 @@ constexpr uint32_t kParagraph = 16;
 constexpr uint64_t kVmAllocLimit = 2048001;
 
 constexpr uint32_t kChunkEntries = 64;
+constexpr size_t kPageBytes = 4096;
 
 struct Chunk {
   uint32_t count;
@@ -209,17 +210,23 @@ void arena_init(size_t bytes) {
   // At least the one entry that covers the whole arena.
   uint32_t capacity = size / kBytesPerEntry ? size / kBytesPerEntry : 1;
   uint32_t poolSize = 2 * (capacity / kChunkEntries) + 3;
+  // One allocation for the table and the arena, so a start asks the system
+  // for one mapping: the chunk order, the largest blocks and the spare list,
+  // then the chunks, the first of them on the page the lists begin on; the
+  // arena after them, at the same place in its page as an allocation of its
+  // own would be, and last, so that running past its end leaves the block.
+  size_t lists = 3 * size_t(poolSize) * sizeof(uint32_t);
+  size_t table = lists + size_t(poolSize) * sizeof(Chunk);
+  size_t arenaAt = (table + kPageBytes - 1) / kPageBytes * kPageBytes;
+  char* block = static_cast<char*>(std::malloc(arenaAt + (size ? size : 1)));
+  if (!block) raise_fault(kInsufficientMemory);
   Arena a;
-  a.base = static_cast<char*>(std::malloc(size ? size : 1));
-  a.pool = static_cast<Chunk*>(std::malloc(poolSize * sizeof(Chunk)));
-  a.order = static_cast<uint32_t*>(std::malloc(poolSize * sizeof(uint32_t)));
-  a.largest = static_cast<uint32_t*>(std::malloc(poolSize * sizeof(uint32_t)));
-  a.spare = static_cast<uint32_t*>(std::malloc(poolSize * sizeof(uint32_t)));
+  a.order = reinterpret_cast<uint32_t*>(block);
+  a.largest = a.order + poolSize;
+  a.spare = a.largest + poolSize;
+  a.pool = reinterpret_cast<Chunk*>(block + lists);
+  a.base = block + arenaAt;
   arena = a;
-  if (!a.base || !a.pool || !a.order || !a.largest || !a.spare) {
-    arena_done();
-    raise_fault(kInsufficientMemory);
-  }
   arena.size = size;
   arena.capacity = capacity;
   arena.poolSize = poolSize;
@@ -234,11 +241,8 @@ void arena_init(size_t bytes) {
 }
 
 void arena_done() {
-  std::free(arena.spare);
-  std::free(arena.largest);
+  // The order list begins the one allocation.
   std::free(arena.order);
-  std::free(arena.pool);
-  std::free(arena.base);
   arena = Arena();
 }
 

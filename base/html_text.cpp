@@ -10,8 +10,9 @@
 namespace {
 
 // The entities of the bytes 128 to 175, in byte order; an empty row leaves its
-// byte as it is.
-constexpr std::string_view kEntities[48] = {
+// byte as it is. Rows of characters rather than text addresses: a table of
+// addresses is rewritten by the loader at every start of the program.
+constexpr char kEntities[48][9] = {
     "&Ccedil;", "&uuml;",   "&eacute;", "&acirc;",  "&atilde;", "&agrave;", "&Aacute;", "&ccedil;",
     "&ecirc;",  "&Ecirc;",  "&egrave;", "&Iacute;", "&Ocirc;",  "&igrave;", "&Atilde;", "&Acirc;",
     "&Eacute;", "&Agrave;", "&Egrave;", "&ocirc;",  "&otilde;", "&ograve;", "&Uacute;", "&ugrave;",
@@ -52,7 +53,7 @@ size_t html_translate(const char* bytes, size_t n, bool raw, char* out) {
       // A run of blanks is one blank and then one "&nbsp;" for every further blank.
       blankWritten = blank;
       continue;
-    } else if (c >= kFirstEntityByte && !kEntities[c - kFirstEntityByte].empty()) {
+    } else if (c >= kFirstEntityByte && kEntities[c - kFirstEntityByte][0] != 0) {
       out = put(out, kEntities[c - kFirstEntityByte]);
     } else {
       *out++ = char(c);

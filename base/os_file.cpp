@@ -45,11 +45,33 @@ bool resolve(std::string_view name, std::string& out, uint32_t* err) {
   return true;
 }
 
+// A call on a name that must exist (`attempt`: true when it succeeded, else
+// errno says why) made on the name as written, and on its case-insensitive
+// match only when the name is not there as written: the usual case looks at
+// the disk once, not first to find the name and then to use it. False with
+// the error code set when the call failed.
+template <typename Attempt>
+bool on_existing(std::string_view name, uint32_t* err, Attempt attempt) {
+  if (name.empty() || std::memchr(name.data(), 0, name.size())) return fail(err, kInvalidName);
+  std::string path = name_as_written(name);
+  if (attempt(path)) return true;
+  if (errno == ENOENT || errno == ENOTDIR) {
+    int e = errno;
+    std::string found;
+    if (!resolve(name, found, err)) return false;
+    if (found != path) {
+      path = std::move(found);
+      if (attempt(path)) return true;
+    } else {
+      errno = e;
+    }
+  }
+  return fail_errno(err, path);
+}
+
 }  // namespace
 
 int open_file(std::string_view name, const OpenMode& mode, uint32_t* err) {
-  std::string path;
-  if (!resolve(name, path, err)) return -1;
   int flags = mode.inherit ? 0 : O_CLOEXEC;
   switch (mode.access) {
     case Access::kRead: flags |= O_RDONLY; break;
@@ -62,12 +84,21 @@ int open_file(std::string_view name, const OpenMode& mode, uint32_t* err) {
     case Create::kOpenAlways: flags |= O_CREAT; break;
     case Create::kCreateNew: flags |= O_CREAT | O_EXCL; break;
   }
-  int fd;
-  do fd = ::open(path.c_str(), flags, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    fail_errno(err, path);
-    return -1;
+  int fd = -1;
+  auto attempt = [&](const std::string& path) {
+    do fd = ::open(path.c_str(), flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd >= 0;
+  };
+  if (mode.create == Create::kMustExist) {
+    if (!on_existing(name, err, attempt)) return -1;
+  } else {
+    std::string path;
+    if (!resolve(name, path, err)) return -1;
+    if (!attempt(path)) {
+      fail_errno(err, path);
+      return -1;
+    }
   }
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -428,9 +459,7 @@ bool remove_directory(std::string_view name, uint32_t* err) {
 }
 
 bool change_directory(std::string_view name, uint32_t* err) {
-  std::string path;
-  if (!resolve(name, path, err)) return false;
-  if (::chdir(path.c_str()) < 0) return fail_errno(err, path);
+  if (!on_existing(name, err, [](const std::string& path) { return ::chdir(path.c_str()) == 0; })) return false;
   ok(err);
   return true;
 }

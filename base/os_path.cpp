@@ -123,7 +123,8 @@ bool resolve_name(std::string_view name, std::string& out) {
       if (!out.empty() && out.back() != '/') out += '/';
       size_t base = out.size();
       out.append(component);
-      if (!missing && end > known && component != "." && component != ".." && !exists(out)) {
+      // The whole name (out == native) was looked for above: not there as written.
+      if (!missing && end > known && component != "." && component != ".." && (out == native || !exists(out))) {
         std::string real;
         if (find_nocase(dir, component, real))
           out.replace(base, std::string::npos, real);

@@ -34,29 +34,25 @@ struct Slot {
   uint32_t uses = 0;
 };
 
-// The count before the slots, so a run that uses few slots touches only the
-// start of the table.
-struct Registry {
-  int used = 0;  // slots ever used
-  Slot slots[kBlockSlots];
-};
+// The count apart from the slots, so a run that registers no block touches
+// none of the table and one that uses few slots only its start.
+Slot blockSlots[kBlockSlots];
+int slotsUsed = 0;  // slots ever used
 
-Registry reg;
-
-int32_t handle_of(int slot) { return int32_t(reg.slots[slot].uses % (kMaxUses + 1)) * kBlockSlotSpan + slot; }
+int32_t handle_of(int slot) { return int32_t(blockSlots[slot].uses % (kMaxUses + 1)) * kBlockSlotSpan + slot; }
 
 // The slot of a live handle, or -1.
 int slot_of(int32_t block) {
   if (block < 0) return -1;
   int slot = block % kBlockSlotSpan;
-  if (slot >= kBlockSlots || reg.slots[slot].object == nullptr || handle_of(slot) != block) return -1;
+  if (slot >= kBlockSlots || blockSlots[slot].object == nullptr || handle_of(slot) != block) return -1;
   return slot;
 }
 
 int free_slot() {
-  if (reg.used < kBlockSlots) return reg.used++;
+  if (slotsUsed < kBlockSlots) return slotsUsed++;
   for (int i = 0; i < kBlockSlots; ++i)
-    if (reg.slots[i].object == nullptr) return i;
+    if (blockSlots[i].object == nullptr) return i;
   return -1;
 }
 
@@ -94,7 +90,7 @@ const Slot& live(int32_t block) {
     le_put32(value + 1, uint32_t(block));
     rt_error(kErrParamType, value);
   }
-  return reg.slots[slot];
+  return blockSlots[slot];
 }
 
 // The block's result no longer depends on the variables of the level that
@@ -126,9 +122,9 @@ void run_once_init(const uint8_t* object) { cob_runonce(object); }
 }  // namespace
 
 void cob_open() {
-  // Slots past `used` were never handed out: they are as the program began.
-  for (int i = 0; i < reg.used; ++i) reg.slots[i] = Slot();
-  reg.used = 0;
+  // Slots past `slotsUsed` were never handed out: they are as the program began.
+  for (int i = 0; i < slotsUsed; ++i) blockSlots[i] = Slot();
+  slotsUsed = 0;
   decl_set_runonce(run_once_init);
 }
 
@@ -137,7 +133,7 @@ int32_t cob_register(const uint8_t* object) {
   if (kind != kObjBlock && kind != kObjRoutine && kind != kObjMacro) rt_error_text(kErrNotExecutable, "STRXP");
   int slot = free_slot();
   if (slot < 0) return kNoBlock;
-  Slot& s = reg.slots[slot];
+  Slot& s = blockSlots[slot];
   uint8_t* copy = nullptr;
   std::string source;
   if (kind != kObjMacro && macro_source(object, &source)) {
@@ -177,7 +173,7 @@ bool cob_test(int32_t block) {
 void cob_free(int32_t block) {
   int slot = slot_of(block);
   if (slot < 0) return;
-  Slot& s = reg.slots[slot];
+  Slot& s = blockSlots[slot];
   if (s.copy != nullptr) arena_free(s.copy);
   uint32_t uses = s.uses + 1;
   s = Slot();
@@ -187,9 +183,9 @@ void cob_free(int32_t block) {
 const char* cob_source(int32_t block) {
   int slot = slot_of(block);
   if (slot < 0) return "";
-  CodeObjectHeader h = obj_read_header(reg.slots[slot].object);
+  CodeObjectHeader h = obj_read_header(blockSlots[slot].object);
   if (h.source_length == 0) return "";
-  return reinterpret_cast<const char*>(reg.slots[slot].object + kObjHeaderSize + h.code_length);
+  return reinterpret_cast<const char*>(blockSlots[slot].object + kObjHeaderSize + h.code_length);
 }
 
 void cob_runonce(const uint8_t* object) {
@@ -202,7 +198,7 @@ void cob_runonce(const uint8_t* object) {
 
 int cob_inuse() {
   int n = 0;
-  for (const Slot& s : reg.slots) n += s.object != nullptr ? 1 : 0;
+  for (int i = 0; i < slotsUsed; ++i) n += blockSlots[i].object != nullptr ? 1 : 0;
   return n;
 }
 
@@ -212,7 +208,7 @@ VmWord kxstcodeb(const VmWord* words) {
   int32_t block = int32_t(vi_u32(constant));
   // Registered once for the run, unless the block was wiped meanwhile.
   int slot = slot_of(block);
-  if (slot < 0 || reg.slots[slot].origin != object) {
+  if (slot < 0 || blockSlots[slot].origin != object) {
     block = cob_register(object);
     if (block == kNoBlock) rt_error(kErrNoMemory);
     le_put32(constant + 1, uint32_t(block));

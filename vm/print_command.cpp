@@ -72,12 +72,26 @@ struct PrinTags {
   String close;
 };
 
+// Whether a text clause holds text: it is neither absent nor the empty
+// constant that an omitted clause compiles to.
+bool clause_given(VmWord word) {
+  const uint8_t* argument = word_item(word);
+  const char* chars = nullptr;
+  uint32_t length = 0;
+  return argument != nullptr && !(arg_constant_text(argument, &chars, &length) && length == 0);
+}
+
 PrinTags clause_tags(const VmWord* words) {
   PrinTags tags;
-  String heading = clause_text(words[kHeading], true, kHeadingLimit);
-  String face = clause_text(words[kFont], false, kFaceLimit);
-  String size = clause_text(words[kSize], true, kSizeLimit);
-  String link = clause_text(words[kLink], false, kLinkLimit);
+  String heading, face, size, link;
+  // Most prints give none of the text clauses: no texts are made for them.
+  if (clause_given(words[kHeading]) || clause_given(words[kFont]) || clause_given(words[kSize]) ||
+      clause_given(words[kLink])) {
+    heading = clause_text(words[kHeading], true, kHeadingLimit);
+    face = clause_text(words[kFont], false, kFaceLimit);
+    size = clause_text(words[kSize], true, kSizeLimit);
+    link = clause_text(words[kLink], false, kLinkLimit);
+  }
   if (arg_int(words, kBold, 0) != 0) {
     tags.open.Append("<B>");
     tags.close = "</B>";

@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kTooManyVariables = 94;
 constexpr uint32_t kPoolBytesPerName = 7;
+// The hash index is sized for the names a run has entered, not for all the
+// table could hold: it starts with room for this many and grows fourfold,
+// up to the table's capacity, as names come. A page that uses a few names
+// clears and touches a small index, not one of capacity + capacity / 4 slots.
+constexpr uint32_t kFirstIndexedNames = 64;
 
 struct Store {
   uint32_t capacity = 0;
@@ -29,6 +34,7 @@ struct Store {
   int32_t levelHead[256];
   int32_t freeHead = -1;
   int hash = -1;
+  uint32_t indexed = 0;  // the names the index has room for
   // The name being looked up, as hash item 0.
   const char* probe = nullptr;
   uint32_t probeLength = 0;
@@ -75,10 +81,12 @@ void chain_out(int32_t* head, int32_t c) {
 
 [[noreturn]] void too_many() { rt_error_text(kTooManyVariables, "Use WipeVar()"); }
 
-// The hash index over every entry that holds a name.
-void build_hash() {
+// The hash index over every entry that holds a name, with room for `names`
+// (at most the capacity) and a quarter more slots.
+void build_hash(uint32_t names) {
   if (st.hash >= 0) hidx_free(st.hash);
-  st.hash = hidx_create(st.capacity + st.capacity / 4, item_compare, item_key);
+  st.indexed = names < st.capacity ? names : st.capacity;
+  st.hash = hidx_create(st.indexed + st.indexed / 4, item_compare, item_key);
   if (st.hash < 0) rt_error(kErrNoMemory);
   for (uint32_t i = 1; i <= varCore.used; ++i)
     if (varCore.entries[i].name != nullptr && hidx_insert(st.hash, int32_t(i)) < 0) rt_error(kErrNoMemory);
@@ -140,7 +148,10 @@ void var_init(uint32_t n) {
   // out, so a start touches none of the table's memory but the probe's.
   varCore.entries[0] = {nullptr, -1};
   for (int32_t& head : st.levelHead) head = -1;
-  build_hash();
+  // A capacity whose whole index could never be made fails here, as the
+  // index of the whole table would.
+  if (hidx_prime(n + n / 4) > kHidxMaxSlots) rt_error(kErrNoMemory);
+  build_hash(kFirstIndexedNames);
   text_store_open(n);
   scope_open();
   frame_reset();
@@ -172,6 +183,7 @@ uint32_t var_lookup(const char* name) {
       if (varCore.entries[i].name == nullptr) index = i;
   }
   if (index == 0 || st.poolUsed + length + 1 > st.poolSize) too_many();
+  if (index > st.indexed) build_hash(st.indexed * 4);
   if (index > varCore.used) varCore.used = index;
   char* at = st.pool + st.poolUsed;
   std::memcpy(at, stored, length + 1);
@@ -210,7 +222,7 @@ void var_remove(uint32_t id) {
     if (varCore.entries[i].name != nullptr && varCore.entries[i].name > name) varCore.entries[i].name -= size;
   *e = {nullptr, -1};
   ++varEpoch;
-  build_hash();
+  build_hash(st.indexed);
 }
 
 const char* var_symname(uint32_t id) {

@@ -1,6 +1,9 @@
 // How program file names reach Linux: separators, drives, case, wildcard listings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "base/os_error.h"
 #include "base/os_file.h"
 #include "base/os_path.h"
 #include "support/test_support.h"
@@ -53,6 +56,59 @@ TEST(FileNames, LookupPrefersTheExactNameThenTheSmallestMatch) {
     EXPECT_EQ(out, dir.file(c.expected)) << c.given;
   }
   EXPECT_FALSE(os::resolve_name(std::string("a\0b", 3), out));
+}
+
+// Opening a file that must exist and entering a directory take the name as
+// written when it is there, its smallest case-insensitive match when it is
+// not, and fail as a missing file or directory when neither is.
+TEST(FileNames, ExistingNamesAreUsedAsWrittenElseByTheirSmallestMatch) {
+  TempDir dir;
+  mkdir(dir.file("Shop").c_str(), 0755);
+  mkdir(dir.file("Shop/Old").c_str(), 0755);
+  mkdir(dir.file("Shop/old").c_str(), 0755);
+  write_file(dir.file("Shop/List.ZEP"), "1");
+  write_file(dir.file("Shop/list.zep"), "2");
+  auto first_byte = [&](const std::string& name, uint32_t* err) {
+    int fd = os::open_file(dir.path() + name, os::OpenMode{}, err);
+    if (fd < 0) return std::string();
+    char c = 0;
+    std::string got = ::read(fd, &c, 1) == 1 ? std::string(1, c) : std::string();
+    os::close_file(fd, nullptr);
+    return got;
+  };
+  struct Case {
+    const char* name;
+    const char* bytes;
+    uint32_t err;
+  } cases[] = {
+      {"/Shop/list.zep", "2", 0},
+      {"/Shop/List.ZEP", "1", 0},
+      {"/SHOP/list.zep", "2", 0},
+      {"/shop/LIST.ZEP", "1", 0},
+      {"/Shop/none.zep", "", os::kFileNotFound},
+      {"/Nowhere/list.zep", "", os::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    uint32_t err = 99;
+    EXPECT_EQ(first_byte(c.name, &err), c.bytes) << c.name;
+    EXPECT_EQ(err, c.err) << c.name;
+  }
+
+  std::string start = os::current_directory();
+  struct Dir {
+    const char* name;
+    const char* entered;
+  } dirs[] = {{"/Shop/old", "Shop/old"}, {"/shop/OLD", "Shop/Old"}, {"/Shop/Old", "Shop/Old"}};
+  for (const Dir& d : dirs) {
+    uint32_t err = 99;
+    ASSERT_TRUE(os::change_directory(dir.path() + d.name, &err)) << d.name;
+    EXPECT_EQ(err, 0u);
+    EXPECT_TRUE(os::same_file(os::current_directory(), dir.file(d.entered))) << d.name;
+  }
+  uint32_t err = 0;
+  EXPECT_FALSE(os::change_directory(dir.path() + "/Shop/New", &err));
+  EXPECT_NE(err, 0u);
+  ASSERT_TRUE(os::change_directory(start, nullptr));
 }
 
 TEST(FileNames, WildcardListingIgnoresCaseAndSortsRealNames) {
