@@ -74,6 +74,9 @@ struct VarStoreCore {
   uint32_t used = 0;               // entries 1..used have been handed out
   VarCell* cells = nullptr;
   int32_t cellsUsed = 0;           // cells 0..cellsUsed-1 have been handed out
+  // The newest cell each level owns: the heads of the chains through
+  // VarCell::prev/next, -1 for none.
+  int32_t levelHead[256];
 };
 extern VarStoreCore varCore;
 // Counts every change of the cell an entry holds (and of the entries
@@ -114,13 +117,20 @@ VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length);
 void cell_free(int32_t cell);
 // A live cell passes to another owner level.
 void cell_setlevel(int32_t cell, uint8_t level);
-// Frees every cell the level owns.
-void cell_free_level(uint8_t level);
+// Frees every cell the level owns; most levels end with none of their own
+// left.
+void cell_free_level_cells(uint8_t level);
+inline void cell_free_level(uint8_t level) {
+  if (varCore.cells != nullptr && level != kLevelFree && varCore.levelHead[level] >= 0) cell_free_level_cells(level);
+}
 
 // The id's variable hidden as var_hidesym hides it, then made (or, when it
 // was not hidden, retyped) for the current level as var_symcell makes it:
 // what binding a parameter by value does before it stores the value.
 StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length);
+// The same for a number, stored as its form asks (a 16-bit integer or a
+// double).
+void var_hidenumber(uint32_t id, const ItemNumber& n);
 // Restores a hidden cell as the level that hid it ends. When the name's
 // present cell belongs to a lower level (it was made PUBLIC meanwhile), the
 // present one stays and the hidden one is dropped, unless it is another
