@@ -285,6 +285,13 @@ class Fuser {
     return id(i) == kDStep && op(i).b.w == intptr_t(result);
   }
 
+  // PUSHW flags; PUSHRTN routine; CALLV of the module trampoline.
+  bool module_call(uint32_t i) const {
+    return id(i) == kDPushWord && op(i).pc[0] == uint8_t(Op::PUSHW) && id(i + 1) == kDPushWord &&
+           op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) && id(i + 2) == kDCallV &&
+           rtn_callable(uint32_t(op(i + 2).a.w)) == vecall_tramp;
+  }
+
   // PUSHDA of a plain name, one per name, then their count, CMD_PARAM and
   // the DROP of its words: the number of names, 0 for anything else.
   uint32_t parameter_names(uint32_t i) const {
@@ -354,10 +361,9 @@ class Fuser {
         (end = assignment_end(i + 4)) != 0)
       return set(i, element_store(f.first, f.second, i), f, 4 + end);
     if (uint32_t names = parameter_names(i); names > 0) return set(i, kFParameters, f, names + 3);
-    if (id(i) == kDPushWord && op(i).pc[0] == uint8_t(Op::PUSHW) && id(i + 1) == kDPushWord &&
-        op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) && id(i + 2) == kDCallV &&
-        rtn_callable(uint32_t(op(i + 2).a.w)) == vecall_tramp)
-      return set(i, kFCall, f, 3);
+    if (id(i) == kDToStk && module_call(i + 1) && id(i + 4) == kDDrop && id(i + 5) == kDPopStk)
+      return set(i, kFCallArgument, f, 6);
+    if (module_call(i)) return set(i, kFCall, f, 3);
     if (named(i) && named(i + 1) && vi_u32(op(i).a.p) == vi_u32(op(i + 1).a.p) &&
         (id(i + 2) == kDLdc || id(i + 2) == kDLdcx) && id(i + 3) == kDAdd && id(i + 4) == kDAssgnl &&
         id(i + 5) == kDPop) {
