@@ -447,10 +447,16 @@ FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
 // PARAMETERS whose arguments are all numbers passed by value (the entries
 // from d on push the names): each name bound as the command binds it,
 // without the command's words; false, with nothing done, for any other.
-// The argument of each name, or null for any other.
-FAST_INLINE StackItem* number_parameter(const ProcFrame* frame, const DecodedOp* d, uint32_t i) {
+// The names are pushed from the last to the first, so that the command's
+// words hold them in order: argument i goes to the name the entry
+// names - 1 - i pushes.
+FAST_INLINE uint32_t parameter_symbol(const DecodedOp* d, uint32_t names, uint32_t i) {
+  return vi_u32(d[names - 1 - i].a.p);
+}
+// Argument i, or null when it is no number or its name no entry.
+FAST_INLINE StackItem* number_parameter(const ProcFrame* frame, const DecodedOp* d, uint32_t names, uint32_t i) {
   StackItem* item = param_number(frame->args, i);
-  return item != nullptr && var_entry(vi_u32(d[i].a.p)) != nullptr ? item : nullptr;
+  return item != nullptr && var_entry(parameter_symbol(d, names, i)) != nullptr ? item : nullptr;
 }
 // The frame whose arguments the names take, when it has them and the
 // command's words would fit.
@@ -465,8 +471,9 @@ FAST_INLINE const ProcFrame* parameters_frame(uint32_t names) {
   const ProcFrame* frame = parameters_frame(names);
   if (frame == nullptr) return false;
   for (uint32_t i = 0; i < names; ++i)
-    if (number_parameter(frame, d, i) == nullptr) return false;
-  for (uint32_t i = 0; i < names; ++i) param_bind_number(vi_u32(d[i].a.p), param_number(frame->args, i));
+    if (number_parameter(frame, d, names, i) == nullptr) return false;
+  for (uint32_t i = 0; i < names; ++i)
+    param_bind_number(parameter_symbol(d, names, i), param_number(frame->args, i));
   return true;
 }
 
@@ -1021,7 +1028,7 @@ f_parameters: {
   uint32_t names = uint32_t(d->c.w) - 3;
   if (names == 1) {
     const ProcFrame* frame = parameters_frame(1);
-    StackItem* item = frame != nullptr ? number_parameter(frame, d, 0) : nullptr;
+    StackItem* item = frame != nullptr ? number_parameter(frame, d, 1, 0) : nullptr;
     if (item == nullptr) goto* d->plain;
     param_bind_number(vi_u32(d->a.p), item);
   } else if (!bind_number_parameters(d, names)) {
