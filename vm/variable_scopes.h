@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "vm/proc_frames.h"
+#include "vm/variable_store.h"
 
 inline constexpr int kPrivateSaves = 170;
 inline constexpr int kRenvars = 25;
@@ -62,8 +63,22 @@ void var_setlevelsym(uint32_t id, uint8_t level);
 
 // Leaving the current level: its aliases are given back and its hidden
 // variables restored, newest first; then every cell the level owns is
-// freed. Called before the frame is popped.
-void scope_close();
+// freed. Called before the frame is popped. A level without aliases of its
+// own, as most are, restores its hidden variables in turn.
+void scope_close_aliased(uint8_t level);
+inline void scope_close() {
+  ScopeCore& s = scopeCore;
+  uint8_t level = uint8_t(frame_depth());
+  if (s.renvarCount != 0 && s.renvars[s.renvarCount - 1].level >= level) {
+    scope_close_aliased(level);
+    return;
+  }
+  while (s.saveCount > 0 && s.saves[s.saveCount - 1].level >= level) {
+    const ScopeEntry& e = s.saves[--s.saveCount];
+    var_unhide(e.id, e.cell, level);
+  }
+  cell_free_level(level);
+}
 // Both stacks emptied and every cell freed; the names stay.
 void var_clear_all();
 // The name leaves the table (its cell freed first) unless it is hidden or
