@@ -30,9 +30,9 @@ inline StackItem* param_number(const VmWord* block, uint32_t i) {
   StackItem* item = as_stack_item(word_item(block[1 + i]));
   return item != nullptr && item->kind == kItemNumber ? item : nullptr;
 }
-// A parameter of symbol `id` bound to an argument that is a number item on
-// the temporary list: the name hidden, its new variable holding the number,
-// the item given back.
+// A parameter of symbol `id` (one that names an entry) bound to an argument
+// that is a number item on the temporary list: the name hidden, its new
+// variable holding the number, the item given back.
 inline void param_bind_number(uint32_t id, StackItem* item) {
   tmpitem_forget(item);
   var_hidenumber(id, item->number);

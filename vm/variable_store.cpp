@@ -293,9 +293,8 @@ void cell_free(int32_t c) { free_cell(c); }
 
 namespace {
 
-[[gnu::always_inline]] inline StoredValue* hide_cell(uint32_t id, uint8_t type, int32_t length) {
-  SymbolEntry* e = var_entry(id);
-  if (e == nullptr) rt_error(kErrUndefined);
+// var_hidecell for the id's entry.
+[[gnu::always_inline]] inline StoredValue* hide_cell(SymbolEntry* e, uint32_t id, uint8_t type, int32_t length) {
   uint8_t level = uint8_t(frame_depth());
   if (VarCell* cell = var_cellat(e->cell); cell != nullptr) {
     if (cell->level == level) {
@@ -314,13 +313,18 @@ namespace {
 
 }  // namespace
 
-StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length) { return hide_cell(id, type, length); }
+StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length) {
+  SymbolEntry* e = var_entry(id);
+  if (e == nullptr) rt_error(kErrUndefined);
+  return hide_cell(e, id, type, length);
+}
 
 void var_hidenumber(uint32_t id, const ItemNumber& n) {
+  SymbolEntry* e = &varCore.entries[id / kSymbolStep];
   if (n.form == kFormInteger)
-    hide_cell(id, kTagWord, 2)->word = n.integer;
+    hide_cell(e, id, kTagWord, 2)->word = n.integer;
   else
-    hide_cell(id, kTagDouble, 8)->number = n.real;
+    hide_cell(e, id, kTagDouble, 8)->number = n.real;
 }
 
 void var_unhide(uint32_t id, int32_t saved, uint8_t level) {

@@ -129,7 +129,7 @@ inline void cell_free_level(uint8_t level) {
 // what binding a parameter by value does before it stores the value.
 StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length);
 // The same for a number, stored as its form asks (a 16-bit integer or a
-// double).
+// double), of an id that names an entry (var_entry finds it).
 void var_hidenumber(uint32_t id, const ItemNumber& n);
 // Restores a hidden cell as the level that hid it ends. When the name's
 // present cell belongs to a lower level (it was made PUBLIC meanwhile), the
