@@ -149,6 +149,10 @@ enum DecodedHandler : uint16_t {
   kFParameters,        // PUSHDA name (each); PUSHW count; CALLEXT CMD_PARAM; DROP
   kFReturnName,        // LDV x; then the RETURN of kFReturn
   kFCallArgument,      // TOSTK; the call of kFCall; DROP its words; POPSTK its items
+  kFBinaryCall,        // the operation of kFBinaryValue, then kFCallArgument: + 2 a + b
+  kFBinaryCallVK,
+  kFBinaryCallKV,
+  kFBinaryCallKK,
   kDHandlerCount,
 };
 

@@ -431,16 +431,31 @@ FAST_INLINE const DecodedOp* arith_compare_jump(const DecodedOp* d) {
   return compare_numbers(fused_jump_mask(d), fused_apply(d, l, r), c) ? d[5].a.to : d + 6;
 }
 
+// a op b, computed as its three instructions would, with room for the
+// items they push; false, with nothing done, where they cannot be proven.
+template <FusedOperand A, FusedOperand B>
+FAST_INLINE bool binary_number(const DecodedOp* d, ItemNumber* n) {
+  ItemNumber l, r;
+  StoredValue *a, *b;
+  if (!fast_stack_room(2) || !load_number<B>(d[1], &r, &b) || !load_number<A>(*d, &l, &a)) return false;
+  pair_current_cell(a, b);
+  *n = fused_apply(d, l, r);
+  return true;
+}
+// The item a's load would have taken, holding the number.
+FAST_INLINE StackItem* number_in_item(const ItemNumber& n) {
+  StackItem* item = fast_free_item();
+  item->kind = kItemNumber;
+  item->number = n;
+  return item;
+}
+
 // a op b, the number left on the stack in the item a would have taken.
 template <FusedOperand A, FusedOperand B>
 FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
-  ItemNumber l, r;
-  StoredValue *a, *b;
-  if (!fast_stack_room(2) || !load_number<B>(d[1], &r, &b) || !load_number<A>(*d, &l, &a)) return nullptr;
-  pair_current_cell(a, b);
-  StackItem* item = fast_push_item();
-  item->kind = kItemNumber;
-  item->number = fused_apply(d, l, r);
+  ItemNumber n;
+  if (!binary_number<A, B>(d, &n)) return nullptr;
+  fast_push(number_in_item(n));
   return d + d->c.w;
 }
 
@@ -508,6 +523,7 @@ FAST_INLINE const ProcFrame* parameters_frame(uint32_t names) {
       &&f_arith_compare_jump_vkk, &&f_arith_compare_jump_kvv, &&f_arith_compare_jump_kvk,
       &&f_arith_compare_jump_kkv, &&f_arith_compare_jump_kkk,
       &&f_call, &&f_parameters, &&f_return_name, &&f_call_argument,
+      &&f_binary_call_vv, &&f_binary_call_vk, &&f_binary_call_kv, &&f_binary_call_kk,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
   if (labels != nullptr) {
@@ -977,23 +993,53 @@ f_return: {
   // runs nothing outside the decoded run (the callee's own calls out say so
   // themselves), so the call is no call out.
 #define CALL_FITS(words) (nested < kInRunCalls && vstk_call_room(words))
+  // The call with the argument it is handed last (TOSTK) a value that is
+  // no reference, and the words and items dropped after: the entries from
+  // `at` on. The argument goes onto the temporary list and its word onto
+  // the argument stack.
+#define CALL_ARGUMENT_FITS(at)                                   \
+  (rpnCore->tempCount < kTempItems && CALL_FITS(4) &&            \
+   (callee = ldr_direct(uint32_t((at)[2].a.w), &calleeName)) != nullptr)
+#define CALL_WITH_ARGUMENT(at, item)              \
+  do {                                            \
+    rpnCore->temps[rpnCore->tempCount++] = item;  \
+    vstk_reserve(1)[0] = item_word(item);         \
+    call = (at) + 1;                              \
+    after = (at) + 6;                             \
+    drop = uint32_t((at)[4].a.w);                 \
+    temps = int((at)[5].a.w);                     \
+    goto enter_callee;                            \
+  } while (0)
 f_call_argument: {
-  // The call with its last argument handed over from the stack (TOSTK) as
-  // a value that is no reference, and the words and items dropped after.
   ValueStackCore* s = rpnCore;
-  if (s == nullptr || s->height == 0 || s->tempCount >= kTempItems ||
-      s->stack[s->height - 1]->kind == kItemReference || !CALL_FITS(4) ||
-      (callee = ldr_direct(uint32_t(d[2].a.w), &calleeName)) == nullptr)
+  if (s == nullptr || s->height == 0 || s->stack[s->height - 1]->kind == kItemReference || !CALL_ARGUMENT_FITS(d))
     goto* d->plain;
   StackItem* item = s->stack[--s->height];
-  s->temps[s->tempCount++] = item;
-  vstk_reserve(1)[0] = item_word(item);
-  call = d + 1;
-  after = d + 6;
-  drop = uint32_t(d[4].a.w);
-  temps = int(d[5].a.w);
-  goto enter_callee;
+  CALL_WITH_ARGUMENT(d, item);
 }
+  // a op b as the argument handed last: the number handed over without
+  // standing on the stack. Where the call cannot be made here, the number
+  // is left on the stack and the call's entries run plain.
+#define BINARY_CALL(label, a, b)                             \
+  label : {                                                  \
+    ItemNumber n;                                            \
+    if (!binary_number<a, b>(d, &n)) goto* d->plain;         \
+    StackItem* item = number_in_item(n);                     \
+    const DecodedOp* at = d + 3;                             \
+    if (!CALL_ARGUMENT_FITS(at)) {                           \
+      fast_push(item);                                       \
+      d = at;                                                \
+      goto* d->plain;                                        \
+    }                                                        \
+    CALL_WITH_ARGUMENT(at, item);                            \
+  }
+  BINARY_CALL(f_binary_call_vv, kOperandVariable, kOperandVariable)
+  BINARY_CALL(f_binary_call_vk, kOperandVariable, kOperandConstant)
+  BINARY_CALL(f_binary_call_kv, kOperandConstant, kOperandVariable)
+  BINARY_CALL(f_binary_call_kk, kOperandConstant, kOperandConstant)
+#undef BINARY_CALL
+#undef CALL_WITH_ARGUMENT
+#undef CALL_ARGUMENT_FITS
 f_call:
   if (!CALL_FITS(3) || (callee = ldr_direct(uint32_t(d[1].a.w), &calleeName)) == nullptr) goto* d->plain;
   call = d;
@@ -1048,9 +1094,7 @@ f_return_name: {
       vecall_height() >= kCallReturns || (v = op_read_cell(*d)) == nullptr || !fast_cell_number(v, &n))
     goto* d->plain;
   value_reg().currentCell = v;
-  StackItem* item = rpn_newitem();
-  item->kind = kItemNumber;
-  item->number = n;
+  fast_push(number_in_item(n));
   frame_setreturned();
   d += 1 + d[1].c.w;
   DISPATCH();

@@ -31,10 +31,11 @@ FAST_INLINE bool fast_stack_room(int items) {
 
 // A free item pushed where fast_stack_room has found room for it: what
 // rpn_newitem does, without its checks. The caller gives it its kind.
+FAST_INLINE StackItem* fast_free_item() { return rpnCore->freeItems[--rpnCore->freeCount]; }
+FAST_INLINE void fast_push(StackItem* item) { rpnCore->stack[rpnCore->height++] = item; }
 FAST_INLINE StackItem* fast_push_item() {
-  ValueStackCore& s = *rpnCore;
-  StackItem* item = s.freeItems[--s.freeCount];
-  s.stack[s.height++] = item;
+  StackItem* item = fast_free_item();
+  fast_push(item);
   return item;
 }
 
