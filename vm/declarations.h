@@ -12,6 +12,7 @@
 
 #include "vm/call_convention.h"
 #include "vm/value_stack.h"
+#include "vm/variable_scopes.h"
 #include "vm/variable_store.h"
 
 // How an initialiser runs: it leaves its value, self-contained, on top of the

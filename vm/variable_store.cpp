@@ -24,8 +24,6 @@ struct Store {
   char* pool = nullptr;
   uint32_t poolSize = 0;
   uint32_t poolUsed = 0;
-  // The last freed cell: the head of the free cells' chain.
-  int32_t freeHead = -1;
   int hash = -1;
   // The name being looked up, as hash item 0.
   const char* probe = nullptr;
@@ -131,6 +129,7 @@ void var_init(uint32_t n) {
   varCore = VarStoreCore();
   ++varEpoch;
   st.capacity = n;
+  varCore.cellCapacity = int32_t(n);
   varCore.entries = static_cast<SymbolEntry*>(vm_alloc(n + 1, sizeof(SymbolEntry)));
   st.poolSize = kPoolBytesPerName * n;
   st.pool = static_cast<char*>(vm_alloc(1, st.poolSize));
@@ -233,32 +232,7 @@ int32_t var_cellcount() { return varCore.cellsUsed; }
 
 namespace {
 
-// cell_new and cell_free, compiled into the store's own callers. The free
-// cells are chained through VarCell::next alone: a cell is only ever taken
-// from the head of that chain.
-[[gnu::always_inline]] inline VarCell* new_cell(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
-  VarCell* cells = varCore.cells;
-  int32_t c = st.freeHead;
-  if (c >= 0)
-    st.freeHead = cells[c].next;
-  else if (varCore.cellsUsed < int32_t(st.capacity))
-    c = varCore.cellsUsed++;
-  else
-    rt_error(kErrNoMemory);
-  VarCell& cell = cells[c];
-  int32_t head = varCore.levelHead[level];
-  cell.level = level;
-  cell.owner = int32_t(id / kSymbolStep);
-  cell.prev = -1;
-  cell.next = head;
-  if (head >= 0) cells[head].prev = c;
-  varCore.levelHead[level] = c;
-  sv_init_quick(&cell.value, type, length, true);
-  varCore.entries[id / kSymbolStep].cell = c;
-  ++varEpoch;
-  return &cell;
-}
-
+// cell_free, compiled into the store's own callers.
 [[gnu::always_inline]] inline void free_cell(int32_t c) {
   if (c < 0 || c >= varCore.cellsUsed) return;
   VarCell* cells = varCore.cells;
@@ -272,8 +246,8 @@ namespace {
     varCore.levelHead[level] = next;
   if (next >= 0) cells[next].prev = prev;
   cell.prev = -1;
-  cell.next = st.freeHead;
-  st.freeHead = c;
+  cell.next = varCore.freeHead;
+  varCore.freeHead = c;
   cell.level = kLevelFree;
   cell.owner = -1;
   if (owner > 0 && varCore.entries[owner].cell == c) varCore.entries[owner].cell = -1;
@@ -285,46 +259,12 @@ namespace {
 
 }  // namespace
 
-VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
-  return new_cell(id, level, type, length);
-}
-
 void cell_free(int32_t c) { free_cell(c); }
-
-namespace {
-
-// var_hidecell for the id's entry.
-[[gnu::always_inline]] inline StoredValue* hide_cell(SymbolEntry* e, uint32_t id, uint8_t type, int32_t length) {
-  uint8_t level = uint8_t(frame_depth());
-  if (VarCell* cell = var_cellat(e->cell); cell != nullptr) {
-    if (cell->level == level) {
-      sv_retype(&cell->value, type, length, true);
-      value_reg().currentCell = &cell->value;
-      return &cell->value;
-    }
-    scope_save(id, e->cell);
-    e->cell = -1;
-    ++varEpoch;
-  }
-  StoredValue* v = &new_cell(id, level, type, length)->value;
-  value_reg().currentCell = v;
-  return v;
-}
-
-}  // namespace
 
 StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length) {
   SymbolEntry* e = var_entry(id);
   if (e == nullptr) rt_error(kErrUndefined);
-  return hide_cell(e, id, type, length);
-}
-
-void var_hidenumber(uint32_t id, const ItemNumber& n) {
-  SymbolEntry* e = &varCore.entries[id / kSymbolStep];
-  if (n.form == kFormInteger)
-    hide_cell(e, id, kTagWord, 2)->word = n.integer;
-  else
-    hide_cell(e, id, kTagDouble, 8)->number = n.real;
+  return scope_hide_cell(e, id, type, length);
 }
 
 void var_unhide(uint32_t id, int32_t saved, uint8_t level) {
