@@ -439,7 +439,9 @@ FAST_INLINE bool binary_number(const DecodedOp* d, ItemNumber* n) {
   StoredValue *a, *b;
   if (!fast_stack_room(2) || !load_number<B>(d[1], &r, &b) || !load_number<A>(*d, &l, &a)) return false;
   pair_current_cell(a, b);
-  *n = fused_apply(d, l, r);
+  // A subtraction, too, without the choice among the operators: the
+  // argument of a recursive call mostly is one (n - 1).
+  *n = fused_op(d) == ArithOp::kSub ? num_apply(ArithOp::kSub, l, r) : fused_apply(d, l, r);
   return true;
 }
 // The item a's load would have taken, holding the number.
