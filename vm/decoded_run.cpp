@@ -596,12 +596,10 @@ ret:
     const InRunCall& c = calls[--nested];
     linfo_restore(c.line);
     frame_close();
-    vstk_pop(8);
+    // The trampoline's two words, and the caller's DROP with them.
+    vstk_pop(8 + c.drop);
     vecall_pop();
-    if (c.drop != 0) {
-      vstk_pop(c.drop);
-      tmpitem_pop(c.temps);
-    }
+    if (c.temps != 0) tmpitem_pop(c.temps);
     base = c.base;
     outer = c.outer;
     d = c.next;
