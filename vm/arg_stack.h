@@ -69,6 +69,15 @@ inline void vstk_pop(uint32_t bytes) {
   s.height -= n;
 }
 inline int vstk_height() { return vstk_core().height; }
+// Room for n more words (the stack open).
+inline bool vstk_room(int n) { return argCore != nullptr && argCore->height + n <= kArgWords; }
+// Pushes n words at once where vstk_room(n) holds; the new top, whose word
+// 0 is the last of them.
+inline VmWord* vstk_reserve(int n) {
+  ArgStackCore& s = *argCore;
+  s.height += n;
+  return &s.words[kArgWords - s.height];
+}
 // The topmost word; the routine's view of its arguments.
 inline const VmWord* vstk_top() {
   ArgStackCore& s = vstk_core();
@@ -109,6 +118,10 @@ inline VmWord vecall_pop() {
   return s.returns[--s.returnCount].result;
 }
 inline int vecall_height() { return vstk_core().returnCount; }
+// Room for a call's n words and its call-return record (the stack open).
+inline bool vstk_call_room(int n) {
+  return argCore != nullptr && argCore->height + n <= kArgWords && argCore->returnCount < kCallReturns;
+}
 
 // Routine-table forms.
 VmWord kxpsdvecall(const VmWord* words);

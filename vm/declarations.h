@@ -12,6 +12,7 @@
 
 #include "vm/call_convention.h"
 #include "vm/value_stack.h"
+#include "vm/variable_scopes.h"
 #include "vm/variable_store.h"
 
 // How an initialiser runs: it leaves its value, self-contained, on top of the
@@ -23,17 +24,20 @@ void decl_set_runonce(RunOnce run);
 // Binds the current level's arguments to the n name references, taken in
 // order (PARAMETERS) or from the last to the first (code-block parameters).
 void bind_params(const VmWord* names, uint32_t n, bool lastFirst);
-// A parameter of symbol `id` bound to an argument that is a number item on
-// the temporary list: the name hidden, its new variable holding the number,
-// the item given back.
+// Argument i of an argument block (its CallFlags word, then the words) when
+// it is a number item passed by value, else null.
+inline StackItem* param_number(const VmWord* block, uint32_t i) {
+  if (callflags_immediate(block[0], i)) return nullptr;
+  StackItem* item = as_stack_item(word_item(block[1 + i]));
+  return item != nullptr && item->kind == kItemNumber ? item : nullptr;
+}
+// A parameter of symbol `id` (one that names an entry) bound to an argument
+// that is a number item on the temporary list: the name hidden, its new
+// variable holding the number, the item given back.
 inline void param_bind_number(uint32_t id, StackItem* item) {
-  ItemNumber n = item->number;
   tmpitem_forget(item);
-  if (n.form == kFormInteger)
-    var_hidecell(id, kTagWord, 2)->word = n.integer;
-  else
-    var_hidecell(id, kTagDouble, 8)->number = n.real;
-  item_free(item);
+  var_hidenumber(id, item->number);
+  item_give_back(item);
 }
 
 // The declarations of one name; `init` is the initialiser or null.

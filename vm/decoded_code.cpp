@@ -285,6 +285,18 @@ class Fuser {
     return id(i) == kDStep && op(i).b.w == intptr_t(result);
   }
 
+  // PUSHW flags; PUSHRTN routine; CALLV of the module trampoline.
+  bool module_call(uint32_t i) const {
+    return id(i) == kDPushWord && op(i).pc[0] == uint8_t(Op::PUSHW) && id(i + 1) == kDPushWord &&
+           op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) && id(i + 2) == kDCallV &&
+           rtn_callable(uint32_t(op(i + 2).a.w)) == vecall_tramp;
+  }
+
+  // TOSTK; the call of module_call; DROP; POPSTK.
+  bool call_argument(uint32_t i) const {
+    return id(i) == kDToStk && module_call(i + 1) && id(i + 4) == kDDrop && id(i + 5) == kDPopStk;
+  }
+
   // PUSHDA of a plain name, one per name, then their count, CMD_PARAM and
   // the DROP of its words: the number of names, 0 for anything else.
   uint32_t parameter_names(uint32_t i) const {
@@ -354,10 +366,8 @@ class Fuser {
         (end = assignment_end(i + 4)) != 0)
       return set(i, element_store(f.first, f.second, i), f, 4 + end);
     if (uint32_t names = parameter_names(i); names > 0) return set(i, kFParameters, f, names + 3);
-    if (id(i) == kDPushWord && op(i).pc[0] == uint8_t(Op::PUSHW) && id(i + 1) == kDPushWord &&
-        op(i + 1).pc[0] == uint8_t(Op::PUSHRTN) && id(i + 2) == kDCallV &&
-        rtn_callable(uint32_t(op(i + 2).a.w)) == vecall_tramp)
-      return set(i, kFCall, f, 3);
+    if (call_argument(i)) return set(i, kFCallArgument, f, 6);
+    if (module_call(i)) return set(i, kFCall, f, 3);
     if (named(i) && named(i + 1) && vi_u32(op(i).a.p) == vi_u32(op(i + 1).a.p) &&
         (id(i + 2) == kDLdc || id(i + 2) == kDLdcx) && id(i + 3) == kDAdd && id(i + 4) == kDAssgnl &&
         id(i + 5) == kDPop) {
@@ -386,7 +396,9 @@ class Fuser {
       return set(i, DecodedHandler(int(kFArithCompareJump) + offset), f, 0);
     }
     if (number_load(i, &f.first) && number_load(i + 1, &f.second) && arith(i + 2, &f.op))
-      return set(i, variant(kFBinaryValue, operand(f.first), operand(f.second), false), f, 3);
+      return set(i, variant(call_argument(i + 3) ? kFBinaryCall : kFBinaryValue, operand(f.first),
+                            operand(f.second), false),
+                 f, 3);
   }
 
   DecodedRoutine* r_;

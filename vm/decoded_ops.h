@@ -148,6 +148,11 @@ enum DecodedHandler : uint16_t {
   kFCall,              // PUSHW flags; PUSHRTN routine; CALLV of the module trampoline
   kFParameters,        // PUSHDA name (each); PUSHW count; CALLEXT CMD_PARAM; DROP
   kFReturnName,        // LDV x; then the RETURN of kFReturn
+  kFCallArgument,      // TOSTK; the call of kFCall; DROP its words; POPSTK its items
+  kFBinaryCall,        // the operation of kFBinaryValue, then kFCallArgument: + 2 a + b
+  kFBinaryCallVK,
+  kFBinaryCallKV,
+  kFBinaryCallKK,
   kDHandlerCount,
 };
 

@@ -103,25 +103,24 @@ FAST_INLINE StoredValue* op_array_cell(const DecodedOp& e) {
 
 // The number an operand entry of a fused statement loads, without loading
 // it: a variable's (false when it is not known to hold a number) or the
-// constant's, made when the routine was decoded.
+// constant's, made when the routine was decoded; and the variable cell it
+// comes from, or null for a constant.
 template <FusedOperand Kind>
-FAST_INLINE bool load_number(const DecodedOp& e, ItemNumber* n) {
+FAST_INLINE bool load_number(const DecodedOp& e, ItemNumber* n, StoredValue** cell) {
   if constexpr (Kind == kOperandConstant) {
     *n = e.slot.number;
+    *cell = nullptr;
     return true;
   } else {
-    const StoredValue* v = op_read_cell(e);
+    StoredValue* v = op_read_cell(e);
+    *cell = v;
     return v != nullptr && fast_cell_number(v, n);
   }
 }
-
-// The variable cell a loaded operand comes from, or null for a constant.
 template <FusedOperand Kind>
-FAST_INLINE StoredValue* load_cell(const DecodedOp& e) {
-  if constexpr (Kind == kOperandConstant)
-    return nullptr;
-  else
-    return op_read_cell(e);
+FAST_INLINE bool load_number(const DecodedOp& e, ItemNumber* n) {
+  StoredValue* cell;
+  return load_number<Kind>(e, n, &cell);
 }
 
 // A number item, or a reference item that resolves to a number as
@@ -150,8 +149,7 @@ FAST_INLINE uint8_t number_condition(const ItemNumber& l, const ItemNumber& r) {
 // cell it is read from (loaded into the register) or null for a constant.
 template <FusedOperand Kind>
 FAST_INLINE bool load_subscript(const DecodedOp& e, uint32_t* subscript, StoredValue** cell, ItemNumber* n) {
-  if (!load_number<Kind>(e, n)) return false;
-  *cell = load_cell<Kind>(e);
+  if (!load_number<Kind>(e, n, cell)) return false;
   *subscript = n->form == kFormInteger ? n->integer : uint32_t(number_whole(n->real));
   return true;
 }
@@ -230,16 +228,31 @@ FAST_INLINE ItemNumber step_number(StoredValue* v) {
 
 FAST_INLINE bool number_type(uint8_t type) { return type == kTagByte || type == kTagWord || type == kTagDouble; }
 
-void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels, bool fromDecoded);
+void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels);
 
-// decoded_run; `fromDecoded` says that decoded code calls the routine
-// itself, with nothing run outside the decoded run since, so what its fast
-// paths found about field lookups still holds.
-FAST_INLINE void run_at_level(const DecodedRoutine* routine, bool fromDecoded) {
+// A call of a loaded routine that the run makes itself (f_call): the
+// callee's entries run in the same run, and its RET comes back here.
+struct InRunCall {
+  const DecodedOp* next;  // the caller's entry after the call
+  const uint8_t* base;    // the caller's data area
+  const uint8_t* outer;   // the data area that ran before the caller's
+  const uint8_t* slot;    // the code pointer the call's words point at
+  LineInfo line;          // the caller's line record
+  // What the caller's instructions after the call do once it returns: the
+  // bytes of the call's words they drop and the arguments' items they
+  // pop; both 0 where those instructions run themselves.
+  uint32_t drop;
+  int temps;
+};
+// One for every level a routine can be called at.
+inline constexpr int kInRunCalls = kFrames + 1;
+
+// decoded_run.
+FAST_INLINE void run_at_level(const DecodedRoutine* routine) {
   const LineInfo saved = linfo_current();
   linfo_set(0, routine->source, 0);
   if (routine->kind != kObjRoutine) rt_error(kErrInternal);
-  run_entries(routine->ops, routine->data, nullptr, fromDecoded);
+  run_entries(routine->ops, routine->data, nullptr);
   linfo_restore(saved);
 }
 
@@ -366,19 +379,17 @@ FAST_INLINE const DecodedOp* element_op(const DecodedOp* d) {
 
 // The cell an operand pair's loads leave current: the first's, else the
 // second's, or none for two constants.
-template <FusedOperand A, FusedOperand B>
-FAST_INLINE void pair_current_cell(const DecodedOp* d) {
-  StoredValue* read = load_cell<A>(*d);
-  if (read == nullptr) read = load_cell<B>(d[1]);
-  if (read != nullptr) value_reg().currentCell = read;
+FAST_INLINE void pair_current_cell(StoredValue* first, StoredValue* second) {
+  if (StoredValue* read = first != nullptr ? first : second) value_reg().currentCell = read;
 }
 
 // IF a < b and the like: the comparison and its jump.
 template <FusedOperand A, FusedOperand B>
 FAST_INLINE const DecodedOp* compare_jump(const DecodedOp* d) {
   ItemNumber l, r;
-  if (!fast_stack_room(2) || !load_number<B>(d[1], &r) || !load_number<A>(*d, &l)) return nullptr;
-  pair_current_cell<A, B>(d);
+  StoredValue *a, *b;
+  if (!fast_stack_room(2) || !load_number<B>(d[1], &r, &b) || !load_number<A>(*d, &l, &a)) return nullptr;
+  pair_current_cell(a, b);
   return compare_numbers(fused_jump_mask(d), l, r) ? d[3].a.to : d + 4;
 }
 
@@ -408,32 +419,84 @@ FAST_INLINE const DecodedOp* step_compare_jump(const DecodedOp* d) {
 template <FusedOperand A, FusedOperand B, FusedOperand C>
 FAST_INLINE const DecodedOp* arith_compare_jump(const DecodedOp* d) {
   ItemNumber l, r, c;
-  if (!fast_stack_room(2) || !load_number<B>(d[1], &r) || !load_number<A>(*d, &l) || !load_number<C>(d[3], &c))
+  StoredValue *a, *b, *cc;
+  if (!fast_stack_room(2) || !load_number<B>(d[1], &r, &b) || !load_number<A>(*d, &l, &a) ||
+      !load_number<C>(d[3], &c, &cc))
     return nullptr;
   // The cell left current: c's, read last, else the operation's.
-  if (StoredValue* read = load_cell<C>(d[3]))
-    value_reg().currentCell = read;
+  if (cc != nullptr)
+    value_reg().currentCell = cc;
   else
-    pair_current_cell<A, B>(d);
+    pair_current_cell(a, b);
   return compare_numbers(fused_jump_mask(d), fused_apply(d, l, r), c) ? d[5].a.to : d + 6;
+}
+
+// a op b, computed as its three instructions would, with room for the
+// items they push; false, with nothing done, where they cannot be proven.
+template <FusedOperand A, FusedOperand B>
+FAST_INLINE bool binary_number(const DecodedOp* d, ItemNumber* n) {
+  ItemNumber l, r;
+  StoredValue *a, *b;
+  if (!fast_stack_room(2) || !load_number<B>(d[1], &r, &b) || !load_number<A>(*d, &l, &a)) return false;
+  pair_current_cell(a, b);
+  // A subtraction, too, without the choice among the operators: the
+  // argument of a recursive call mostly is one (n - 1).
+  *n = fused_op(d) == ArithOp::kSub ? num_apply(ArithOp::kSub, l, r) : fused_apply(d, l, r);
+  return true;
+}
+// The item a's load would have taken, holding the number.
+FAST_INLINE StackItem* number_in_item(const ItemNumber& n) {
+  StackItem* item = fast_free_item();
+  item->kind = kItemNumber;
+  item->number = n;
+  return item;
 }
 
 // a op b, the number left on the stack in the item a would have taken.
 template <FusedOperand A, FusedOperand B>
 FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
-  ItemNumber l, r;
-  if (!fast_stack_room(2) || !load_number<B>(d[1], &r) || !load_number<A>(*d, &l)) return nullptr;
-  pair_current_cell<A, B>(d);
-  StackItem* item = rpn_newitem();
-  item->kind = kItemNumber;
-  item->number = fused_apply(d, l, r);
+  ItemNumber n;
+  if (!binary_number<A, B>(d, &n)) return nullptr;
+  fast_push(number_in_item(n));
   return d + d->c.w;
+}
+
+// PARAMETERS whose arguments are all numbers passed by value (the entries
+// from d on push the names): each name bound as the command binds it,
+// without the command's words; false, with nothing done, for any other.
+// The names are pushed from the last to the first, so that the command's
+// words hold them in order: argument i goes to the name the entry
+// names - 1 - i pushes.
+FAST_INLINE uint32_t parameter_symbol(const DecodedOp* d, uint32_t names, uint32_t i) {
+  return vi_u32(d[names - 1 - i].a.p);
+}
+// Argument i, or null when it is no number or its name no entry.
+FAST_INLINE StackItem* number_parameter(const ProcFrame* frame, const DecodedOp* d, uint32_t names, uint32_t i) {
+  StackItem* item = param_number(frame->args, i);
+  return item != nullptr && var_entry(parameter_symbol(d, names, i)) != nullptr ? item : nullptr;
+}
+// The frame whose arguments the names take, when it has them and the
+// command's words would fit.
+FAST_INLINE const ProcFrame* parameters_frame(uint32_t names) {
+  const ProcFrame* frame = frame_current();
+  return frame != nullptr && frame->argCount >= names && vstk_room(int(names) + 1) ? frame : nullptr;
+}
+// Two or more names: none is bound before every argument is known to be
+// a number. A function of its own, so that its loops leave the run's
+// registers be.
+[[gnu::noinline]] bool bind_number_parameters(const DecodedOp* d, uint32_t names) {
+  const ProcFrame* frame = parameters_frame(names);
+  if (frame == nullptr) return false;
+  for (uint32_t i = 0; i < names; ++i)
+    if (number_parameter(frame, d, names, i) == nullptr) return false;
+  for (uint32_t i = 0; i < names; ++i)
+    param_bind_number(parameter_symbol(d, names, i), param_number(frame->args, i));
+  return true;
 }
 
 // Runs from entry `start` on; with `labels` set, only hands out the
 // handlers' addresses.
-[[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels,
-                                  bool fromDecoded) {
+[[gnu::flatten]] void run_entries(const DecodedOp* start, const uint8_t* base, const void* const** labels) {
   static const void* const kLabels[kDHandlerCount] = {
       &&push_word, &&push_data, &&call_ext, &&drop,     &&push_desc, &&push_desc_i, &&block,
       &&ret,       &&call_v,    &&call_mod, &&ldi,      &&ldf,       &&ldl,         &&ldc,
@@ -461,7 +524,8 @@ FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
       &&f_arith_compare_jump_vvv, &&f_arith_compare_jump_vvk, &&f_arith_compare_jump_vkv,
       &&f_arith_compare_jump_vkk, &&f_arith_compare_jump_kvv, &&f_arith_compare_jump_kvk,
       &&f_arith_compare_jump_kkv, &&f_arith_compare_jump_kkk,
-      &&f_call, &&f_parameters, &&f_return_name,
+      &&f_call, &&f_parameters, &&f_return_name, &&f_call_argument,
+      &&f_binary_call_vv, &&f_binary_call_vk, &&f_binary_call_kv, &&f_binary_call_kk,
   };
   static_assert(sizeof kLabels / sizeof kLabels[0] == kDHandlerCount);
   if (labels != nullptr) {
@@ -470,7 +534,17 @@ FAST_INLINE const DecodedOp* binary_value(const DecodedOp* d) {
   }
   const DecodedOp* d = start;
   const uint8_t* outer = vm_enter_database(base);
-  if (!fromDecoded) fast_calling_out();
+  fast_calling_out();
+  InRunCall calls[kInRunCalls];
+  int nested = 0;
+  // A call the run makes itself: the callee, the name its frame takes, the
+  // call's entries (PUSHW, PUSHRTN, CALLV) and the caller's entry after it.
+  const DecodedRoutine* callee;
+  const char* calleeName;
+  const DecodedOp* call;
+  const DecodedOp* after;
+  uint32_t drop;
+  int temps;
 
 #define DISPATCH() goto* d->run
 #define NEXT() \
@@ -516,7 +590,21 @@ block:
   NEXT();
 ret:
   vm_leave_database(outer);
-  return;
+  if (nested == 0) return;
+  {
+    // The end of a routine the run called itself: back to its caller.
+    const InRunCall& c = calls[--nested];
+    linfo_restore(c.line);
+    frame_close();
+    // The trampoline's two words, and the caller's DROP with them.
+    vstk_pop(8 + c.drop);
+    vecall_pop();
+    if (c.temps != 0) tmpitem_pop(c.temps);
+    base = c.base;
+    outer = c.outer;
+    d = c.next;
+    DISPATCH();
+  }
 call_v: {
   VmRoutine routine = callable(d->a.w);
   // The routine sees the code pointer standing on the operand, in a slot
@@ -527,8 +615,7 @@ call_v: {
   CALL_OUT(vstk_call(routine));
   if (slot != d->pc + 1) {
     vm_interp(slot + 4, base);
-    vm_leave_database(outer);
-    return;
+    goto ret;
   }
   NEXT();
 }
@@ -604,7 +691,7 @@ expndmc:
       if (number_item(r) && number_item(l)) {                         \
         l->number = num_apply(op, l->number, r->number);              \
         --s->height;                                                  \
-        item_free(r);                                                 \
+        item_give_back(r);                                            \
         NEXT();                                                       \
       }                                                               \
     }                                                                 \
@@ -898,45 +985,101 @@ f_return: {
   d += d->c.w;
   DISPATCH();
 }
-f_call: {
   // A call of a loaded routine through the module trampoline, made here:
   // the same words pushed, the same call-return record, the routine's
-  // frame entered and left directly. Anything the trampoline would do
-  // otherwise (a first load, a level that is no frame, a full stack) goes
-  // the plain way. Entering and leaving the frame runs nothing outside the
-  // decoded run (the callee's own calls out say so themselves), so the
-  // call is no call out.
-  const DecodedRoutine* callee;
-  const char* name;
-  if (vstk_height() + 3 > kArgWords || vecall_height() >= kCallReturns ||
-      (callee = ldr_direct(uint32_t(d[1].a.w), &name)) == nullptr)
+  // frame entered and left directly, its entries run in this run. Anything
+  // the trampoline would do otherwise (a first load, a level that is no
+  // frame, a full stack) goes the plain way. Entering and leaving the frame
+  // runs nothing outside the decoded run (the callee's own calls out say so
+  // themselves), so the call is no call out.
+#define CALL_FITS(words) (nested < kInRunCalls && vstk_call_room(words))
+  // The call with the argument it is handed last (TOSTK) a value that is
+  // no reference, and the words and items dropped after: the entries from
+  // `at` on. The argument goes onto the temporary list and its word onto
+  // the argument stack.
+#define CALL_ARGUMENT_FITS(at)                                   \
+  (rpnCore->tempCount < kTempItems && CALL_FITS(4) &&            \
+   (callee = ldr_direct(uint32_t((at)[2].a.w), &calleeName)) != nullptr)
+#define CALL_WITH_ARGUMENT(at, item)              \
+  do {                                            \
+    rpnCore->temps[rpnCore->tempCount++] = item;  \
+    vstk_reserve(1)[0] = item_word(item);         \
+    call = (at) + 1;                              \
+    after = (at) + 6;                             \
+    drop = uint32_t((at)[4].a.w);                 \
+    temps = int((at)[5].a.w);                     \
+    goto enter_callee;                            \
+  } while (0)
+f_call_argument: {
+  ValueStackCore* s = rpnCore;
+  if (s == nullptr || s->height == 0 || s->stack[s->height - 1]->kind == kItemReference || !CALL_ARGUMENT_FITS(d))
     goto* d->plain;
-  const uint8_t* slot = d[2].pc + 1;
-  vstk_push(d->a.w);
-  vstk_push(d[1].a.w);
-  vstk_push(item_word(&slot));
-  vecall_push(reinterpret_cast<VmWord*>(&slot));
-  frame_open(name, vstk_top() + 2);
-  run_at_level(callee, true);
-  frame_close();
-  vstk_pop(8);
-  vecall_pop();
-  d += 3;
+  StackItem* item = s->stack[--s->height];
+  CALL_WITH_ARGUMENT(d, item);
+}
+  // a op b as the argument handed last: the number handed over without
+  // standing on the stack. Where the call cannot be made here, the number
+  // is left on the stack and the call's entries run plain.
+#define BINARY_CALL(label, a, b)                             \
+  label : {                                                  \
+    ItemNumber n;                                            \
+    if (!binary_number<a, b>(d, &n)) goto* d->plain;         \
+    StackItem* item = number_in_item(n);                     \
+    const DecodedOp* at = d + 3;                             \
+    if (!CALL_ARGUMENT_FITS(at)) {                           \
+      fast_push(item);                                       \
+      d = at;                                                \
+      goto* d->plain;                                        \
+    }                                                        \
+    CALL_WITH_ARGUMENT(at, item);                            \
+  }
+  BINARY_CALL(f_binary_call_vv, kOperandVariable, kOperandVariable)
+  BINARY_CALL(f_binary_call_vk, kOperandVariable, kOperandConstant)
+  BINARY_CALL(f_binary_call_kv, kOperandConstant, kOperandVariable)
+  BINARY_CALL(f_binary_call_kk, kOperandConstant, kOperandConstant)
+#undef BINARY_CALL
+#undef CALL_WITH_ARGUMENT
+#undef CALL_ARGUMENT_FITS
+f_call:
+  if (!CALL_FITS(3) || (callee = ldr_direct(uint32_t(d[1].a.w), &calleeName)) == nullptr) goto* d->plain;
+  call = d;
+  after = d + 3;
+  drop = 0;
+  temps = 0;
+enter_callee: {
+  InRunCall& c = calls[nested++];
+  c.slot = call[2].pc + 1;
+  VmWord* words = vstk_reserve(3);
+  words[2] = call->a.w;
+  words[1] = call[1].a.w;
+  words[0] = item_word(&c.slot);
+  vecall_push(reinterpret_cast<VmWord*>(&c.slot));
+  frame_open(calleeName, words + 2);
+  c.line = linfo_current();
+  linfo_set(0, callee->source, 0);
+  if (callee->kind != kObjRoutine) rt_error(kErrInternal);
+  c.next = after;
+  c.drop = drop;
+  c.temps = temps;
+  c.base = base;
+  c.outer = outer;
+  base = callee->data;
+  outer = vm_enter_database(base);
+  d = callee->ops;
   DISPATCH();
 }
+#undef CALL_FITS
 
 f_parameters: {
-  // PARAMETERS whose arguments are all numbers passed by value: each name
-  // bound as the command binds it, without the command's words.
   uint32_t names = uint32_t(d->c.w) - 3;
-  const VmWord* args = frame_args();
-  if (vstk_height() + int(names) + 1 > kArgWords || frame_argcount() < names) goto* d->plain;
-  for (uint32_t i = 0; i < names; ++i) {
-    const StackItem* item = callflags_immediate(args[0], i) ? nullptr : as_stack_item(word_item(args[1 + i]));
-    if (item == nullptr || item->kind != kItemNumber || var_entry(vi_u32(d[i].a.p)) == nullptr) goto* d->plain;
+  if (names == 1) {
+    const ProcFrame* frame = parameters_frame(1);
+    StackItem* item = frame != nullptr ? number_parameter(frame, d, 1, 0) : nullptr;
+    if (item == nullptr) goto* d->plain;
+    param_bind_number(vi_u32(d->a.p), item);
+  } else if (!bind_number_parameters(d, names)) {
+    goto* d->plain;
   }
-  for (uint32_t i = 0; i < names; ++i)
-    param_bind_number(vi_u32(d[i].a.p), as_stack_item(word_item(args[1 + i])));
   d += d->c.w;
   DISPATCH();
 }
@@ -951,9 +1094,7 @@ f_return_name: {
       vecall_height() >= kCallReturns || (v = op_read_cell(*d)) == nullptr || !fast_cell_number(v, &n))
     goto* d->plain;
   value_reg().currentCell = v;
-  StackItem* item = rpn_newitem();
-  item->kind = kItemNumber;
-  item->number = n;
+  fast_push(number_in_item(n));
   frame_setreturned();
   d += 1 + d[1].c.w;
   DISPATCH();
@@ -970,8 +1111,8 @@ f_return_name: {
 
 const void* const* decoded_labels() {
   const void* const* labels = nullptr;
-  run_entries(nullptr, nullptr, &labels, false);
+  run_entries(nullptr, nullptr, &labels);
   return labels;
 }
 
-void decoded_run(const DecodedRoutine* routine) { run_at_level(routine, false); }
+void decoded_run(const DecodedRoutine* routine) { run_at_level(routine); }

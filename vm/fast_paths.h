@@ -29,6 +29,16 @@ FAST_INLINE bool fast_stack_room(int items) {
   return s != nullptr && s->height + items <= kStackItems && s->freeCount >= items;
 }
 
+// A free item pushed where fast_stack_room has found room for it: what
+// rpn_newitem does, without its checks. The caller gives it its kind.
+FAST_INLINE StackItem* fast_free_item() { return rpnCore->freeItems[--rpnCore->freeCount]; }
+FAST_INLINE void fast_push(StackItem* item) { rpnCore->stack[rpnCore->height++] = item; }
+FAST_INLINE StackItem* fast_push_item() {
+  StackItem* item = fast_free_item();
+  fast_push(item);
+  return item;
+}
+
 // The cell that a variable, "M->" or by-reference descriptor names, or null
 // while the name has no value. The decoder has checked that the
 // descriptor's symbol is a well-formed id.
@@ -63,7 +73,7 @@ FAST_INLINE void fast_calling_out() {
 // Whether a read through a descriptor of the tag finds the named memory
 // variable when it has one: an "M->" name always, a plain or by-reference
 // name when no field can come first.
-FAST_INLINE bool fast_reads_variable(uint8_t tag) { return tag == kTagMemvar || fast_names_first_hand(); }
+FAST_INLINE bool fast_reads_variable(uint8_t tag) { return fast_names_first_hand() || tag == kTagMemvar; }
 
 // The memory variable that a read of a decoder-checked variable, "M->" or
 // by-reference descriptor finds, when nothing else can be found in its

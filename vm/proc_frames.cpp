@@ -19,15 +19,7 @@ FramesCore framesCore;
 
 void frame_reset() { framesCore = FramesCore(); }
 
-void frame_open(const char* name, const VmWord* block) {
-  // The program's error routine may still run from the deepest level.
-  int limit = rt_state() != 0 ? kFrames + 1 : kFrames;
-  if (framesCore.depth >= limit) rt_error_text(kErrInternal, "Phase Overflow");
-  uint8_t count = block != nullptr ? uint8_t(callflags_count(block[0])) : 0;
-  framesCore.frames[framesCore.depth++] = {vm_procname(), count, block, nullptr};
-  vm_set_procname(name);
-  framesCore.returned = false;
-}
+void frame_overflow() { rt_error_text(kErrInternal, "Phase Overflow"); }
 
 const char* frame_close() {
   if (framesCore.depth == 0) rt_error_text(kErrInternal, "CLOSE_FASE");

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "vm/call_convention.h"
+#include "vm/run_error.h"
+#include "vm/run_state.h"
 
 inline constexpr int kFrames = 30;
 
@@ -25,10 +27,6 @@ struct ProcFrame {
 // No frames, the returned flag clear (the run's start).
 void frame_reset();
 
-// Enters a level for the routine `name` with its argument block (the
-// address of its CallFlags word). At 30 levels (31 while an error is being
-// handled): run-time error 2 "Phase Overflow".
-void frame_open(const char* name, const VmWord* block);
 // Leaves the level: its variables go (scope_close), .F. is pushed when the
 // routine did not return a value, and the caller's name becomes the current
 // procedure name again; that name is the result.
@@ -43,14 +41,34 @@ struct FramesCore {
 extern FramesCore framesCore;
 
 inline int frame_depth() { return framesCore.depth; }
+
+// Enters a level for the routine `name` with its argument block (the
+// address of its CallFlags word). At 30 levels (31 while an error is being
+// handled): run-time error 2 "Phase Overflow".
+[[noreturn]] void frame_overflow();
+inline void frame_open(const char* name, const VmWord* block) {
+  // The program's error routine may still run from the deepest level.
+  int limit = rt_state() != 0 ? kFrames + 1 : kFrames;
+  if (framesCore.depth >= limit) frame_overflow();
+  uint8_t count = block != nullptr ? uint8_t(callflags_count(block[0])) : 0;
+  framesCore.frames[framesCore.depth++] = {vm_procname(), count, block, nullptr};
+  vm_set_procname(name);
+  framesCore.returned = false;
+}
 // The frame of a level 1..depth, or null.
 const ProcFrame* frame_at(int level);
-// The current level's argument count and block (0 and null at level 0).
+// The current level's frame (null at level 0), argument count and block
+// (0 and null at level 0).
+inline const ProcFrame* frame_current() {
+  return framesCore.depth > 0 ? &framesCore.frames[framesCore.depth - 1] : nullptr;
+}
 inline uint32_t frame_argcount() {
-  return framesCore.depth > 0 ? framesCore.frames[framesCore.depth - 1].argCount : 0;
+  const ProcFrame* f = frame_current();
+  return f != nullptr ? f->argCount : 0;
 }
 inline const VmWord* frame_args() {
-  return framesCore.depth > 0 ? framesCore.frames[framesCore.depth - 1].args : nullptr;
+  const ProcFrame* f = frame_current();
+  return f != nullptr ? f->args : nullptr;
 }
 
 void frame_setdata(const uint8_t* data);

@@ -7,20 +7,17 @@
 
 namespace {
 
-VmLinkHooks linkHooks = {};
-char runMode = 0;
 bool running = false;
 std::string program;
 
 }  // namespace
 
 const char* vmProcName = nullptr;
+VmLinkHooks vmLinkHooks = {};
+char vmRunMode = 0;
 
-void vm_set_link_hooks(const VmLinkHooks& hooks) { linkHooks = hooks; }
-const VmLinkHooks& vm_link_hooks() { return linkHooks; }
-
-char vm_runmode() { return runMode; }
-void vm_set_runmode(char mode) { runMode = mode; }
+void vm_set_link_hooks(const VmLinkHooks& hooks) { vmLinkHooks = hooks; }
+void vm_set_runmode(char mode) { vmRunMode = mode; }
 
 bool vm_running() { return running; }
 void vm_set_running(bool on) { running = on; }
@@ -30,8 +27,8 @@ void vm_set_program(const char* path) { program = path != nullptr ? path : ""; }
 
 
 VmRoutine vm_module_routine(uint32_t index) {
-  if (runMode != kRunMode || linkHooks.callidx == nullptr) rt_error_text(kErrInternal, "RUNPSD");
-  VmRoutine routine = linkHooks.callidx(index);
+  if (vmRunMode != kRunMode || vmLinkHooks.callidx == nullptr) rt_error_text(kErrInternal, "RUNPSD");
+  VmRoutine routine = vmLinkHooks.callidx(index);
   if (routine == nullptr) rt_error_text(kErrInternal, "RUNPSD");
   return routine;
 }

@@ -26,10 +26,14 @@ struct VmLinkHooks {
 };
 
 void vm_set_link_hooks(const VmLinkHooks& hooks);
-const VmLinkHooks& vm_link_hooks();
-
-char vm_runmode();
 void vm_set_runmode(char mode);
+
+// The hooks and the run mode, consulted at every call of a module routine,
+// so read inline.
+extern VmLinkHooks vmLinkHooks;
+extern char vmRunMode;
+inline const VmLinkHooks& vm_link_hooks() { return vmLinkHooks; }
+inline char vm_runmode() { return vmRunMode; }
 
 // 1 once the library module has loaded: errors are then offered to the
 // program's own error routine.

@@ -79,13 +79,18 @@ inline StackItem* item_alloc() {
 // a temporary descriptor.
 void item_release(StackItem* item);
 
+// Gives an item that owns nothing back: a pool item is freed last.
+inline void item_give_back(StackItem* item) {
+  item->kind = kItemFree;
+  ValueStackCore& s = rpn_core();
+  if (item >= s.pool && item < s.pool + kStackItems) s.freeItems[s.freeCount++] = item;
+}
+
 // Releases what the item owns and gives a pool item back, freed last.
 inline void item_free(StackItem* item) {
   if (item == nullptr || item->kind == kItemFree) return;
   if (item->kind == kItemText || item->kind == kItemBinary || item->kind == kItemReference) item_release(item);
-  item->kind = kItemFree;
-  ValueStackCore& s = rpn_core();
-  if (item >= s.pool && item < s.pool + kStackItems) s.freeItems[s.freeCount++] = item;
+  item_give_back(item);
 }
 
 // item_alloc, pushed; a full stack raises 103.

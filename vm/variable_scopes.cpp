@@ -107,15 +107,9 @@ void var_setlevel(const uint8_t* reference, uint8_t level) {
   if (id >= 0) var_setlevelsym(uint32_t(id), level);
 }
 
-void scope_close() {
-  uint8_t level = current_level();
-  // The level's aliases stand above the lower levels' ones: with none,
-  // its hidden variables come back in turn.
-  if (sc.renvarCount == 0 || sc.renvars[sc.renvarCount - 1].level < level) {
-    while (sc.saveCount > 0 && sc.saves[sc.saveCount - 1].level >= level) unhide(sc.saves[--sc.saveCount], level);
-    cell_free_level(level);
-    return;
-  }
+// The level's aliases stand above the lower levels' ones: with some, they
+// and its hidden variables are undone in the order of their entries.
+void scope_close_aliased(uint8_t level) {
   for (;;) {
     bool save = sc.saveCount > 0 && sc.saves[sc.saveCount - 1].level >= level;
     bool alias = sc.renvarCount > 0 && sc.renvars[sc.renvarCount - 1].level >= level;

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "vm/proc_frames.h"
+#include "vm/value_register.h"
+#include "vm/variable_store.h"
 
 inline constexpr int kPrivateSaves = 170;
 inline constexpr int kRenvars = 25;
@@ -51,6 +53,34 @@ inline void scope_save(uint32_t id, int32_t cell) {
   if (s.saveCount >= kPrivateSaves) scope_saves_full();
   s.saves[s.saveCount++] = {id, cell, uint8_t(frame_depth()), ++s.order};
 }
+// var_hidecell for the id's entry.
+[[gnu::always_inline]] inline StoredValue* scope_hide_cell(SymbolEntry* e, uint32_t id, uint8_t type,
+                                                           int32_t length) {
+  uint8_t level = uint8_t(frame_depth());
+  if (VarCell* cell = var_cellat(e->cell); cell != nullptr) {
+    if (cell->level == level) {
+      sv_retype(&cell->value, type, length, true);
+      value_reg().currentCell = &cell->value;
+      return &cell->value;
+    }
+    scope_save(id, e->cell);
+    e->cell = -1;
+    ++varEpoch;
+  }
+  StoredValue* v = &cell_new(id, level, type, length)->value;
+  value_reg().currentCell = v;
+  return v;
+}
+// The same for a number, stored as its form asks (a 16-bit integer or a
+// double), of an id that names an entry (var_entry finds it).
+inline void var_hidenumber(uint32_t id, const ItemNumber& n) {
+  SymbolEntry* e = &varCore.entries[id / kSymbolStep];
+  if (n.form == kFormInteger)
+    scope_hide_cell(e, id, kTagWord, 2)->word = n.integer;
+  else
+    scope_hide_cell(e, id, kTagDouble, 8)->number = n.real;
+}
+
 // Name reference a becomes an alias of variable reference b: a's own cell,
 // when it has one, is set aside (48 when full); the alias is recorded for
 // the current level (50 when full). The borrowed cell, or -1 (nothing done)
@@ -62,8 +92,22 @@ void var_setlevelsym(uint32_t id, uint8_t level);
 
 // Leaving the current level: its aliases are given back and its hidden
 // variables restored, newest first; then every cell the level owns is
-// freed. Called before the frame is popped.
-void scope_close();
+// freed. Called before the frame is popped. A level without aliases of its
+// own, as most are, restores its hidden variables in turn.
+void scope_close_aliased(uint8_t level);
+inline void scope_close() {
+  ScopeCore& s = scopeCore;
+  uint8_t level = uint8_t(frame_depth());
+  if (s.renvarCount != 0 && s.renvars[s.renvarCount - 1].level >= level) {
+    scope_close_aliased(level);
+    return;
+  }
+  while (s.saveCount > 0 && s.saves[s.saveCount - 1].level >= level) {
+    const ScopeEntry& e = s.saves[--s.saveCount];
+    var_unhide(e.id, e.cell, level);
+  }
+  cell_free_level(level);
+}
 // Both stacks emptied and every cell freed; the names stay.
 void var_clear_all();
 // The name leaves the table (its cell freed first) unless it is hidden or

@@ -29,10 +29,6 @@ struct Store {
   char* pool = nullptr;
   uint32_t poolSize = 0;
   uint32_t poolUsed = 0;
-  // The newest cell each level owns, and the last freed cell: heads of the
-  // chains through VarCell::prev/next.
-  int32_t levelHead[256];
-  int32_t freeHead = -1;
   int hash = -1;
   uint32_t indexed = 0;  // the names the index has room for
   // The name being looked up, as hash item 0.
@@ -70,12 +66,14 @@ void chain_in(int32_t* head, int32_t c) {
 }
 
 void chain_out(int32_t* head, int32_t c) {
-  VarCell& cell = varCore.cells[c];
-  if (cell.prev >= 0)
-    varCore.cells[cell.prev].next = cell.next;
+  VarCell* cells = varCore.cells;
+  VarCell& cell = cells[c];
+  int32_t prev = cell.prev, next = cell.next;
+  if (prev >= 0)
+    cells[prev].next = next;
   else
-    *head = cell.next;
-  if (cell.next >= 0) varCore.cells[cell.next].prev = cell.prev;
+    *head = next;
+  if (next >= 0) cells[next].prev = prev;
   cell.prev = cell.next = -1;
 }
 
@@ -139,6 +137,7 @@ void var_init(uint32_t n) {
   varCore = VarStoreCore();
   ++varEpoch;
   st.capacity = n;
+  varCore.cellCapacity = int32_t(n);
   varCore.entries = static_cast<SymbolEntry*>(vm_alloc(n + 1, sizeof(SymbolEntry)));
   st.poolSize = kPoolBytesPerName * n;
   st.pool = static_cast<char*>(vm_alloc(1, st.poolSize));
@@ -147,7 +146,7 @@ void var_init(uint32_t n) {
   // Entries past `used` are never read: each is written when it is handed
   // out, so a start touches none of the table's memory but the probe's.
   varCore.entries[0] = {nullptr, -1};
-  for (int32_t& head : st.levelHead) head = -1;
+  for (int32_t& head : varCore.levelHead) head = -1;
   // A capacity whose whole index could never be made fails here, as the
   // index of the whole table would.
   if (hidx_prime(n + n / 4) > kHidxMaxSlots) rt_error(kErrNoMemory);
@@ -245,77 +244,52 @@ int32_t var_cellcount() { return varCore.cellsUsed; }
 
 namespace {
 
-// cell_new and cell_free, compiled into the store's own callers.
-[[gnu::always_inline]] inline VarCell* new_cell(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
-  int32_t c = -1;
-  if (st.freeHead >= 0) {
-    c = st.freeHead;
-    chain_out(&st.freeHead, c);
-  } else if (varCore.cellsUsed < int32_t(st.capacity)) {
-    c = varCore.cellsUsed++;
-  }
-  if (c < 0) rt_error(kErrNoMemory);
-  VarCell& cell = varCore.cells[c];
-  cell.level = level;
-  chain_in(&st.levelHead[level], c);
-  cell.owner = int32_t(id / kSymbolStep);
-  sv_init_quick(&cell.value, type, length, true);
-  varCore.entries[id / kSymbolStep].cell = c;
-  ++varEpoch;
-  return &cell;
-}
-
+// cell_free, compiled into the store's own callers.
 [[gnu::always_inline]] inline void free_cell(int32_t c) {
-  VarCell* cell = var_cellat(c);
-  if (cell == nullptr || cell->level == kLevelFree) return;
-  sv_release_quick(&cell->value);
-  chain_out(&st.levelHead[cell->level], c);
-  chain_in(&st.freeHead, c);
-  cell->level = kLevelFree;
-  if (cell->owner > 0 && varCore.entries[cell->owner].cell == c) varCore.entries[cell->owner].cell = -1;
+  if (c < 0 || c >= varCore.cellsUsed) return;
+  VarCell* cells = varCore.cells;
+  VarCell& cell = cells[c];
+  uint8_t level = cell.level;
+  if (level == kLevelFree) return;
+  int32_t prev = cell.prev, next = cell.next, owner = cell.owner;
+  if (prev >= 0)
+    cells[prev].next = next;
+  else
+    varCore.levelHead[level] = next;
+  if (next >= 0) cells[next].prev = prev;
+  cell.prev = -1;
+  cell.next = varCore.freeHead;
+  varCore.freeHead = c;
+  cell.level = kLevelFree;
+  cell.owner = -1;
+  if (owner > 0 && varCore.entries[owner].cell == c) varCore.entries[owner].cell = -1;
   ++varEpoch;
-  cell->owner = -1;
-  if (scope_renvars() > 0) scope_unalias(c);
-  if (value_reg().currentCell == &cell->value) value_reg().currentCell = nullptr;
+  if (value_reg().currentCell == &cell.value) value_reg().currentCell = nullptr;
+  if (__builtin_expect(scope_renvars() > 0, 0)) scope_unalias(c);
+  sv_release_quick(&cell.value);
 }
 
 }  // namespace
-
-VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
-  return new_cell(id, level, type, length);
-}
 
 void cell_free(int32_t c) { free_cell(c); }
 
 StoredValue* var_hidecell(uint32_t id, uint8_t type, int32_t length) {
   SymbolEntry* e = var_entry(id);
   if (e == nullptr) rt_error(kErrUndefined);
-  uint8_t level = uint8_t(frame_depth());
-  if (VarCell* cell = var_cellat(e->cell); cell != nullptr) {
-    if (cell->level == level) {
-      sv_retype(&cell->value, type, length, true);
-      value_reg().currentCell = &cell->value;
-      return &cell->value;
-    }
-    scope_save(id, e->cell);
-    e->cell = -1;
-    ++varEpoch;
-  }
-  StoredValue* v = &new_cell(id, level, type, length)->value;
-  value_reg().currentCell = v;
-  return v;
+  return scope_hide_cell(e, id, type, length);
 }
 
 void var_unhide(uint32_t id, int32_t saved, uint8_t level) {
   SymbolEntry* e = var_entry(id);
   if (e == nullptr) return;
-  VarCell* present = var_cellat(e->cell);
-  if (present != nullptr && present->level < level) {
-    VarCell* hidden = var_cellat(saved);
-    if (hidden != nullptr && hidden->owner == int32_t(id / kSymbolStep)) free_cell(saved);
-    return;
+  if (int32_t present = e->cell; present >= 0) {
+    if (__builtin_expect(varCore.cells[present].level < level, 0)) {
+      VarCell* hidden = var_cellat(saved);
+      if (hidden != nullptr && hidden->owner == int32_t(id / kSymbolStep)) free_cell(saved);
+      return;
+    }
+    free_cell(present);
   }
-  if (present != nullptr) free_cell(e->cell);
   e->cell = saved;
   ++varEpoch;
 }
@@ -323,22 +297,13 @@ void var_unhide(uint32_t id, int32_t saved, uint8_t level) {
 void cell_setlevel(int32_t c, uint8_t level) {
   VarCell* cell = var_cellat(c);
   if (cell == nullptr || cell->level == kLevelFree || level == kLevelFree) return;
-  chain_out(&st.levelHead[cell->level], c);
+  chain_out(&varCore.levelHead[cell->level], c);
   cell->level = level;
-  chain_in(&st.levelHead[level], c);
+  chain_in(&varCore.levelHead[level], c);
 }
 
-namespace {
-
-[[gnu::noinline]] void free_level_cells(uint8_t level) {
-  while (st.levelHead[level] >= 0) cell_free(st.levelHead[level]);
-}
-
-}  // namespace
-
-void cell_free_level(uint8_t level) {
-  // Most levels end with no cell of their own left.
-  if (varCore.cells != nullptr && level != kLevelFree && st.levelHead[level] >= 0) free_level_cells(level);
+void cell_free_level_cells(uint8_t level) {
+  while (varCore.levelHead[level] >= 0) cell_free(varCore.levelHead[level]);
 }
 
 namespace {

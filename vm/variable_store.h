@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 
+#include "vm/run_error.h"
 #include "vm/stored_value.h"
 
 inline constexpr uint32_t kVariables = 2000;
@@ -74,6 +75,13 @@ struct VarStoreCore {
   uint32_t used = 0;               // entries 1..used have been handed out
   VarCell* cells = nullptr;
   int32_t cellsUsed = 0;           // cells 0..cellsUsed-1 have been handed out
+  int32_t cellCapacity = 0;        // cells the table holds
+  // The newest cell each level owns: the heads of the chains through
+  // VarCell::prev/next, -1 for none.
+  int32_t levelHead[256];
+  // The last freed cell: the head of the free cells' chain, which runs
+  // through VarCell::next alone (a cell is only ever taken from its head).
+  int32_t freeHead = -1;
 };
 extern VarStoreCore varCore;
 // Counts every change of the cell an entry holds (and of the entries
@@ -108,14 +116,39 @@ inline VarCell* var_symvalue(uint32_t id) {
 int32_t var_cellcount();
 // A new cell for the id, owned by `level`, holding the empty value of the
 // type and length; no free cell: error 97.
-VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length);
+[[gnu::always_inline]] inline VarCell* cell_new(uint32_t id, uint8_t level, uint8_t type, int32_t length) {
+  VarCell* cells = varCore.cells;
+  int32_t c = varCore.freeHead;
+  if (c >= 0)
+    varCore.freeHead = cells[c].next;
+  else if (varCore.cellsUsed < varCore.cellCapacity)
+    c = varCore.cellsUsed++;
+  else
+    rt_error(kErrNoMemory);
+  VarCell& cell = cells[c];
+  int32_t head = varCore.levelHead[level];
+  cell.level = level;
+  cell.owner = int32_t(id / kSymbolStep);
+  cell.prev = -1;
+  cell.next = head;
+  if (head >= 0) cells[head].prev = c;
+  varCore.levelHead[level] = c;
+  sv_init_quick(&cell.value, type, length, true);
+  varCore.entries[id / kSymbolStep].cell = c;
+  ++varEpoch;
+  return &cell;
+}
 // Frees the cell's value and the cell; every name attached to it is
 // detached.
 void cell_free(int32_t cell);
 // A live cell passes to another owner level.
 void cell_setlevel(int32_t cell, uint8_t level);
-// Frees every cell the level owns.
-void cell_free_level(uint8_t level);
+// Frees every cell the level owns; most levels end with none of their own
+// left.
+void cell_free_level_cells(uint8_t level);
+inline void cell_free_level(uint8_t level) {
+  if (varCore.cells != nullptr && level != kLevelFree && varCore.levelHead[level] >= 0) cell_free_level_cells(level);
+}
 
 // The id's variable hidden as var_hidesym hides it, then made (or, when it
 // was not hidden, retyped) for the current level as var_symcell makes it:
