@@ -63,7 +63,10 @@ std::string backup_name(const std::string& table, int attempt) {
   bool shortForm = base.size() <= kShortBaseMax && extension.size() <= kShortExtensionMax + 1;
   std::string backup = "_" + base;
   if (shortForm && backup.size() > kShortBaseMax) backup.pop_back();
-  if (attempt > 0) backup += "_" + std::to_string(attempt);
+  if (attempt > 0) {
+    backup += '_';
+    backup += std::to_string(attempt);
+  }
   return table.substr(0, last) + backup + extension;
 }
 
