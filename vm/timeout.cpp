@@ -24,7 +24,7 @@ int64_t limitSeconds = 0;
 
 }  // namespace
 
-uint32_t tmoCounter = 0;
+uint32_t tmoLinesLeft = kTmoCheckEvery;
 bool tmoBusy = false;
 
 void tmo_start(int64_t limit) {
@@ -43,7 +43,10 @@ int64_t tmo_remaining_ms() {
 }
 
 void tmo_check_clock() {
-  tmoCounter = 0;
+  tmoLinesLeft = kTmoCheckEvery;
+  // While the checks are suspended the clock stays unread: the end of the
+  // suspension starts the count again.
+  if (tmoBusy) return;
   if (tmo_elapsed() > limitSeconds) tmo_expired();
 }
 
@@ -53,7 +56,7 @@ void tmo_expired() {
 }
 
 void tmo_reset() {
-  tmoCounter = 0;
+  tmoLinesLeft = kTmoCheckEvery;
   tmoBusy = false;
 }
 

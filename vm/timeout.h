@@ -23,22 +23,21 @@ int64_t tmo_elapsed();
 // Milliseconds left until the limit; 0 once it has passed.
 int64_t tmo_remaining_ms();
 
-// The line-check counter and the flag that suspends the checks, read inline
-// by every line instruction.
-extern uint32_t tmoCounter;
+// The line instructions left until the next check, counted down inline by
+// every line instruction, and the flag that suspends the checks.
+extern uint32_t tmoLinesLeft;
 extern bool tmoBusy;
 inline constexpr uint32_t kTmoCheckEvery = 1001;
-// Reads the clock: run-time error 95 "Session Timed Out" once more than the
-// limit has passed.
+// The count started again; then, unless the checks are suspended, reads the
+// clock: run-time error 95 "Session Timed Out" once more than the limit has
+// passed.
 void tmo_check_clock();
 
 // The check of a line instruction: on every 1001st call, run-time error 95
 // "Session Timed Out" once more than the limit has passed. The check is
 // suspended while the error it raised is being handled.
 inline void tmo_check() {
-  // While the checks are suspended the count runs on unread: the end of the
-  // suspension starts it again.
-  if (++tmoCounter < kTmoCheckEvery || tmoBusy) return;
+  if (__builtin_expect(--tmoLinesLeft != 0, 1)) return;
   tmo_check_clock();
 }
 // Run-time error 95 "Session Timed Out", for a wait that the session's
