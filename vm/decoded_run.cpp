@@ -65,11 +65,19 @@ bool fast_names_first_hand_now() {
 
 namespace {
 
+// The cell an entry keeps while varEpoch stands where it was found: never
+// null, since only a cell found is kept, and no entry starts at the epoch.
+FAST_INLINE StoredValue* known_cell(const DecodedOp& e) {
+  StoredValue* v = e.slot.cache.cell;
+  if (v == nullptr) __builtin_unreachable();
+  return v;
+}
+
 // The memory variable that the variable load of the entry reads, as
 // fast_read_named finds it, kept with the entry while no name changes its
 // cell and the run calls nothing out.
 FAST_INLINE StoredValue* op_read_cell(const DecodedOp& e) {
-  if (e.slot.cache.epoch == varEpoch) return e.slot.cache.cell;
+  if (e.slot.cache.epoch == varEpoch) return known_cell(e);
   StoredValue* v = fast_read_named(e.a.p);
   if (v != nullptr) {
     e.slot.cache.cell = v;
@@ -80,7 +88,7 @@ FAST_INLINE StoredValue* op_read_cell(const DecodedOp& e) {
 
 // The cell of the entry's name, as fast_named_cell finds it.
 FAST_INLINE StoredValue* op_named_cell(const DecodedOp& e) {
-  if (e.slot.cache.epoch == varEpoch) return e.slot.cache.cell;
+  if (e.slot.cache.epoch == varEpoch) return known_cell(e);
   StoredValue* v = op_read_cell(e);
   return v != nullptr ? v : fast_named_cell(e.a.p);
 }
@@ -93,7 +101,7 @@ FAST_INLINE StoredValue* op_store_cell(const DecodedOp& e) {
 
 // The cell of the array that the element load of the entry names.
 FAST_INLINE StoredValue* op_array_cell(const DecodedOp& e) {
-  if (e.slot.cache.epoch == varEpoch) return e.slot.cache.cell;
+  if (e.slot.cache.epoch == varEpoch) return known_cell(e);
   VarCell* cell = var_symvalue(vi_u32(e.a.p));
   if (cell == nullptr) return nullptr;
   e.slot.cache.cell = &cell->value;
@@ -532,6 +540,8 @@ FAST_INLINE const ProcFrame* parameters_frame(uint32_t names) {
     *labels = kLabels;
     return;
   }
+  // The fused statements read the value stack without opening it.
+  rpn_core();
   const DecodedOp* d = start;
   const uint8_t* outer = vm_enter_database(base);
   fast_calling_out();

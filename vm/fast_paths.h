@@ -23,10 +23,10 @@
 #define FAST_INLINE [[gnu::always_inline]] inline
 
 // Room for `items` more items on the value stack, and as many free ones
-// in the pool.
+// in the pool. The decoded run opens the stack before its first entry.
 FAST_INLINE bool fast_stack_room(int items) {
   const ValueStackCore* s = rpnCore;
-  return s != nullptr && s->height + items <= kStackItems && s->freeCount >= items;
+  return s->height + items <= kStackItems && s->freeCount >= items;
 }
 
 // A free item pushed where fast_stack_room has found room for it: what
