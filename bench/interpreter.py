@@ -5,8 +5,9 @@ Each program repeats its work `repeats` times. Starting from 1, the count is
 raised until the work outweighs the start-up, so that even a fast language's
 figure stands clear of the noise; the figure is the CPU time of one round.
 CPU time, since wall time on a busy machine is mostly waiting; the least of a
-few runs, since other work only ever adds; and the start-up of each (an empty
-program, run in turns with the program) is taken off.
+few runs, since other work only ever adds, the languages taking turns run by
+run; and the start-up of each (an empty program, run in turns with the
+program) is taken off.
 
 usage: interpreter.py BUILD_DIR   (BENCH_PROGRAM_RUNS)"""
 import os
@@ -78,8 +79,9 @@ def least_cpu(program, empty, runs):
     return min(times), min(starts)
 
 
-def per_round(language, name, expected, empty):
-    """(CPU seconds of one round, repeats used), or (None, why it cannot run)."""
+def calibrated(language, name, expected, empty):
+    """(the program's command with a repeat count whose work outweighs the
+    start-up, the count), or (None, why it cannot run)."""
     repeats = 1
     while True:
         program = language.command(name, repeats)
@@ -89,13 +91,28 @@ def per_round(language, name, expected, empty):
         least, start = least_cpu(program, empty, 1)
         work = least - start
         if work >= ENOUGH or repeats >= MOST_REPEATS:
-            break
+            return program, repeats
         # Aim past the mark, so that one more step is rarely needed; but at
         # most ten times as far, as a small figure may be all noise.
         aim = int(repeats * 2 * ENOUGH / max(work, 0.001))
         repeats = min(MOST_REPEATS, max(repeats * 2, min(repeats * 10, aim)))
-    least, start = least_cpu(program, empty, RUNS)
-    return (least - start) / repeats, repeats
+
+
+def per_round(plans, empties):
+    """The CPU seconds of one round for each language (None where it cannot
+    run): the least of RUNS runs less the least of its empty program's. The
+    languages take turns run by run, so that a slow spell of the machine,
+    which may last longer than one language's runs, touches them alike."""
+    times = [[] for _ in plans]
+    starts = [[] for _ in plans]
+    for _ in range(RUNS):
+        for i, ((program, _), empty) in enumerate(zip(plans, empties)):
+            if program is None:
+                continue
+            starts[i].append(bs.run_once(*empty)[1])
+            times[i].append(bs.run_once(*program)[1])
+    return [None if program is None else (min(times[i]) - min(starts[i])) / repeats
+            for i, (program, repeats) in enumerate(plans)]
 
 
 def main():
@@ -120,15 +137,15 @@ def main():
         rows = [["start-up (empty program)"] + [bs.ms(s) for s in startup] + ["", ""]]
         notes = []
         for name, expected in EXPECTED:
-            cells, figures = [], []
-            for language, empty in zip(languages, empties):
-                seconds, repeats = per_round(language, name, expected, empty)
-                if seconds is None:
+            plans = [calibrated(language, name, expected, empty) for language, empty in zip(languages, empties)]
+            figures = per_round(plans, empties)
+            cells = []
+            for language, (program, repeats), seconds in zip(languages, plans, figures):
+                if program is None:
                     notes.append("%s in %s is not runnable yet: %s" % (name, language.label, repeats))
                     cells.append("not runnable yet")
                 else:
                     cells.append("%s (x%d)" % (bs.ms(seconds), repeats))
-                figures.append(seconds)
             zep = figures[0]
             ratios = [bs.ratio(zep, other) if zep is not None and other is not None and other > 0 else "-"
                       for other in figures[1:]]
