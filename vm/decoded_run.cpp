@@ -695,7 +695,7 @@ expndmc:
 #define ARITH(op)                                                     \
   do {                                                                \
     ValueStackCore* s = rpnCore;                                      \
-    if (s != nullptr && s->height >= 2) {                             \
+    if (s->height >= 2) {                                             \
       StackItem* r = s->stack[s->height - 1];                         \
       StackItem* l = s->stack[s->height - 2];                         \
       if (number_item(r) && number_item(l)) {                         \
@@ -738,7 +738,7 @@ compound:
 #define ASSIGN(keep)                                                                \
   do {                                                                              \
     ValueStackCore* s = rpnCore;                                                    \
-    if (s != nullptr && s->height >= 2) {                                           \
+    if (s->height >= 2) {                                                           \
       StackItem* value = s->stack[s->height - 1];                                   \
       StackItem* target = s->stack[s->height - 2];                                  \
       StoredValue* v;                                                               \
@@ -770,7 +770,7 @@ assgnr:
 #undef ASSIGN
 cmp: {
   ValueStackCore* s = rpnCore;
-  if (s != nullptr && s->height >= 2) {
+  if (s->height >= 2) {
     StackItem* r = s->stack[s->height - 1];
     StackItem* l = s->stack[s->height - 2];
     if (number_item(r) && number_item(l)) {
@@ -788,7 +788,7 @@ cmp: {
 #define TEST(keep)                                                            \
   do {                                                                        \
     ValueStackCore* s = rpnCore;                                              \
-    if (s != nullptr && s->height >= 1 && s->stack[s->height - 1]->kind == kItemLogical) { \
+    if (s->height >= 1 && s->stack[s->height - 1]->kind == kItemLogical) {    \
       StackItem* item = s->stack[s->height - 1];                              \
       vmCondition = item->logical ? kCondEqual : kCondLess;                   \
       if (!(keep)) {                                                          \
@@ -970,7 +970,7 @@ f_return: {
   // KVN_RETURN takes it, without the call-return record and the words of
   // the call, which change nothing that outlives the call. A value that
   // KVN_RETURN could fail on goes the way of the plain instructions.
-  if (const ValueStackCore* s = rpnCore; s != nullptr && s->height > 0) {
+  if (const ValueStackCore* s = rpnCore; s->height > 0) {
     StackItem* top = s->stack[s->height - 1];
     if (top->kind == kItemReference && top->ref.descriptor[0] != kTagByRef) number_item(top);
     // A number, logical or date is handed over and taken back as it is:
@@ -1022,7 +1022,7 @@ f_return: {
   } while (0)
 f_call_argument: {
   ValueStackCore* s = rpnCore;
-  if (s == nullptr || s->height == 0 || s->stack[s->height - 1]->kind == kItemReference || !CALL_ARGUMENT_FITS(d))
+  if (s->height == 0 || s->stack[s->height - 1]->kind == kItemReference || !CALL_ARGUMENT_FITS(d))
     goto* d->plain;
   StackItem* item = s->stack[--s->height];
   CALL_WITH_ARGUMENT(d, item);
