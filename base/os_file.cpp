@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -511,7 +512,51 @@ bool make_temp_directory(std::string_view dir, std::string_view prefix, std::str
   return true;
 }
 
+bool take_directory(std::string_view from, std::string_view dir, std::string_view prefix, std::string& name,
+                    uint32_t* err) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string src, base;
+  if (!resolve(from, src, err) || !resolve(dir, base, err)) return false;
+  if (base.back() != '/') base += '/';
+  base += prefix;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char bytes[6];
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) return fail_errno(err, src);
+    std::string candidate = base;
+    for (unsigned char b : bytes) candidate += kChars[b % (sizeof kChars - 1)];
+    if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+      name = candidate;
+      ok(err);
+      return true;
+    }
+    if (errno != EEXIST) return fail_errno(err, src);
+  }
+  return fail(err, kFileExists);
+}
+
 namespace {
+
+bool remove_native_tree(const std::string& path, uint32_t* err);
+
+// Removes what the directory `path` (a name as the system has it) holds; a
+// symbolic link in its place is no directory.
+bool remove_native_entries(const std::string& path, uint32_t* err) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return fail_errno(err, path);
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return fail_errno(err, path);
+  }
+  bool all = true;
+  while (struct dirent* e = readdir(d)) {
+    std::string_view n(e->d_name);
+    if (n == "." || n == "..") continue;
+    all = remove_native_tree(path + "/" + std::string(n), err) && all;
+  }
+  closedir(d);
+  return all;
+}
 
 // Removes `path` (a name as the system has it) and, for a directory, what it holds.
 bool remove_native_tree(const std::string& path, uint32_t* err) {
@@ -521,20 +566,20 @@ bool remove_native_tree(const std::string& path, uint32_t* err) {
     if (::unlink(path.c_str()) < 0) return fail_errno(err, path);
     return true;
   }
-  DIR* d = opendir(path.c_str());
-  if (!d) return fail_errno(err, path);
-  bool all = true;
-  while (struct dirent* e = readdir(d)) {
-    std::string_view n(e->d_name);
-    if (n == "." || n == "..") continue;
-    all = remove_native_tree(path + "/" + std::string(n), err) && all;
-  }
-  closedir(d);
+  bool all = remove_native_entries(path, err);
   if (::rmdir(path.c_str()) < 0) return fail_errno(err, path);
   return all;
 }
 
 }  // namespace
+
+bool clear_directory(std::string_view name, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  if (!remove_native_entries(path, err)) return false;
+  ok(err);
+  return true;
+}
 
 bool remove_tree(std::string_view name, uint32_t* err) {
   std::string path;

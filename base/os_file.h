@@ -97,6 +97,12 @@ int make_temp_file(std::string_view dir, std::string_view prefix, std::string& n
 // Makes a new directory under `dir` named after `prefix`, readable and
 // writable by this user alone; returns its name in `name`.
 bool make_temp_directory(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err);
+// Gives the directory `from` a new name under `dir`: `prefix` and six
+// unique characters, never a name that exists; the new name in `name`.
+bool take_directory(std::string_view from, std::string_view dir, std::string_view prefix, std::string& name,
+                    uint32_t* err);
+// Removes everything in a directory and keeps the directory.
+bool clear_directory(std::string_view name, uint32_t* err);
 // Removes a directory and everything below it; symbolic links are removed,
 // never followed.
 bool remove_tree(std::string_view name, uint32_t* err);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -57,6 +58,39 @@ bool wait_child(pid_t pid, int64_t timeout_ms, int& status) {
   if (pidfd >= 0) close(pidfd);
   return true;
 }
+
+// A child that is waited for starts on the CPU its parent runs on, and the
+// parent stays there until the child has ended. The parent does nothing
+// meanwhile; a child the kernel moves to an idle CPU at its exec costs that
+// CPU's wake-up, a flush of the parent's mappings there when the parent
+// later unmaps memory, and the parent's own wake-up on yet another CPU when
+// the child ends. On a virtual machine each of these waits for a sleeping
+// virtual CPU. Once started, the child has the parent's CPUs again.
+class StartBeside {
+ public:
+  StartBeside() {
+    if (sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) return;
+    int cpu = sched_getcpu();
+    if (cpu < 0 || CPU_COUNT(&allowed_) < 2) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    held_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~StartBeside() {
+    if (held_) sched_setaffinity(0, sizeof allowed_, &allowed_);
+  }
+  StartBeside(const StartBeside&) = delete;
+  StartBeside& operator=(const StartBeside&) = delete;
+
+  void Started(pid_t child) {
+    if (held_) sched_setaffinity(child, sizeof allowed_, &allowed_);
+  }
+
+ private:
+  cpu_set_t allowed_;
+  bool held_ = false;
+};
 
 // How often the watcher looks whether the program's group is gone.
 constexpr int64_t kWatchPauseMs = 50;
@@ -183,6 +217,7 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
 
   std::vector<char*> args = make_argv(argv);
   pid_t pid;
+  StartBeside beside;
   int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
@@ -190,6 +225,7 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
     result.error = error_from_errno(rc, path.c_str());
     return result;
   }
+  beside.Started(pid);
   result.started = true;
   int status = 0;
   if (!wait_child(pid, options.timeout_ms, status)) {

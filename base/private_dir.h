@@ -1,8 +1,10 @@
-// PrivateDir: a new directory of a unique name, removed with its contents.
+// PrivateDir: a directory of a unique name, removed with its contents.
 //
 // Work that must not be seen half done is written into a private directory
 // and moved out of it when it is complete; whatever is left there goes with
-// the directory when its owner ends.
+// the directory when its owner ends. An owner that makes such directories
+// again and again in one place can keep the emptied one under a spare name
+// for the next: it gets a unique name again before it is used.
 #pragma once
 #include <cstdint>
 
@@ -16,9 +18,14 @@ class PrivateDir {
   PrivateDir& operator=(const PrivateDir&) = delete;
 
   // Makes the directory inside `parent`, its name `prefix` and six unique
-  // characters. 1 on success; 0 with the error code in LastError.
-  int Create(const char* parent, const char* prefix);
-  // Removes the directory and everything in it.
+  // characters. With `spare` naming a directory there, that one is given
+  // such a name and emptied instead, and Remove keeps it under `spare` again:
+  // on a file system that discards freed blocks at once, removing a
+  // directory waits for the disk. 1 on success; 0 with the error code in
+  // LastError.
+  int Create(const char* parent, const char* prefix, const char* spare = nullptr);
+  // Removes everything in the directory, and the directory unless it becomes
+  // the spare (when nothing else has that name).
   void Remove();
 
   const char* Text() const { return path_.Text(); }
@@ -27,5 +34,6 @@ class PrivateDir {
 
  private:
   Path path_;
+  Path spare_;
   uint32_t lastError_ = 0;
 };

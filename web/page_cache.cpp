@@ -113,7 +113,7 @@ int WebPageCache::CompileLocked() {
   String prefix = files_.WorkPrefix();
   remove_leftovers(moduleDir, prefix);
   PrivateDir work;
-  if (!work.Create(moduleDir.Text(), prefix.Text()))
+  if (!work.Create(moduleDir.Text(), prefix.Text(), files_.SpareWorkDir().Text()))
     return Fail(kCompileFailed, kCompilerNoListing, os::error_text(work.LastError()).c_str());
 
   PageCompiler compiler(compiler_.Text());

@@ -96,3 +96,11 @@ String PageFiles::WorkPrefix() const {
   prefix.Append(".");
   return prefix;
 }
+
+Path PageFiles::SpareWorkDir() const {
+  Path spare(ModuleDir().Text());
+  String name = WorkPrefix();
+  name.Append("spare");
+  spare.Append(name.Text());
+  return spare;
+}

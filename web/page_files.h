@@ -6,7 +6,8 @@
 // module with exactly that time was compiled from this version of the source,
 // also when the page was saved twice within one second. Beside the module
 // lie the page's lock file (".lock"), taken by the request that rebuilds the
-// module, and a listing kept from a compile that went wrong (".out").
+// module, a listing kept from a compile that went wrong (".out") and the
+// emptied work directory of the last rebuild.
 //
 // The page is taken by the name it has on disk, and every name below the
 // cache directory is taken exactly as written (never matched in another
@@ -56,6 +57,9 @@ class PageFiles {
   Path LockFile() const;
   // The name start of the page's private work directories beside the module.
   String WorkPrefix() const;
+  // The page's emptied work directory, kept beside the module for its next
+  // rebuild: the name start and "spare", which no work directory has.
+  Path SpareWorkDir() const;
 
  private:
   Path cacheDir_;

@@ -1,6 +1,8 @@
 // Process: argument vectors arrive as they are; exit codes, signals, time-outs.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include "base/os_error.h"
 #include "base/process.h"
 #include "support/test_support.h"
@@ -88,6 +90,28 @@ TEST(Process, ChildGetsNoDescriptorAboveStandardError) {
   EXPECT_EQ(p.ExitCode(), 0);
   close(high);
   close(inherited);
+}
+
+TEST(Process, TheChildAndTheCallerKeepTheCallersCpus) {
+  // The child starts on the caller's CPU; once started, it may run on any of
+  // the caller's CPUs, and after the wait the caller may too.
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one CPU";
+  std::string expected = run_command("grep Cpus_allowed_list /proc/self/status");
+  TempDir dir;
+  std::string seen = dir.file("seen");
+  // The shell waits (at most 10 s) for the set it was started with to widen.
+  std::string script = "for i in $(seq 200); do grep Cpus_allowed_list /proc/$$/status > " + seen +
+                       "; [ \"$(cat " + seen + ")\" = \"$0\" ] && exit 0; sleep 0.05; done; exit 1";
+  std::string wanted = expected.substr(0, expected.find('\n'));
+  const char* argv[] = {"sh", "-c", script.c_str(), wanted.c_str(), nullptr};
+  Process p("/bin/sh");
+  ASSERT_EQ(p.Run(argv), 1);
+  EXPECT_EQ(p.ExitCode(), 0) << read_file(seen);
+  cpu_set_t after;
+  ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&before, &after));
 }
 
 }  // namespace

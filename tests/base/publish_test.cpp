@@ -123,6 +123,59 @@ TEST(PrivateDir, UniqueForItsOwnerAndRemovedWithEverythingInIt) {
   EXPECT_EQ(missing.LastError(), os::kPathNotFound);
 }
 
+TEST(PrivateDir, AnEmptiedOneIsKeptAsTheSpareAndTakenUnderANewName) {
+  TempDir dir;
+  std::string prefix = dir.file(".page.orbsp.");
+  std::string spare = dir.file(".page.orbsp.spare");
+  auto unique = [&](const std::string& made) {
+    return made.size() == prefix.size() + 6 && made.compare(0, prefix.size(), prefix) == 0;
+  };
+  std::string first;
+  {
+    PrivateDir a;
+    ASSERT_EQ(a.Create(dir.path().c_str(), ".page.orbsp.", spare.c_str()), 1);
+    first = a.Text();
+    EXPECT_TRUE(unique(first)) << first;
+    write_file(first + "/page.orbsp", "module");
+    std::filesystem::create_directories(first + "/deeper");
+  }
+  EXPECT_FALSE(file_exists(first));
+  ASSERT_TRUE(std::filesystem::is_directory(spare));
+  EXPECT_TRUE(std::filesystem::is_empty(spare));
+
+  // Taken again: a unique name, and nothing that was put there meanwhile.
+  write_file(spare + "/stray", "x");
+  PrivateDir b, c;
+  ASSERT_EQ(b.Create(dir.path().c_str(), ".page.orbsp.", spare.c_str()), 1);
+  EXPECT_TRUE(unique(b.Text())) << b.Text();
+  EXPECT_FALSE(file_exists(spare));
+  EXPECT_TRUE(std::filesystem::is_empty(b.Text()));
+  struct stat st;
+  ASSERT_EQ(stat(b.Text(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // With no spare there, a new one is made; of two ended, one is kept.
+  ASSERT_EQ(c.Create(dir.path().c_str(), ".page.orbsp.", spare.c_str()), 1);
+  std::string second = b.Text(), third = c.Text();
+  EXPECT_NE(second, third);
+  b.Remove();
+  c.Remove();
+  EXPECT_FALSE(file_exists(second));
+  EXPECT_FALSE(file_exists(third));
+  EXPECT_TRUE(std::filesystem::is_directory(spare));
+
+  // A link in the spare's place is not followed: what it points to stays.
+  std::filesystem::remove(spare);
+  std::filesystem::create_directories(dir.file("elsewhere"));
+  write_file(dir.file("elsewhere/keep"), "kept");
+  std::filesystem::create_directory_symlink(dir.file("elsewhere"), spare);
+  PrivateDir d;
+  ASSERT_EQ(d.Create(dir.path().c_str(), ".page.orbsp.", spare.c_str()), 1);
+  EXPECT_TRUE(unique(d.Text())) << d.Text();
+  EXPECT_FALSE(std::filesystem::is_symlink(d.Text()));
+  EXPECT_FALSE(std::filesystem::is_symlink(spare));
+  EXPECT_EQ(read_file(dir.file("elsewhere/keep")), "kept");
+}
+
 TEST(ReplaceFile, TheNameMovesToTheNewFileWhileAReaderKeepsTheOld) {
   TempDir dir;
   write_file(dir.file("list.orbsp"), "old module");

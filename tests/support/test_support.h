@@ -76,6 +76,20 @@ inline std::vector<std::string> dot_entries(const std::string& dir) {
   return names;
 }
 
+// The hidden entries of a module directory that a rebuild must not leave:
+// every one but a page's emptied work directory kept for its next rebuild
+// (a spare with anything in it is listed).
+inline std::vector<std::string> leftover_entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : dot_entries(dir)) {
+    std::string path = dir + "/" + name;
+    bool spare = name.size() > 6 && name.compare(name.size() - 6, 6, ".spare") == 0 &&
+                 std::filesystem::is_directory(path) && std::filesystem::is_empty(path);
+    if (!spare) names.push_back(name);
+  }
+  return names;
+}
+
 // Runs a shell command and returns what it printed.
 inline std::string run_command(const std::string& command, int* status = nullptr) {
   std::string out;

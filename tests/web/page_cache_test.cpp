@@ -58,8 +58,8 @@ class PageSite {
     size_t start = text.rfind('\n', end - 1);
     return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
   }
-  // The hidden entries beside the modules: work directories of rebuilds.
-  std::vector<std::string> hidden_entries() const { return dot_entries(module_dir()); }
+  // What rebuilds left beside the modules but the emptied spare work directory.
+  std::vector<std::string> leftovers() const { return leftover_entries(module_dir()); }
   // A directory for a compile run to write into.
   std::string work_dir() const {
     std::string work = dir_.file("work");
@@ -312,7 +312,7 @@ TEST(PageCache, AFailedCompileLeavesNoModuleAndKeepsOnlyAListingItCouldNotJudge)
   EXPECT_STREQ(p.cache->ErrorText(), "");
   EXPECT_TRUE(file_exists(site.module("list.zep")));
   EXPECT_FALSE(file_exists(site.module_dir() + "/list.out"));
-  EXPECT_TRUE(site.hidden_entries().empty());
+  EXPECT_TRUE(site.leftovers().empty());
 
   // A crashed compiler leaves no work directory behind either.
   write_file(source, "fake:crash");
@@ -320,7 +320,7 @@ TEST(PageCache, AFailedCompileLeavesNoModuleAndKeepsOnlyAListingItCouldNotJudge)
   p = site.prepare("list.zep");
   EXPECT_EQ(p.result, 0);
   EXPECT_STREQ(p.cache->ErrorText(), "Error running module ZEPOrb");
-  EXPECT_TRUE(site.hidden_entries().empty());
+  EXPECT_TRUE(site.leftovers().empty());
   EXPECT_FALSE(file_exists(site.module("list.zep")));
 }
 
@@ -472,7 +472,7 @@ TEST(PageCache, WaitingAndCompilingAreBoundedByTheSessionTimeOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_STREQ(p.cache->ErrorText(), "Error running module ZEPOrb");
   EXPECT_EQ(site.runs(), 1u);
-  EXPECT_TRUE(site.hidden_entries().empty());
+  EXPECT_TRUE(site.leftovers().empty());
 }
 
 }  // namespace

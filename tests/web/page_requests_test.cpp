@@ -67,7 +67,7 @@ TEST(PageRequests, TheModuleDirectoriesAreMadeAndNothingElseIsLeft) {
   EXPECT_EQ(r.body(), "list ran");
   EXPECT_TRUE(file_exists(dir + "/list.orbsp"));
   EXPECT_FALSE(file_exists(dir + "/list.out"));
-  EXPECT_TRUE(dot_entries(dir).empty());
+  EXPECT_TRUE(leftover_entries(dir).empty());
 }
 
 TEST(PageRequests, TheCompilerWritesIntoAPrivateDirectoryBesideTheModule) {
@@ -84,6 +84,20 @@ TEST(PageRequests, TheCompilerWritesIntoAPrivateDirectoryBesideTheModule) {
   EXPECT_EQ(m[2].str(), m[1].str() + "/page.out");
   EXPECT_FALSE(file_exists(m[1].str()));
   EXPECT_TRUE(file_exists(dir + "/page.lock"));
+  // The emptied directory is kept for the next rebuild, which gives it a
+  // new unique name before the compiler writes into it.
+  std::string spare = dir + "/.page.orbsp.spare";
+  EXPECT_TRUE(std::filesystem::is_directory(spare));
+  touch_time(site.page(), 1600000000);
+  site.run(site.get_request(""));
+  ASSERT_EQ(site.compiler_runs().size(), 2u);
+  const std::string again = site.compiler_runs()[1];
+  std::smatch n;
+  ASSERT_TRUE(std::regex_match(again, n, run)) << again;
+  EXPECT_NE(n[1].str(), m[1].str());
+  EXPECT_FALSE(file_exists(n[1].str()));
+  EXPECT_TRUE(std::filesystem::is_directory(spare));
+  EXPECT_EQ(dot_entries(dir), std::vector<std::string>{".page.orbsp.spare"});
 }
 
 TEST(PageRequests, NothingTheCompilerPrintsReachesTheResponse) {
@@ -171,7 +185,7 @@ TEST(PageRequests, TwentyAtOnceForOneStalePage) {
   site.printing_page("version two", "PAGE", "", "fake:sleep=0.2");
   touch_time(source, 1600000001);
   run_together(site, "version two", 1);
-  EXPECT_TRUE(dot_entries(site.zep() + "/cache" + site.file("www")).empty());
+  EXPECT_TRUE(leftover_entries(site.zep() + "/cache" + site.file("www")).empty());
 }
 
 // Pages through the real compiler: names that the cache must keep apart,
