@@ -2,6 +2,7 @@
 library module, the compiler, the cache, log and data directories and a
 document root, plus the timing and table helpers the benchmarks share."""
 import os
+import random
 import resource
 import shutil
 import socket
@@ -162,13 +163,19 @@ def interleaved(rounds, measures):
     """Runs each of `measures` (functions giving the seconds of one request,
     or (wall, CPU) seconds) once per round, in turns, after one warm-up
     round, so a change in the machine's load touches all of them alike.
-    Returns the list of samples of each."""
+    The order of the turns is shuffled anew every round (with a fixed seed):
+    a long contender (php-cgi) leaves the machine slower for the one that
+    comes next, and no contender is always that one. Returns the list of
+    samples of each."""
     for m in measures:
         m()
     samples = [[] for _ in measures]
+    order = list(range(len(measures)))
+    shuffle = random.Random(1).shuffle
     for _ in range(rounds):
-        for i, m in enumerate(measures):
-            samples[i].append(m())
+        shuffle(order)
+        for i in order:
+            samples[i].append(measures[i]())
     return samples
 
 

@@ -390,6 +390,18 @@ TEST(PageCache, LeftoversOfAnInterruptedRebuildAreCleared) {
   EXPECT_FALSE(file_exists(leftover));
   EXPECT_TRUE(file_exists(others));
   EXPECT_TRUE(file_exists(star));
+
+  // A rebuild that ends in the middle has taken the spare work directory
+  // under a unique name: the next one clears it and keeps a spare again.
+  std::string spare = site.module_dir() + "/.list.orbsp.spare";
+  ASSERT_TRUE(std::filesystem::is_directory(spare));
+  std::filesystem::rename(spare, leftover);
+  write_file(leftover + "/list.orbsp", "half");
+  touch_time(site.page("list.zep"), 1600000010);
+  ASSERT_EQ(site.prepare("list.zep").result, 1);
+  EXPECT_FALSE(file_exists(leftover));
+  EXPECT_TRUE(std::filesystem::is_directory(spare));
+  EXPECT_EQ(site.leftovers().size(), 2u);  // the two other pages' directories
 }
 
 TEST(PageCache, LeftoversOfAPageWhoseNameHoldsAWildcardAreItsOwnAlone) {
