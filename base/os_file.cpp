@@ -409,6 +409,13 @@ bool is_directory(std::string_view name) {
          S_ISDIR(st.st_mode);
 }
 
+bool is_own_directory(std::string_view name) {
+  std::string path;
+  struct stat st;
+  return !name.empty() && resolve_name(name, path) && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == geteuid();
+}
+
 int64_t modification_time(std::string_view name) {
   std::string path;
   struct stat st;

@@ -78,6 +78,8 @@ bool replace_file(std::string_view from, std::string_view to, uint32_t* err);
 bool replace_remade_file(std::string_view from, std::string_view to, uint32_t* err);
 bool path_exists(std::string_view name);
 bool is_directory(std::string_view name);
+// A directory itself (no link to one) that belongs to this process's user.
+bool is_own_directory(std::string_view name);
 // Last modification in whole seconds since 1970; 0 when the name cannot be examined.
 int64_t modification_time(std::string_view name);
 bool set_modification_time(std::string_view name, int64_t seconds);

@@ -14,7 +14,8 @@ int PrivateDir::Create(const char* parent, const char* prefix, const char* spare
   const char* dir = parent ? parent : "";
   const char* start = prefix ? prefix : "";
   spare_.Assign(spare ? spare : "");
-  if (spare && os::is_directory(spare) && os::take_directory(spare, dir, start, name, nullptr)) {
+  // A spare of another user's could not be written into.
+  if (spare && os::is_own_directory(spare) && os::take_directory(spare, dir, start, name, nullptr)) {
     path_.Assign(name.c_str());
     if (os::clear_directory(name, nullptr)) return 1;
     os::remove_tree(name, nullptr);

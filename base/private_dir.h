@@ -18,11 +18,11 @@ class PrivateDir {
   PrivateDir& operator=(const PrivateDir&) = delete;
 
   // Makes the directory inside `parent`, its name `prefix` and six unique
-  // characters. With `spare` naming a directory there, that one is given
-  // such a name and emptied instead, and Remove keeps it under `spare` again:
-  // on a file system that discards freed blocks at once, removing a
-  // directory waits for the disk. 1 on success; 0 with the error code in
-  // LastError.
+  // characters. With `spare` naming a directory there of this user's, that
+  // one is given such a name and emptied instead, and Remove keeps it under
+  // `spare` again: on a file system that discards freed blocks at once,
+  // removing a directory waits for the disk. 1 on success; 0 with the error
+  // code in LastError.
   int Create(const char* parent, const char* prefix, const char* spare = nullptr);
   // Removes everything in the directory, and the directory unless it becomes
   // the spare (when nothing else has that name).

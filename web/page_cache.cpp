@@ -115,7 +115,7 @@ int WebPageCache::CompileLocked() {
   // A rebuild that ended in the middle took the spare or found none, and
   // only a rebuild that ends puts one back: with the spare there, no work
   // directory is left over, and the module's directory need not be read.
-  if (!os::is_directory(spare.Text())) remove_leftovers(moduleDir, prefix);
+  if (!os::is_own_directory(spare.Text())) remove_leftovers(moduleDir, prefix);
   PrivateDir work;
   if (!work.Create(moduleDir.Text(), prefix.Text(), spare.Text()))
     return Fail(kCompileFailed, kCompilerNoListing, os::error_text(work.LastError()).c_str());

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -163,17 +164,39 @@ TEST(PrivateDir, AnEmptiedOneIsKeptAsTheSpareAndTakenUnderANewName) {
   EXPECT_FALSE(file_exists(third));
   EXPECT_TRUE(std::filesystem::is_directory(spare));
 
-  // A link in the spare's place is not followed: what it points to stays.
+  // A link in the spare's place is not taken, nor what it points to.
   std::filesystem::remove(spare);
   std::filesystem::create_directories(dir.file("elsewhere"));
   write_file(dir.file("elsewhere/keep"), "kept");
   std::filesystem::create_directory_symlink(dir.file("elsewhere"), spare);
-  PrivateDir d;
-  ASSERT_EQ(d.Create(dir.path().c_str(), ".page.orbsp.", spare.c_str()), 1);
-  EXPECT_TRUE(unique(d.Text())) << d.Text();
-  EXPECT_FALSE(std::filesystem::is_symlink(d.Text()));
-  EXPECT_FALSE(std::filesystem::is_symlink(spare));
+  {
+    PrivateDir d;
+    ASSERT_EQ(d.Create(dir.path().c_str(), ".page.orbsp.", spare.c_str()), 1);
+    EXPECT_TRUE(unique(d.Text())) << d.Text();
+    EXPECT_FALSE(std::filesystem::is_symlink(d.Text()));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(spare));
   EXPECT_EQ(read_file(dir.file("elsewhere/keep")), "kept");
+}
+
+TEST(PrivateDir, AnotherUsersSpareIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a directory of another user's";
+  TempDir dir;
+  std::string spare = dir.file(".page.orbsp.spare");
+  std::filesystem::create_directory(spare);
+  ASSERT_EQ(chown(spare.c_str(), 65534, 65534), 0);
+  {
+    PrivateDir a;
+    ASSERT_EQ(a.Create(dir.path().c_str(), ".page.orbsp.", spare.c_str()), 1);
+    EXPECT_NE(std::string(a.Text()), spare);
+    struct stat st;
+    ASSERT_EQ(stat(a.Text(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(spare.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(dot_entries(dir.path()), std::vector<std::string>{".page.orbsp.spare"});
 }
 
 TEST(ReplaceFile, TheNameMovesToTheNewFileWhileAReaderKeepsTheOld) {
