@@ -173,8 +173,10 @@ void read_routines() {
     check(ldr_find(info.name) == i);
     uint8_t* object = ldr_code(i);
     check(object != nullptr);
+    // The kinds of virtual-machine code the check lets run; a module may
+    // hold any of them, and a call by name refuses all but a routine.
     CodeObjectHeader h = obj_read_header(object);
-    check(h.kind == kObjRoutine || h.kind == kObjBlock);
+    check(h.kind == kObjRoutine || h.kind == kObjBlock || h.kind == kObjMacro);
     check(ldr_info(i).loaded);
     check(ldr_code(i) == object);
   }

@@ -391,6 +391,9 @@ const Damage kDamages[] = {
     {"unterminated extern name", [](auto& b, auto& m) { b[m.extern_pool_offset + m.extern_pool_size - 1] = 'X'; }, "ERROR R0087: Corrupt .ORB file structure: %s", false},
     {"code object larger than its image", [](auto& b, auto& m) { put32(b, m.procedures[0].offset + kFieldSize, 100000); }, "ERROR R0087: Corrupt .ORB file structure: %s", true},
     {"native code", [](auto& b, auto& m) { b[m.procedures[0].offset] = kObjNativeRoutine; }, "ERROR R0087: Corrupt .ORB file structure: %s", true},
+    // Sound code of another kind loads, but only a routine is called by name.
+    {"a code block in a routine's place", [](auto& b, auto& m) { b[m.procedures[0].offset] = kObjBlock; }, "ERROR R0002: [internal]", true},
+    {"a run-time macro in a routine's place", [](auto& b, auto& m) { b[m.procedures[0].offset] = kObjMacro; }, "ERROR R0002: [internal]", true},
     {"extern operand beyond the extern table",
      [](auto& b, auto& m) {
        const auto& obj = m.procedures[0].object;
