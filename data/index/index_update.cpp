@@ -40,6 +40,28 @@ PageImage blank(IndexOrder& order, int32_t number) {
   return image;
 }
 
+// A damaged file can name one page from two places, or link back to a page
+// above. A descent makes each step of the path the child that its parent's
+// step names; a change goes ahead only when those pages are distinct, and
+// never takes a page of the path for a neighbour. Anything else is a damaged
+// file, found before a page is changed in a way its counts do not allow.
+bool on_path(const IndexOrder& order, int32_t page) {
+  for (const IndexPathStep& s : order.path)
+    if (s.page == page) return true;
+  return false;
+}
+
+void check_path(IndexOrder& order) {
+  for (size_t i = 1; i < order.path.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (order.path[j].page == order.path[i].page) idx_raise(order, kIdxErrRead);
+}
+
+PageImage load_neighbour(IndexOrder& order, int32_t number) {
+  if (on_path(order, number)) idx_raise(order, kIdxErrRead);
+  return load(order, number);
+}
+
 void store(IndexOrder& order, PageImage& image) {
   uint8_t* bytes = pc_new(order, image.number);
   std::memcpy(bytes, image.bytes, kOtxBlock);
@@ -83,7 +105,7 @@ bool rotate(IndexOrder& order, size_t level, PageImage& cur) {
   OtxPage cp = cur.page();
   uint32_t n = cp.Count();
   if (off > 0) {
-    PageImage left = load(order, pp.Child(off - 1));
+    PageImage left = load_neighbour(order, pp.Child(off - 1));
     OtxPage lp = left.page();
     uint32_t m = lp.Count();
     uint32_t c = (n + m) / 2;
@@ -99,7 +121,7 @@ bool rotate(IndexOrder& order, size_t level, PageImage& cur) {
     }
   }
   if (off < pp.Count()) {
-    PageImage right = load(order, pp.Child(off + 1));
+    PageImage right = load_neighbour(order, pp.Child(off + 1));
     OtxPage rp = right.page();
     uint32_t m = rp.Count();
     uint32_t c = (n + m) / 2;
@@ -178,7 +200,7 @@ void underflow(IndexOrder& order, size_t level) {
     bool hasLeft = off > 0, hasRight = off < pp.Count();
     PageImage left, right;
     if (hasLeft) {
-      left = load(order, pp.Child(off - 1));
+      left = load_neighbour(order, pp.Child(off - 1));
       OtxPage lp = left.page();
       uint32_t m = lp.Count();
       if (n + m >= K) {
@@ -202,7 +224,7 @@ void underflow(IndexOrder& order, size_t level) {
       }
     }
     if (hasRight) {
-      right = load(order, pp.Child(off + 1));
+      right = load_neighbour(order, pp.Child(off + 1));
       OtxPage rp = right.page();
       uint32_t m = rp.Count();
       if (n + m >= K) {
@@ -264,6 +286,7 @@ uint32_t count_at(IndexOrder& order, size_t level) {
 
 // The change proper, once the path leads to the entry.
 void delete_at_position(IndexOrder& order) {
+  check_path(order);
   size_t level = order.path.size() - 1;
   PageImage x = load(order, order.path[level].page);
   OtxPage xp = x.page();
@@ -282,6 +305,7 @@ void delete_at_position(IndexOrder& order) {
     if (p.IsLeaf()) break;
     page = p.Child(p.Count());
   }
+  check_path(order);
   size_t d = order.path.size() - 1;
   while (d > level && count_at(order, d) == 0) --d;
   if (d == level) {
@@ -338,6 +362,7 @@ void idx_insert(IndexOrder& order, const IndexKey& key, uint32_t record) {
     if (p.IsLeaf()) break;
     page = p.Child(i);
   }
+  check_path(order);
   order.changing = true;
   size_t level = order.path.size() - 1;
   PageImage leaf = load(order, order.path[level].page);

@@ -398,7 +398,21 @@ DAMAGES = {
     'keys-per-page-wrong': 'keys per page one more than the key length gives',
     'root-past-end': 'the root equals the page count',
     'leaf-child': 'a leaf entry carries a child page',
+    'relink@P:I=Q': 'child I (a number, or "last" for the right-most) of page P becomes page Q; '
+                    'a page is "root" followed by child numbers, as root/0/2',
 }
+
+
+def page_named(data, h, name):
+    parts = name.split('/')
+    if parts[0] != 'root':
+        raise SystemExit('a page name starts with root: ' + name)
+    n = h['root']
+    kl = h['key_length']
+    for part in parts[1:]:
+        at = BLOCK + BLOCK * n
+        n = struct.unpack_from('<i', data, at + 3 + int(part) * (kl + 8))[0]
+    return n
 
 
 def damage(path, kind):
@@ -443,6 +457,12 @@ def damage(path, kind):
         struct.pack_into('<H', data, 6, h['keys_per_page'] + 1)
     elif kind == 'root-past-end':
         struct.pack_into('<I', data, 9, h['page_count'])
+    elif kind.startswith('relink@'):
+        where, target = kind[len('relink@'):].split('=')
+        page, child = where.split(':')
+        at = BLOCK + BLOCK * page_named(data, h, page)
+        index = struct.unpack_from('<H', data, at)[0] if child == 'last' else int(child)
+        struct.pack_into('<i', data, at + 3 + index * (kl + 8), page_named(data, h, target))
     elif kind == 'leaf-child':
         # The first leaf reached down the first children.
         n = h['root']

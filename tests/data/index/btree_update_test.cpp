@@ -246,6 +246,51 @@ TEST_F(BtreeUpdateTest, AChangeThatFailsMidwayLeavesTheFileAsItWas) {
   EXPECT_EQ(read_file(path), before);
 }
 
+// Pages that a damaged file links from two places: a change that would take
+// one page for two stops with 59 before it changes a page, and closing the
+// order leaves the file as it was.
+TEST_F(BtreeUpdateTest, AChangeAlongAPageLinkedTwiceStopsBeforeItChangesAPage) {
+  struct Case {
+    const char* what;
+    const char* spec;
+    std::vector<Entry> keys;
+    const char* damage;
+    bool removeRootEntry;  // else the first key
+  };
+  std::vector<Entry> long_keys;
+  for (int i = 0; i < 40; ++i) long_keys.emplace_back(padded("K" + std::to_string(1000 + i), 200), uint32_t(i + 1));
+  const Case cases[] = {
+      // The first leaf falls below a third full and looks to its right
+      // neighbour, which is the root itself.
+      {"a neighbour that is the parent", "\"key_length\":2,\"shape\":\"sizes\",\"leaf_sizes\":[33,100]",
+       keys2(0, 134), "relink@root:1=root", false},
+      // Removing the root's first entry looks for the last key before it
+      // down the right-most children, which lead back to the root.
+      {"a right-most child that is the root", "\"key_length\":200,\"shape\":\"full\"", long_keys,
+       "relink@root/0:last=root", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = dir_.file("linked_twice.otx");
+    write_index(path, c.spec, c.keys);
+    damage_index(path, c.damage);
+    std::string before = read_file(path);
+    IndexOrder& order = open(path);
+    uint32_t kl = order.header.keyLength;
+    IndexKey key = text_key(c.keys.front().first, kl);
+    uint32_t record = c.keys.front().second;
+    if (c.removeRootEntry) {
+      OtxPage root(idx_page(order, int32_t(order.header.root)), kl);
+      ASSERT_FALSE(root.IsLeaf());
+      idx_key_text(key, root.Key(0), kl, kl);
+      record = uint32_t(root.Record(0));
+    }
+    EXPECT_EQ(fault_code([&] { idx_remove_entry(order, key, record); }), 59);
+    close(order);
+    EXPECT_TRUE(read_file(path) == before) << "the file changed";
+  }
+}
+
 // A child that inserts keys in order until it is killed; each insertion
 // writes "ok N" to the pipe after it finished.
 TEST_F(BtreeUpdateTest, AWriterKilledMidwayLeavesAWholeTreeOrAMarkedOne) {
