@@ -2,6 +2,7 @@
 // each kind of damage it refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,6 +197,41 @@ TEST_F(Damage, OperandsMustNameWhatTheirInstructionReads) {
   // Linking a pointer to a module routine rewrites the CALLV after it.
   EXPECT_EQ(Refusal([&](auto&, uint8_t* code, auto&) { code[at_.callOperand - 1] = uint8_t(Op::PUSHRTN); }),
             "routine pointer not followed by its call");
+}
+
+// The run sets the run-once flag before it binds the names: a flag inside
+// a constant, or a text, would change what the check passed.
+TEST_F(Damage, TheRunOnceFlagIsAByteOfItsOwn) {
+  ASSERT_NE(obj_read_header(image_.data()).run_once, kObjNone);
+  auto flag_at = [&](const std::function<uint32_t(const uint8_t* data, uint8_t* code, const CodeObjectHeader&)>& where) {
+    return Refusal([&](auto& copy, uint8_t* code, auto& h) {
+      h.run_once = where(code + h.data_offset, code, h);
+      rewrite(copy, h);
+    });
+  };
+  const std::string refused = "run-once flag inside what the code reads";
+  // The last byte of the name-pool offset that the variable reference holds.
+  EXPECT_EQ(flag_at([](const uint8_t*, uint8_t* code, const CodeObjectHeader& h) {
+              return le_get32(code + h.varref_offset) + 4;
+            }),
+            refused);
+  // Inside the text that LDC loads, and inside the one the embedded block loads.
+  EXPECT_EQ(flag_at([&](const uint8_t*, uint8_t* code, const CodeObjectHeader&) {
+              return le_get32(code + at_.ldcOperand) + 1;
+            }),
+            refused);
+  EXPECT_EQ(flag_at([](const uint8_t* data, uint8_t*, const CodeObjectHeader& h) {
+              uint32_t length = h.reloc_offset - h.data_offset;
+              for (uint32_t i = 0; i + 1 < length; ++i)
+                if (data[i] == kTagCounted && data[i + 1] == 8) return i + 3;
+              return 0u;
+            }),
+            refused);
+  // The NUL that ends the object's name.
+  EXPECT_EQ(flag_at([](const uint8_t* data, uint8_t*, const CodeObjectHeader& h) {
+              return h.name + uint32_t(std::strlen(reinterpret_cast<const char*>(data + h.name)));
+            }),
+            refused);
 }
 
 TEST_F(Damage, CodeMustNotRunOffItsEnd) {
