@@ -72,11 +72,13 @@ uint32_t operand_extent(uint8_t op, bool second, const DataArea& d, uint32_t off
 
 uint32_t text_extent(const DataArea& d, uint32_t offset) { return operand_extent(73, true, d, offset); }
 
-// A span of the data area that the check found sound and the code reads.
-struct Span {
-  uint32_t at;
-  uint32_t length;
-};
+// Whether the run-once flag at `flag` lies in the `length` bytes from `at`.
+// The run sets the flag before it binds the names, so a flag inside a
+// constant or a text would change what the check passed: it is a byte of
+// its own.
+bool flag_inside(uint32_t flag, uint32_t at, uint32_t length) {
+  return flag != kObjNone && flag >= at && flag - at < length;
+}
 
 // Codes that only linking writes; a code object about to be linked holds none.
 bool linker_code(uint8_t op) {
@@ -107,7 +109,7 @@ bool sorted_contains(const std::vector<uint32_t>& v, uint32_t x) {
 // own extern list does not hold in *extUp.
 bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inherited, int depth,
             uint32_t upBase, std::vector<uint32_t>* doffUp, std::vector<uint32_t>* extUp,
-            std::vector<Span>* readUp) {
+            uint32_t flagUp) {
   if (depth > kMaxNesting) return w.fail("inline blocks nested too deep");
   if (available < kObjHeaderSize) return w.fail("shorter than its header");
   CodeObjectHeader h = obj_read_header(obj);
@@ -131,14 +133,16 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
     if (h.source_name != kObjNone && !text_in(data, h.source_name))
       return w.fail("source name outside the data area");
     if (h.run_once != kObjNone && h.run_once >= data.length) return w.fail("run-once flag outside the data area");
+    if ((h.name != kObjNone && flag_inside(h.run_once, h.name, text_extent(data, h.name))) ||
+        (h.source_name != kObjNone && flag_inside(h.run_once, h.source_name, text_extent(data, h.source_name))))
+      return w.fail("run-once flag inside what the code reads");
   }
 
   std::vector<uint8_t> starts(codeLength, 0);
   std::vector<uint32_t> doffs, exts;
-  // What the code reads of the data area it uses: this object's own, or the
-  // enclosing one's for an inline block that has none.
-  std::vector<Span> reads;
-  std::vector<Span>* read = ownData ? &reads : readUp;
+  // The run-once flag of the data area the code uses: this object's own, or
+  // the enclosing one's for an inline block that has none.
+  uint32_t flag = ownData ? h.run_once : flagUp;
   std::vector<std::pair<uint32_t, int64_t>> jumps;
   uint8_t lastOp = 0;
   for (uint32_t pos = 0; pos < codeLength;) {
@@ -163,7 +167,8 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
       switch (kinds[k]) {
         case OperandKind::kDoff:
           if (!data_operand_ok(op, k == 1, data, le_get32(code + at))) return w.fail("data operand names no fitting constant");
-          if (read != nullptr) read->push_back({le_get32(code + at), operand_extent(op, k == 1, data, le_get32(code + at))});
+          if (flag_inside(flag, le_get32(code + at), operand_extent(op, k == 1, data, le_get32(code + at))))
+            return w.fail("run-once flag inside what the code reads");
           doffs.push_back(at);
           at += 4;
           break;
@@ -185,7 +190,7 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
           if (next > codeLength) return w.fail("inline block runs past the code");
           uint32_t nestedAt = at + 4;
           uint32_t nestedCode = nestedAt + kObjHeaderSize;
-          if (!verify(w, code + nestedAt, n, &data, depth + 1, nestedCode, &doffs, &exts, read)) return false;
+          if (!verify(w, code + nestedAt, n, &data, depth + 1, nestedCode, &doffs, &exts, flag)) return false;
           at += 4 + n;
           break;
         }
@@ -224,16 +229,8 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
       uint32_t name = le_get32(data.base + offset + 1);
       if (name >= poolLength || std::memchr(pool + name, 0, poolLength - name) == nullptr)
         return w.fail("variable-reference name outside the name pool");
-      reads.push_back({offset, obj_const_size(data.base + offset, data.length - offset)});
-    }
-    // The run-once flag is a byte of its own: the run sets it before it binds
-    // the names, so inside a constant or a text it would change what was
-    // checked here.
-    if (h.run_once != kObjNone) {
-      if (h.name != kObjNone) reads.push_back({h.name, text_extent(data, h.name)});
-      if (h.source_name != kObjNone) reads.push_back({h.source_name, text_extent(data, h.source_name)});
-      for (const Span& s : reads)
-        if (h.run_once >= s.at && h.run_once - s.at < s.length) return w.fail("run-once flag inside what the code reads");
+      if (flag_inside(h.run_once, offset, obj_const_size(data.base + offset, data.length - offset)))
+        return w.fail("run-once flag inside what the code reads");
     }
   } else {
     for (uint32_t p : doffs) doffUp->push_back(upBase + p);
@@ -257,7 +254,7 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
 
 bool code_verify(const uint8_t* object, uint32_t available, const CodeLimits& limits, const char** why) {
   Walk w{&limits};
-  bool ok = verify(w, object, available, nullptr, 0, 0, nullptr, nullptr, nullptr);
+  bool ok = verify(w, object, available, nullptr, 0, 0, nullptr, nullptr, kObjNone);
   if (why != nullptr) *why = ok ? "" : w.why;
   return ok;
 }
