@@ -95,15 +95,28 @@ const ProtoEntry* find_abbreviation(const char* name) {
   return nullptr;
 }
 
+// The built-in rows as the lookup hands them out, each written out from the
+// packed table the first time a lookup finds it.
+ProtoEntry g_builtin_rows[kProtoRows];
+
+const ProtoEntry* builtin_row(int row) {
+  ProtoEntry& entry = g_builtin_rows[row];
+  if (entry.routine_name == nullptr) entry = proto_row(row);
+  return &entry;
+}
+
 const ProtoEntry* find_row(const char* name) {
   if (g_builtin) {
     int row = proto_row_named(name);
-    if (row >= 0) return &g_protos[row];
-  } else if (int32_t item = find(g_proto_index, name); item >= 0) {
-    return &g_protos[item / 2];
+    if (row < 0) row = proto_row_abbreviated(name);
+    return row < 0 ? nullptr : builtin_row(row);
   }
+  if (int32_t item = find(g_proto_index, name); item >= 0) return &g_protos[item / 2];
   return g_protos == nullptr ? nullptr : find_abbreviation(name);
 }
+
+// A command routine: its name and flags.
+CommandRoutine command_at(int32_t i) { return g_builtin ? command_routine(i) : g_commands[i]; }
 
 }  // namespace
 
@@ -139,17 +152,7 @@ bool proto_init(const ProtoEntry* table, const CommandRoutine* commands) {
 }
 
 bool proto_init() {
-  // The rows as the lookup reads them, written out when the first compile
-  // needs them rather than relocated at every start of the program.
-  static ProtoEntry rows[kProtoRows + 1];
-  static CommandRoutine commands[kCommandRoutines + 1];
-  if (rows[0].routine_name == nullptr) {
-    for (int row = 0; row <= kProtoRows; ++row) rows[row] = proto_row(row);
-    for (int i = 0; i <= kCommandRoutines; ++i) commands[i] = command_routine(i);
-  }
   proto_free();
-  g_protos = rows;
-  g_commands = commands;
   g_builtin = true;
   return false;
 }
@@ -170,7 +173,7 @@ bool proto_lookup(const char* name, const char** routine, const char** signature
   if (row == nullptr) {
     int32_t command = g_builtin ? command_routine_named(name) : find(g_command_index, name);
     if (command >= 0) {
-      const CommandRoutine& entry = g_commands[command];
+      const CommandRoutine entry = command_at(command);
       *routine = entry.name;
       *signature = nullptr;
       *flags = ((entry.flags & kCommandCallKind) ? kProtoCallKind : 0) |

@@ -417,17 +417,22 @@ constexpr bool before(const NameCandidate& a, const NameCandidate& b) {
   return a.row < b.row;
 }
 
-constexpr size_t kProtoWritten = [] {
+// How many names the rows that have every one of `flags` write.
+constexpr size_t written_names(uint32_t flags) {
   size_t n = 0;
-  for (int row = 0; row < kProtoRows; ++row) n += kRows[row].user_name != nullptr ? 2 : 1;
+  for (int row = 0; row < kProtoRows; ++row)
+    if ((kRows[row].flags & flags) == flags) n += kRows[row].user_name != nullptr ? 2 : 1;
   return n;
-}();
+}
 
-constexpr std::array<NameCandidate, kProtoWritten> proto_candidates() {
-  std::array<NameCandidate, kProtoWritten> all{};
+// The names of those rows, sorted.
+template <uint32_t Flags>
+constexpr std::array<NameCandidate, written_names(Flags)> name_candidates() {
+  std::array<NameCandidate, written_names(Flags)> all{};
   size_t n = 0;
   for (int row = 0; row < kProtoRows; ++row) {
     const ProtoEntry& r = kRows[row];
+    if ((r.flags & Flags) != Flags) continue;
     if (r.user_name != nullptr) all[n++] = {r.user_name, 0, row, kPacked.user[row]};
     all[n++] = {r.routine_name, r.user_name == nullptr ? 1 : 2, row, kPacked.routine[row]};
   }
@@ -435,7 +440,7 @@ constexpr std::array<NameCandidate, kProtoWritten> proto_candidates() {
   return all;
 }
 
-constexpr auto kProtoCandidates = proto_candidates();
+constexpr auto kProtoCandidates = name_candidates<0>();
 
 // The command routines likewise, the first of equal names in table order.
 constexpr std::array<NameCandidate, kCommandRoutines> command_candidates() {
@@ -470,17 +475,49 @@ constexpr std::array<NamedRow, Names> first_of_each_name(const std::array<NameCa
 constexpr auto kProtoNamed = first_of_each_name<distinct_names(kProtoCandidates)>(kProtoCandidates);
 constexpr auto kCommandNamed = first_of_each_name<distinct_names(kCommandCandidates)>(kCommandCandidates);
 
+// The first entry of a name order over texts whose name is not below `name`.
+template <size_t N, typename Texts>
+const NamedRow* first_not_below(const std::array<NamedRow, N>& named, const Texts& texts, const char* name) {
+  return std::lower_bound(named.begin(), named.end(), name, [&](const NamedRow& r, const char* n) {
+    return std::strcmp(texts.at(r.name), n) < 0;
+  });
+}
+
 // The row of `name` in a name order over texts; -1 when none holds it.
 template <size_t N, typename Texts>
 int named_row(const std::array<NamedRow, N>& named, const Texts& texts, const char* name) {
   if (name == nullptr) return -1;
-  const NamedRow* at = std::lower_bound(named.begin(), named.end(), name, [&](const NamedRow& r, const char* n) {
-    return std::strcmp(texts.at(r.name), n) < 0;
-  });
+  const NamedRow* at = first_not_below(named, texts, name);
   return at != named.end() && std::strcmp(texts.at(at->name), name) == 0 ? at->row : -1;
 }
 
+// The names of the rows that may be abbreviated, user and routine names
+// alike, in name order, each with its row: the names that a name begins are
+// the run of them that starts where the name itself would stand.
+constexpr auto kAbbreviableNames = [] {
+  constexpr auto sorted = name_candidates<kProtoAbbreviate>();
+  std::array<NamedRow, sorted.size()> named{};
+  for (size_t i = 0; i < sorted.size(); ++i) named[i] = {sorted[i].offset, int16_t(sorted[i].row)};
+  return named;
+}();
+
 }  // namespace
+
+int proto_row_abbreviated(const char* name) {
+  constexpr size_t kMinAbbreviation = 4;
+  const size_t length = name == nullptr ? 0 : std::strlen(name);
+  if (length == 0) return -1;
+  const NamedRow* at = first_not_below(kAbbreviableNames, kPacked.texts, name);
+  int first = -1;
+  for (; at != kAbbreviableNames.end(); ++at) {
+    const char* written = kPacked.texts.at(at->name);
+    if (std::strncmp(written, name, length) != 0) break;
+    // A short name abbreviates nothing: it is the whole name or none.
+    if (length < kMinAbbreviation && written[length] != 0) continue;
+    if (first < 0 || at->row < first) first = at->row;
+  }
+  return first;
+}
 
 ProtoEntry proto_row(int row) {
   if (row < 0 || row > kProtoRows) row = kProtoRows;

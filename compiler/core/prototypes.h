@@ -70,6 +70,10 @@ CommandRoutine command_routine(int i);
 // command routines. The names are put in order when the program is built.
 int proto_row_named(const char* name);
 int command_routine_named(const char* name);
+// The first built-in row, in table order, that allows abbreviation and one
+// of whose names `name` abbreviates (four or more of its first letters, or
+// the whole of it), or -1.
+int proto_row_abbreviated(const char* name);
 
 // Builds the hash index over the prototype table's user and routine names and
 // the one over the command-routine names (each sized for its names plus a

@@ -498,14 +498,18 @@ TEST(PrototypeInit, FailsWhenNoIndexCanBeMade) {
 }
 
 // The names put in order when the program is built find what the hash
-// indexes over the same rows find: every written name, the command routines,
-// abbreviations, names no table holds.
+// indexes and the walk over the same rows find: every written name and every
+// beginning of one (abbreviations, whole short names, too short beginnings),
+// the command routines, names no table holds.
 TEST(PrototypeInit, TheBuiltInNameOrderFindsWhatTheIndexesFind) {
   const HandedInTables tables;
   std::vector<std::string> names = {"", "SUBS", "SUBST", "LEF", "ZZZZ", "_ABC", "lower", "CMD_", "A"};
+  auto with_beginnings = [&](const char* name) {
+    for (size_t n = 1; name[n - 1] != 0; ++n) names.emplace_back(name, n);
+  };
   for (const ProtoEntry& row : tables.rows) {
-    if (row.user_name != nullptr) names.push_back(row.user_name);
-    if (row.routine_name != nullptr) names.push_back(row.routine_name);
+    if (row.user_name != nullptr) with_beginnings(row.user_name);
+    if (row.routine_name != nullptr) with_beginnings(row.routine_name);
   }
   for (const CommandRoutine& command : tables.commands)
     if (command.name != nullptr) names.push_back(command.name);
