@@ -1,6 +1,7 @@
 // The converted-text store: pool buffer, spill chunks and reading back.
 #include "compiler/converted_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "compiler/compiler_files.h"
@@ -30,6 +31,22 @@ uint32_t ConvertedText::put(const char* bytes, uint32_t n) {
   }
   std::memcpy(buffer_ + fill_, bytes, n);
   fill_ += n;
+  return kPageNoFailure;
+}
+
+uint32_t ConvertedText::put_each(const char* bytes, uint32_t n) {
+  while (n > 0) {
+    if (size_ == 0) return kPageOutOfMemory;
+    if (fill_ == size_) {
+      uint32_t failure = spill();
+      if (failure != kPageNoFailure) return failure;
+    }
+    const uint32_t k = std::min(n, size_ - fill_);
+    std::memcpy(buffer_ + fill_, bytes, k);
+    fill_ += k;
+    bytes += k;
+    n -= k;
+  }
   return kPageNoFailure;
 }
 

@@ -37,6 +37,9 @@ class ConvertedText {
   // Appends bytes, spilling the buffer first when they do not fit behind it.
   uint32_t put(const char* bytes, uint32_t n);
   uint32_t put(const std::string& text) { return put(text.data(), uint32_t(text.size())); }
+  // Appends bytes as that many puts of one byte each would: the buffer is
+  // filled to its end before it spills.
+  uint32_t put_each(const char* bytes, uint32_t n);
   // Ends the writing: when anything was spilled, the rest goes out as the last
   // chunk and the first chunk is loaded back for reading.
   uint32_t finish();

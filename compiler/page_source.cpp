@@ -3,6 +3,7 @@
 #include "compiler/page_source.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ constexpr uint32_t kPieceReopen = 9;
 constexpr uint32_t kPieceLimit = 500;
 // The longest run of closing braces held back for one statement of their own.
 constexpr uint32_t kBraceRunMax = 492;
+
+// The bytes that end a run of page text or of a block copied as it stands.
+constexpr char kTextStops[] = "\r\n<}\x1A";
+constexpr char kBlockStops[] = "\r\n%\x1A";
 
 constexpr char kOutputPrefix[] = "?? HTML ";
 constexpr uint32_t kOutputPrefixLength = 8;
@@ -63,6 +68,12 @@ void write(const char* bytes, uint32_t n) {
 }
 
 void write(const std::string& s) { write(s.data(), uint32_t(s.size())); }
+
+// Writes a run of bytes as writes of one byte each would store them.
+void write_each(const char* bytes, uint32_t n) {
+  Converter& v = conv();
+  if (v.failure == kPageNoFailure) v.failure = v.text.put_each(bytes, n);
+}
 
 void write_linnum(uint32_t line) { write("$_LINNUM " + std::to_string(line) + "\r\n"); }
 
@@ -122,6 +133,28 @@ int peek_byte() {
   return v.in_index < v.in_fill ? v.in[v.in_index] : 0;
 }
 
+// The bytes from the next one on up to the first of `stops`, a NUL or the
+// end of the source: a run that is copied as it stands.
+uint32_t run_length(const char* stops) {
+  Converter& v = conv();
+  if (!v.loaded) load_source();
+  uint32_t n = 0;
+  for (uint32_t at = v.in_index; at < v.in_fill; ++at, ++n) {
+    const unsigned char c = v.in[at];
+    if (c == 0 || std::strchr(stops, c) != nullptr) break;
+  }
+  return n;
+}
+
+// Takes the n bytes of a run; none of them ends a line.
+const char* take_run(uint32_t n) {
+  Converter& v = conv();
+  const char* run = reinterpret_cast<const char*>(v.in.data()) + v.in_index;
+  v.in_index += n;
+  v.after_break = false;
+  return run;
+}
+
 int get_byte() {
   int c = peek_byte();
   Converter& v = conv();
@@ -137,7 +170,7 @@ int get_byte() {
 // the literal together with the character after it, and a run of braces, or
 // a brace that ends the text, becomes an output statement of its own between
 // double quotes. Every byte of page text thus comes out as it was written.
-void piece_put(const char* bytes, uint32_t n) {
+void piece_put(const char* bytes, uint32_t n, bool each = false) {
   Converter& v = conv();
   if (v.piece == 0) {
     write(kPieceOpenText, kPieceOpen);
@@ -147,8 +180,24 @@ void piece_put(const char* bytes, uint32_t n) {
     write(kPieceOpenText, kPieceOpen);
     v.piece = kPieceReopen;
   }
-  write(bytes, n);
+  if (each)
+    write_each(bytes, n);
+  else
+    write(bytes, n);
   v.piece += n;
+}
+
+// Page text of no brace, as piece_put would take it byte by byte: each
+// piece holds what fits before its counter passes kPieceLimit.
+void piece_run(const char* bytes, uint32_t n) {
+  Converter& v = conv();
+  while (n > 0) {
+    const uint32_t counter = v.piece == 0 ? kPieceOpen : v.piece > kPieceLimit ? kPieceReopen : v.piece;
+    const uint32_t k = std::min(n, kPieceLimit + 1 - counter);
+    piece_put(bytes, k, true);
+    bytes += k;
+    n -= k;
+  }
 }
 
 void end_literal() {
@@ -197,15 +246,22 @@ void block(bool expression) {
   Converter& v = conv();
   write_linnum(v.line);
   uint32_t written = 0;
-  auto out = [&](const char* bytes, uint32_t n) {
+  auto out = [&](const char* bytes, uint32_t n, bool each = false) {
     if (expression && written == 0) {
       write(kOutputPrefix, kOutputPrefixLength);
       written = kOutputPrefixLength;
     }
-    write(bytes, n);
+    if (each)
+      write_each(bytes, n);
+    else
+      write(bytes, n);
     written += n;
   };
   while (v.failure == kPageNoFailure) {
+    if (uint32_t n = run_length(kBlockStops); n > 0) {
+      out(take_run(n), n, true);
+      continue;
+    }
     int c = get_byte();
     if (c == 0 || c == kCtrlZ) break;
     if (c == '\n') {
@@ -233,6 +289,12 @@ void scan() {
   Converter& v = conv();
   bool end = false;
   while (!end && v.failure == kPageNoFailure) {
+    if (v.braces == 0) {
+      if (uint32_t n = run_length(kTextStops); n > 0) {
+        piece_run(take_run(n), n);
+        continue;
+      }
+    }
     int c = get_byte();
     if (c == 0 || c == kCtrlZ) break;
     if (c == '\n') {

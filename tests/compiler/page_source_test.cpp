@@ -349,6 +349,19 @@ TEST_F(PageSource, TooManyChunks) {
   EXPECT_EQ(std::string(record_.source_name), page_path());
 }
 
+TEST_F(PageSource, LongTextFillsEachChunkToItsEnd) {
+  // Page text is stored as if byte by byte: a chunk is spilled full, never
+  // ahead of a piece that does not fit behind it. 50 chunks of 2064 bytes
+  // then hold a text 700 bytes short of them; a spill before each piece of
+  // about 500 bytes would lose that in a few chunks.
+  const size_t target = 50 * 2064 - 700;
+  size_t length = 0;
+  std::string expected;
+  while (expected.size() < target) expected = head() + html(std::string(++length, 'x')) + linnum(1);
+  EXPECT_EQ(convert(std::string(length, 'x'), 2048), expected);
+  EXPECT_FALSE(failed_);
+}
+
 TEST_F(PageSource, SpillFileCannotBeMade) {
   const char* old = std::getenv("TMPDIR");
   std::string saved = old != nullptr ? old : "";
