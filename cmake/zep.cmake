@@ -81,6 +81,16 @@ function(zep_unit_tests target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit ${environment})
 endfunction()
 
+# zep_written_whole(<target>)
+# Once linked, the program or library file is written anew in one piece
+# (whole_file.py), so the kernel keeps its pages in large blocks and a start
+# maps them in fewer steps than those of the file the linker wrote.
+function(zep_written_whole target)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/cmake/whole_file.py $<TARGET_FILE:${target}>
+                     VERBATIM)
+endfunction()
+
 # zep_program_runtime(<target> [STATIC])
 # A shipped program links its C++ runtime (libstdc++, libgcc) in: a start then
 # binds none of that runtime's symbols, which is most of what a dynamically
@@ -99,6 +109,7 @@ endfunction()
 # instrumentation needs.
 function(zep_program_runtime target)
   cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
+  zep_written_whole(${target})
   if("${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=")
     return()
   endif()
@@ -179,6 +190,7 @@ function(zep_loadable_library target)
     message(FATAL_ERROR "zep_loadable_library(${target}) needs ENTRY and SOURCES")
   endif()
   add_library(${target} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/library_unload.cpp)
+  zep_written_whole(${target})
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".so"
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(ARG_OUTPUT_DIRECTORY)
