@@ -20,7 +20,14 @@ namespace os {
 const char* get_env(const char* name) { return std::getenv(name); }
 
 std::string program_path(const char* argv0) {
-  if (argv0 && std::strchr(argv0, '/')) return argv0;
+  if (argv0 && argv0[0] == '/') return argv0;
+  // A path from the directory the program started in stays right after the
+  // program changes its directory.
+  if (argv0 && std::strchr(argv0, '/')) {
+    std::string here = current_directory();
+    if (!here.empty()) return here + (here.back() == '/' ? "" : "/") + argv0;
+    return argv0;
+  }
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
   if (n > 0 && size_t(n) < sizeof buf) return std::string(buf, size_t(n));

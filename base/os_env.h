@@ -9,7 +9,8 @@ namespace os {
 // The variable's value, or null when it is not set.
 const char* get_env(const char* name);
 
-// The running program's path: argv[0] when it holds "/", else /proc/self/exe.
+// The running program's path: argv[0] when it holds "/" (a relative one
+// taken from the current directory), else /proc/self/exe.
 std::string program_path(const char* argv0);
 // The named file is the running program's own executable.
 bool is_running_program(std::string_view name);

@@ -53,6 +53,12 @@ TEST(ConfigurationFile, LiesBesideTheProgram) {
   bare.argv0 = "zepserver";
   Response r = site.run(site.get_request(""), bare);
   EXPECT_EQ(r.body(), "page ran");
+  // A path from the directory it starts in: the program's files are still
+  // found once it has moved to the data directory.
+  RunOptions relative;
+  relative.argv0 = "./zepserver";
+  relative.directory = site.file("");
+  EXPECT_EQ(site.run(site.get_request(""), relative).body(), "page ran");
 
   // A final ".exe" in any case is replaced; any other extension is kept.
   // The library module follows the same rule.

@@ -62,6 +62,7 @@ struct Response {
 struct RunOptions {
   std::string input;          // standard input
   std::string argv0;          // empty: the program's full path
+  std::string directory;      // not empty: the directory the program starts in
   bool closedOutput = false;  // standard output is a pipe nobody reads
   size_t addressSpace = 0;    // not 0: the program's limit of address space in bytes
 };
@@ -195,6 +196,7 @@ class ServerSite {
     r.pid = fork();
     if (r.pid == 0) {
       signal(SIGPIPE, SIG_DFL);
+      if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
       if (options.addressSpace != 0) {
         rlimit limit;
         limit.rlim_cur = limit.rlim_max = rlim_t(options.addressSpace);
