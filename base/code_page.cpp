@@ -100,6 +100,14 @@ int cp860_byte(uint32_t character) {
 void utf8_to_cp860(const char* bytes, size_t n, std::string& out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   for (size_t i = 0; i < n;) {
+    // ASCII is the same in both.
+    size_t ascii = i;
+    while (ascii < n && p[ascii] < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(bytes + i, ascii - i);
+      i = ascii;
+      continue;
+    }
     uint32_t character = 0;
     size_t length = decode(p + i, n - i, &character);
     if (length == 0) {
@@ -121,6 +129,10 @@ void utf8_to_cp860(const char* bytes, size_t n, std::string& out) {
 bool utf8_valid(const char* bytes, size_t n) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   for (size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
     uint32_t character = 0;
     size_t length = decode(p + i, n - i, &character);
     if (length == 0) return false;

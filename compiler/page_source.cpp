@@ -3,7 +3,6 @@
 #include "compiler/page_source.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +27,17 @@ constexpr uint32_t kPieceLimit = 500;
 // The longest run of closing braces held back for one statement of their own.
 constexpr uint32_t kBraceRunMax = 492;
 
-// The bytes that end a run of page text or of a block copied as it stands.
-constexpr char kTextStops[] = "\r\n<}\x1A";
-constexpr char kBlockStops[] = "\r\n%\x1A";
+// The bytes that end a run of page text or of a block copied as it stands,
+// a NUL among them.
+struct RunStops {
+  bool stop[256] = {};
+  constexpr explicit RunStops(const char* bytes) {
+    stop[0] = true;
+    for (; *bytes != 0; ++bytes) stop[static_cast<unsigned char>(*bytes)] = true;
+  }
+};
+constexpr RunStops kTextStops("\r\n<}\x1A");
+constexpr RunStops kBlockStops("\r\n%\x1A");
 
 constexpr char kOutputPrefix[] = "?? HTML ";
 constexpr uint32_t kOutputPrefixLength = 8;
@@ -133,17 +140,14 @@ int peek_byte() {
   return v.in_index < v.in_fill ? v.in[v.in_index] : 0;
 }
 
-// The bytes from the next one on up to the first of `stops`, a NUL or the
-// end of the source: a run that is copied as it stands.
-uint32_t run_length(const char* stops) {
+// The bytes from the next one on up to the first of `stops` or the end of
+// the source: a run that is copied as it stands.
+uint32_t run_length(const RunStops& stops) {
   Converter& v = conv();
   if (!v.loaded) load_source();
-  uint32_t n = 0;
-  for (uint32_t at = v.in_index; at < v.in_fill; ++at, ++n) {
-    const unsigned char c = v.in[at];
-    if (c == 0 || std::strchr(stops, c) != nullptr) break;
-  }
-  return n;
+  uint32_t at = v.in_index;
+  while (at < v.in_fill && !stops.stop[v.in[at]]) ++at;
+  return at - v.in_index;
 }
 
 // Takes the n bytes of a run; none of them ends a line.
