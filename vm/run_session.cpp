@@ -178,12 +178,11 @@ void rt_quit(VmWord flags, VmWord status) {
 void session_end(VmWord flags, VmWord status) {
   cur_shape(0, 0);
   int exitStatus = (flags & 0xFF) != 0 ? int(status & 0xFF) : 0;
-  ldr_free();
   if (host_table() != nullptr) host_flush();
-  rpn_close();
-  vstk_close();
-  text_store_close();
-  arena_close();
+  // The process ends next, and the system takes back the arena, the
+  // loaded-routine tables and the open modules all at once: giving them back
+  // one by one first (the arena's mapping alone costs a system call and a
+  // walk of its pages) is work that nothing can observe.
   host_trace("End of Session.");
   os::exit_process(exitStatus);
 }
