@@ -25,12 +25,17 @@ class Site:
         self.cgi = os.path.join(root, "cgi-bin")
         self.zep = os.path.join(root, "zep")
         self.www = os.path.join(root, "www")
-        self.zeporb = os.path.join(build, "compiler", "zeporb")
         for d in (self.cgi, self.www, *(os.path.join(self.zep, s) for s in ("bin", "cache", "log", "data"))):
             os.makedirs(d, exist_ok=True)
+        # Both programs are copied in as an installation writes them, like
+        # the C program: how the kernel keeps a program's pages in memory
+        # depends on how its file was last written or read, so a program
+        # run from the build tree would cost more or less from one run of
+        # the benchmarks to the next (after a restart, say) with the same bytes.
         self.zepserver = os.path.join(self.cgi, "zepserver")
         shutil.copy(os.path.join(build, "web", "zepserver"), self.zepserver)
-        os.symlink(self.zeporb, os.path.join(self.zep, "bin", "zeporb"))
+        self.zeporb = os.path.join(self.zep, "bin", "zeporb")
+        shutil.copy(os.path.join(build, "compiler", "zeporb"), self.zeporb)
         with open(os.path.join(self.cgi, "zepserver.cfg"), "wb") as f:
             f.write(b"ZEPDir=" + self.zep.encode() + b"\r\nLog=Off\r\n")
         self._compile_library()
