@@ -82,6 +82,13 @@ void write_each(const char* bytes, uint32_t n) {
   if (v.failure == kPageNoFailure) v.failure = v.text.put_each(bytes, n);
 }
 
+void write(const char* bytes, uint32_t n, bool each) {
+  if (each)
+    write_each(bytes, n);
+  else
+    write(bytes, n);
+}
+
 void write_linnum(uint32_t line) { write("$_LINNUM " + std::to_string(line) + "\r\n"); }
 
 // The source name as the operand of the pragma line. A file name may hold
@@ -184,10 +191,7 @@ void piece_put(const char* bytes, uint32_t n, bool each = false) {
     write(kPieceOpenText, kPieceOpen);
     v.piece = kPieceReopen;
   }
-  if (each)
-    write_each(bytes, n);
-  else
-    write(bytes, n);
+  write(bytes, n, each);
   v.piece += n;
 }
 
@@ -255,10 +259,7 @@ void block(bool expression) {
       write(kOutputPrefix, kOutputPrefixLength);
       written = kOutputPrefixLength;
     }
-    if (each)
-      write_each(bytes, n);
-    else
-      write(bytes, n);
+    write(bytes, n, each);
     written += n;
   };
   while (v.failure == kPageNoFailure) {

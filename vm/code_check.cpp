@@ -165,13 +165,15 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
     OperandKind kinds[2] = {info->operand1, info->operand2};
     for (int k = 0; k < 2; ++k) {
       switch (kinds[k]) {
-        case OperandKind::kDoff:
-          if (!data_operand_ok(op, k == 1, data, le_get32(code + at))) return w.fail("data operand names no fitting constant");
-          if (flag_inside(flag, le_get32(code + at), operand_extent(op, k == 1, data, le_get32(code + at))))
+        case OperandKind::kDoff: {
+          const uint32_t offset = le_get32(code + at);
+          if (!data_operand_ok(op, k == 1, data, offset)) return w.fail("data operand names no fitting constant");
+          if (flag_inside(flag, offset, operand_extent(op, k == 1, data, offset)))
             return w.fail("run-once flag inside what the code reads");
           doffs.push_back(at);
           at += 4;
           break;
+        }
         case OperandKind::kExt:
           if (!w.limits->linked && le_get32(code + at) >= w.limits->externs)
             return w.fail("extern operand names no routine");

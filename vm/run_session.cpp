@@ -27,7 +27,6 @@
 #include "vm/run_error.h"
 #include "vm/run_services.h"
 #include "vm/run_state.h"
-#include "vm/string_handles.h"
 #include "vm/value_stack.h"
 
 namespace {
