@@ -141,6 +141,14 @@ void File::Remove(const char* name) {
   os::remove_file(name ? name : "", &lastError_);
 }
 
+void File::RemoveOpen() {
+  if (handle_ == -1) return;
+  uint32_t err = 0;
+  os::remove_held_file(name_.Text(), &err);
+  Close();
+  if (err) lastError_ = err;
+}
+
 int64_t File::ModTime(const char* name) { return os::modification_time(name ? name : ""); }
 
 int File::SetModTime(const char* name, int64_t time) {

@@ -35,6 +35,9 @@ class File {
 
   void Rename(const char* oldName, const char* newName);
   void Remove(const char* name);
+  // Removes the file this object opened for itself alone (no sharing) and
+  // closes it.
+  void RemoveOpen();
   static int64_t ModTime(const char* name);
   static int SetModTime(const char* name, int64_t time);
 

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
 
+// A file's modification time at full resolution.
+int64_t mtime_ns_of(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec; }
+
 bool fail(uint32_t* err, uint32_t code) {
   if (err) *err = code;
   return false;
@@ -285,11 +288,20 @@ bool lock_held_here(int fd, int64_t offset, int64_t length) {
   return held_ranges_conflict(fd, id, offset, length, shared);
 }
 
+bool remove_held_file(std::string_view name, uint32_t* err) {
+  std::string path;
+  if (!resolve(name, path, err)) return false;
+  if (::unlink(path.c_str()) < 0) return fail_errno(err, path);
+  ok(err);
+  return true;
+}
+
 bool remove_file(std::string_view name, uint32_t* err) {
   std::string path;
   if (!resolve(name, path, err)) return false;
   // A file that another descriptor holds for itself alone stays.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return fail_errno(err, path);
   if (fd >= 0) {
     int rc = flock(fd, LOCK_SH | LOCK_NB);
     int e = errno;
@@ -347,8 +359,8 @@ bool copy_to_new(const std::string& src, const std::string& dst, uint32_t* err) 
 bool rename_file(std::string_view from, std::string_view to, uint32_t* err) {
   std::string src, dst;
   if (!resolve(from, src, err) || !resolve(to, dst, err)) return false;
-  struct stat st;
-  if (lstat(dst.c_str(), &st) == 0) return fail(err, kFileExists);
+  // A target that exists, in any case, is the resolved name: the rename
+  // refuses it (80), as the copy and the link below do.
   if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) < 0) {
     if (errno == EXDEV) {
       // Another file system: a copy, then the source goes.
@@ -409,11 +421,21 @@ bool is_directory(std::string_view name) {
          S_ISDIR(st.st_mode);
 }
 
-bool is_own_directory(std::string_view name) {
+bool is_own_directory(std::string_view name, bool* marked) {
   std::string path;
   struct stat st;
-  return !name.empty() && resolve_name(name, path) && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         st.st_uid == geteuid();
+  bool own = !name.empty() && resolve_name(name, path) && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+             st.st_uid == geteuid();
+  if (marked) *marked = own && st.st_mtim.tv_sec == 0 && st.st_mtim.tv_nsec == 0;
+  return own;
+}
+
+bool mark_directory_empty(std::string_view name) {
+  std::string path;
+  if (name.empty() || !resolve_name(name, path)) return false;
+  // The first moment of 1970, the time of no change of a file system in use.
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int64_t modification_time(std::string_view name) {
@@ -436,7 +458,13 @@ int64_t modification_time_ns(std::string_view name) {
   std::string path;
   struct stat st;
   if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) < 0) return 0;
-  return int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec;
+  return mtime_ns_of(st);
+}
+
+int64_t descriptor_modification_time_ns(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) < 0) return 0;
+  return mtime_ns_of(st);
 }
 
 bool set_modification_time_ns(std::string_view name, int64_t nanoseconds) {
@@ -701,7 +729,7 @@ bool path_status(std::string_view name, PathStatus* out, std::string* onDisk) {
     out->exists = true;
     out->size = st.st_size;
     out->directory = S_ISDIR(st.st_mode);
-    out->mtime_ns = int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec;
+    out->mtime_ns = mtime_ns_of(st);
     out->id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
   }
   if (onDisk != nullptr) *onDisk = std::move(path);

@@ -56,6 +56,9 @@ bool lock_held_here(int fd, int64_t offset, int64_t length);
 
 // A file held exclusively by another descriptor cannot be removed (32).
 bool remove_file(std::string_view name, uint32_t* err);
+// Removes a file that a descriptor of this process holds for itself alone:
+// no other can hold it, so none is asked.
+bool remove_held_file(std::string_view name, uint32_t* err);
 // Never replaces an existing target, whatever its case (80). A file moved to
 // another file system is copied to a target made new (never one that
 // appeared meanwhile), with the source's permissions and modification time,
@@ -79,13 +82,20 @@ bool replace_remade_file(std::string_view from, std::string_view to, uint32_t* e
 bool path_exists(std::string_view name);
 bool is_directory(std::string_view name);
 // A directory itself (no link to one) that belongs to this process's user.
-bool is_own_directory(std::string_view name);
+// With `marked` given, it tells whether the directory still has the time that
+// mark_directory_empty gave it: nothing was put in or taken out since.
+bool is_own_directory(std::string_view name, bool* marked = nullptr);
+// Gives an empty directory a modification time that no change of its
+// entries leaves behind (every change sets the present time).
+bool mark_directory_empty(std::string_view name);
 // Last modification in whole seconds since 1970; 0 when the name cannot be examined.
 int64_t modification_time(std::string_view name);
 bool set_modification_time(std::string_view name, int64_t seconds);
 // The same at the file system's full resolution, in nanoseconds since 1970:
 // the page cache tells apart two versions of a page saved within one second.
 int64_t modification_time_ns(std::string_view name);
+// The same for the file an open descriptor reads; 0 when it cannot be examined.
+int64_t descriptor_modification_time_ns(int fd);
 bool set_modification_time_ns(std::string_view name, int64_t nanoseconds);
 bool make_directory(std::string_view name, uint32_t* err);
 bool remove_directory(std::string_view name, uint32_t* err);

@@ -98,6 +98,11 @@ int64_t fh_seek(int handle, int origin, int64_t offset) {
   return os::seek_file(fd, offset, whence, nullptr);
 }
 
+int64_t fh_modified_ns(int handle) {
+  int fd = descriptor(handle);
+  return fd < 0 ? 0 : os::descriptor_modification_time_ns(fd);
+}
+
 int fh_close(int handle) {
   int fd = descriptor(handle);
   if (fd < 0) return -1;

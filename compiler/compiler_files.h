@@ -32,6 +32,9 @@ uint32_t fh_write(int handle, uint32_t n, const void* buffer);
 int64_t fh_seek(int handle, int origin, int64_t offset);
 // Frees the slot; 0 or the system error code; -1 for a bad handle.
 int fh_close(int handle);
+// The modification time (nanoseconds since 1970) of the file behind a
+// handle; 0 for a bad handle.
+int64_t fh_modified_ns(int handle);
 // 0 or the system error code.
 uint32_t fh_delete(std::string_view name);
 // A new empty staging file in the temporary directory, opened for reading

@@ -50,7 +50,7 @@ bool compile_file(CompileContext& ctx, const SavedOptions& saved) {
   ctl_reset();
   std::string base = ctx.source_path.substr(ctx.source_path.find_last_of("/\\") + 1);
   make_defined(base.substr(0, base.size() >= 4 ? base.size() - 4 : 0));
-  conv_page(ctx.source_path);
+  ctx.source_time_ns = conv_page(ctx.source_path);
   ctx.fatal_seen = false;
   compile_source(&ctx);
   pgconv_release();
@@ -130,9 +130,10 @@ bool ctx_event(CompileEvent& event) {
   }
 }
 
-void conv_page(const std::string& name) {
+// The source's time when it was opened.
+int64_t conv_page(const std::string& name) {
   PageConvRecord record;
-  if (!pgconv_file(name, &record)) return;
+  if (!pgconv_file(name, &record)) return record.source_time_ns;
   msg_print('F', record.code, record.source_name, record.line);
   if (record.code == 5001) listing_printf(": %s", record.failed_name.c_str());
   listing_put("\r\n\r\n");
@@ -140,9 +141,8 @@ void conv_page(const std::string& name) {
 }
 
 // At full resolution: the page cache tells versions saved within one second apart.
-void copy_mtime(const std::string& source, const std::string& module) {
-  int64_t when = os::modification_time_ns(source);
-  os::set_modification_time_ns(module, when);
+void stamp_module(const std::string& module, int64_t source_time_ns) {
+  os::set_modification_time_ns(module, source_time_ns);
 }
 
 int compile_main(int argc, const char* const* argv) {
@@ -189,7 +189,7 @@ int compile_main(int argc, const char* const* argv) {
   // The shared module of link mode is written whole now; every other module
   // was finished with its file. The time goes on once the module is complete.
   if (ctx.link && module_finish()) fatal_exit("cannot write to output file");
-  if (!ctx.source_path.empty() && !last_failed) copy_mtime(ctx.source_path, ctx.module_path);
+  if (!ctx.source_path.empty() && !last_failed) stamp_module(ctx.module_path, ctx.source_time_ns);
 
   make_report();
   stage_release();

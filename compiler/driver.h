@@ -26,11 +26,12 @@ int compile_main(int argc, const char* const* argv);
 int32_t ctx_read(char* buffer, int32_t size);
 // The context's event callback: procedure begin and end, end of source.
 bool ctx_event(CompileEvent& event);
-// Converts a source; a failure prints its class 'F' message and ends the run
-// with status 3.
-void conv_page(const std::string& name);
-// Gives the module the source's modification time (0 when it cannot be read).
-void copy_mtime(const std::string& source, const std::string& module);
+// Converts a source and returns the modification time it had when it was
+// opened; a failure prints its class 'F' message and ends the run with
+// status 3.
+int64_t conv_page(const std::string& name);
+// Gives the module its source's modification time.
+void stamp_module(const std::string& module, int64_t source_time_ns);
 
 // The run's fault hook: a run-time error raised by base code is an internal
 // error of the compiler.

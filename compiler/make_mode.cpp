@@ -96,7 +96,7 @@ bool make_continue(uint32_t* line, std::string* name) {
   if (flags.failed()) listing_put("\n\n");
   listing_printf("%s\n", lower(path).c_str());
   pgconv_release();
-  conv_page(path);
+  ctx->source_time_ns = conv_page(path);
   if (flags.failed()) g_failed = true;
   flags = FileFlags();
   std::string main = path.substr(0, path.size() - kExtensionLength);

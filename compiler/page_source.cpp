@@ -368,6 +368,10 @@ bool pgconv_file(const std::string& name, PageConvRecord* record) {
       v.source = 0;
       v.failure = kPageOpenFailed;
       record->failed_name = name;
+    } else {
+      // Taken before a byte is read: a change while the source is read or
+      // compiled gives it another time, and the module is not current.
+      record->source_time_ns = fh_modified_ns(v.source);
     }
   }
   if (v.failure == kPageNoFailure) {

@@ -26,6 +26,7 @@ struct PageConvRecord {
   std::string failed_name;         // the name that goes with 5001
   uint32_t line = 0;               // the source line being read at the failure
   const char* source_name = nullptr;  // the converter's copy of the name
+  int64_t source_time_ns = 0;         // the source's time when it was opened
 };
 
 // Converts the file `name` completely; false on success. On failure the

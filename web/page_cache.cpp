@@ -23,8 +23,9 @@ constexpr size_t kUniqueChars = 6;
 bool is_slash(char c) { return c == '/' || c == '\\'; }
 
 // Work directories of the page that a process ended in the middle of a
-// rebuild left behind; the page's lock is held, so no one else uses them.
-void remove_leftovers(const String& moduleDir, const String& prefix) {
+// rebuild left behind, all but this rebuild's own; the page's lock is held,
+// so no one else uses them.
+void remove_leftovers(const String& moduleDir, const String& prefix, const char* own) {
   std::string start(prefix.Text());
   // Only names of their shape are looked at: the modules and locks of the
   // other pages in the directory are never examined, however many they are.
@@ -35,7 +36,7 @@ void remove_leftovers(const String& moduleDir, const String& prefix) {
     if (entry.name.compare(0, start.size(), start) != 0) continue;
     Path dir(moduleDir.Text());
     dir.Append(entry.name.c_str());
-    os::remove_tree(dir.Text(), nullptr);
+    if (std::strcmp(dir.Text(), own) != 0) os::remove_tree(dir.Text(), nullptr);
   }
 }
 
@@ -112,13 +113,13 @@ int WebPageCache::CompileLocked() {
   String moduleDir = files_.ModuleDir();
   String prefix = files_.WorkPrefix();
   Path spare = files_.SpareWorkDir();
-  // A rebuild that ended in the middle took the spare or found none, and
-  // only a rebuild that ends puts one back: with the spare there, no work
-  // directory is left over, and the module's directory need not be read.
-  if (!os::is_own_directory(spare.Text())) remove_leftovers(moduleDir, prefix);
   PrivateDir work;
   if (!work.Create(moduleDir.Text(), prefix.Text(), spare.Text()))
     return Fail(kCompileFailed, kCompilerNoListing, os::error_text(work.LastError()).c_str());
+  // A rebuild that ended in the middle took the spare or found none, and
+  // only a rebuild that ends puts one back: with the spare there, no work
+  // directory is left over, and the module's directory need not be read.
+  if (!work.TookSpare()) remove_leftovers(moduleDir, prefix, work.Text());
 
   PageCompiler compiler(compiler_.Text());
   compiler.SetTimeout(tmo_remaining_ms());
@@ -126,7 +127,12 @@ int WebPageCache::CompileLocked() {
   place_listing(compiler.KeptListing(), files_.Listing());
   Path built = page_file_in(work.Text(), files_.Source().Text(), "orbsp");
   uint32_t err = 0;
-  if (compiled && built.Exists() && os::replace_remade_file(built.Text(), files_.Module().Text(), &err)) return 1;
+  if (compiled && built.Exists() && os::replace_remade_file(built.Text(), files_.Module().Text(), &err)) {
+    // The listing went with its judging and the old module with the
+    // exchange: the directory is empty for the next rebuild.
+    work.Keep();
+    return 1;
+  }
   // The module in place came from another version of the source: after a
   // rebuild, none but the module it built may be run.
   os::remove_file(files_.Module().Text(), nullptr);

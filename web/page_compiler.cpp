@@ -84,7 +84,6 @@ int PageCompiler::JudgeListing(const Path& listing) {
       failed = true;
     }
   }
-  file.Close();
-  file.Remove(listing.Text());
+  file.RemoveOpen();
   return failed ? 0 : 1;
 }

@@ -50,6 +50,7 @@ struct CompileContext {
   std::string object_path;
   std::string module_path;
   std::string main_path;
+  int64_t source_time_ns = 0;  // the source's time when it was read, which its module takes
   bool module_named = false;  // the module path is fixed for the rest of the run
   bool main_named = false;
   std::string output_directory;  // "" or the text of -O

@@ -179,6 +179,43 @@ TEST(PrivateDir, AnEmptiedOneIsKeptAsTheSpareAndTakenUnderANewName) {
   EXPECT_EQ(read_file(dir.file("elsewhere/keep")), "kept");
 }
 
+TEST(PrivateDir, AKeptOneIsTakenAsItStandsUntilSomethingEntersItsSpare) {
+  TempDir dir;
+  std::string spare = dir.file(".page.orbsp.spare");
+  auto take = [&](PrivateDir& d) {
+    EXPECT_EQ(d.Create(dir.path().c_str(), ".page.orbsp.", spare.c_str()), 1);
+    return std::string(d.Text());
+  };
+  PrivateDir a;
+  std::string first = take(a);
+  EXPECT_FALSE(a.TookSpare());
+  write_file(first + "/page.out", "");
+  // Its owner says it is empty: nothing reads it, now or when it is taken.
+  a.Keep();
+  EXPECT_FALSE(file_exists(first));
+  ASSERT_TRUE(file_exists(spare + "/page.out"));
+  PrivateDir b;
+  std::string second = take(b);
+  EXPECT_TRUE(b.TookSpare());
+  EXPECT_TRUE(file_exists(second + "/page.out"));
+  std::filesystem::remove(second + "/page.out");
+  b.Keep();
+
+  // Whatever enters the spare after it was put back is cleared away.
+  write_file(spare + "/stray", "x");
+  PrivateDir c;
+  std::string third = take(c);
+  EXPECT_TRUE(c.TookSpare());
+  EXPECT_TRUE(std::filesystem::is_empty(third));
+  // And so is what is left when something was taken out of it.
+  write_file(third + "/page.out", "");
+  write_file(third + "/page.orbsp", "");
+  c.Keep();
+  std::filesystem::remove(spare + "/page.out");
+  PrivateDir d;
+  EXPECT_TRUE(std::filesystem::is_empty(take(d)));
+}
+
 TEST(PrivateDir, AnotherUsersSpareIsLeftAlone) {
   if (geteuid() != 0) GTEST_SKIP() << "needs a directory of another user's";
   TempDir dir;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "compiler/page_source.h"
 #include "driver_support.h"
 #include "support/test_support.h"
 #include "tests/tools/module_reader.h"
@@ -270,18 +271,21 @@ TEST(ProcedureEnd, DiscardedStagingAndEmptySourcesLeaveNoModule) {
   EXPECT_FALSE(file_exists(module));
 }
 
-TEST(ModuleEmission, ModuleTakesTheSourcesTime) {
+TEST(ModuleEmission, ModuleTakesTheTimeItsSourceHadWhenItWasRead) {
   TempDir dir;
+  write_file(dir.file("page.zep"), "? 1\r\n");
   touch_time(dir.file("page.zep"), 1000000000);
   touch_time(dir.file("page.orbsp"), 1700000000);
-  compiler::copy_mtime(dir.file("page.zep"), dir.file("page.orbsp"));
+  int64_t read_at = compiler::conv_page(dir.file("page.zep"));
+  compiler::pgconv_release();
+  EXPECT_EQ(read_at, int64_t(1000000000) * 1000000000);
+  // Saved again after it was read: the module keeps the time of the text it holds.
+  touch_time(dir.file("page.zep"), 1100000000);
+  compiler::stamp_module(dir.file("page.orbsp"), read_at);
   struct stat st;
   ASSERT_EQ(stat(dir.file("page.orbsp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, 1000000000);
-  // A source whose time cannot be read gives 0.
-  compiler::copy_mtime(dir.file("missing.zep"), dir.file("page.orbsp"));
-  ASSERT_EQ(stat(dir.file("page.orbsp").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtime, 0);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 0);
 }
 
 // The run ends in these; standard output is the listing file.
