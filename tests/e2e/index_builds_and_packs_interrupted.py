@@ -32,8 +32,11 @@ PAGES = {
     "pack.zep": b"<%\nUSE notes EXCLUSIVE INDEX bynote\nPACK\n? \"packed\"\n%>\n",
     "probe.zep": b"<%\nUSE notes EXCLUSIVE INDEX bynote\nGO TOP\n? \"opened\"\n%>\n",
 }
-# The name a new file has between its link and its rename over the old one.
-PUBLISHING = re.compile(r"^\.notes\.dbf\.\d+\.\d+$")
+# The name a new file has between its link and its rename over the old one:
+# the packed table's, or its rebuilt order's (the file system starts writing
+# a file out before it renames it over one that holds data, so on a busy
+# machine a kill lands there too).
+PUBLISHING = re.compile(r"^\.(notes\.dbf|bynote\.otx)\.\d+\.\d+$")
 failures = []
 
 
@@ -144,8 +147,8 @@ def packs(root, cgi, www, data, tmp):
             expect(b"ERROR R0084" in probe, "round %d: an order neither right nor refused: %s / %r" %
                    (round_, report["errors"][:2], probe[-200:]))
             seen.add(state + ", order to rebuild")
-        # Only a kill between the link of the new table under a name of its
-        # own and its rename over the old one leaves that name behind.
+        # Only a kill between the link of the new table or order under a name
+        # of its own and its rename over the old one leaves that name behind.
         strays = [n for n in os.listdir(data) if n.startswith(".") and not PUBLISHING.match(n)]
         expect(strays == [], "round %d left %s" % (round_, strays))
         expect(os.listdir(tmp) == [], "round %d left tapes %s" % (round_, os.listdir(tmp)))
