@@ -140,11 +140,6 @@ int64_t conv_page(const std::string& name) {
   run_exit(kStatusFatalMessage);
 }
 
-// At full resolution: the page cache tells versions saved within one second apart.
-void stamp_module(const std::string& module, int64_t source_time_ns) {
-  os::set_modification_time_ns(module, source_time_ns);
-}
-
 int compile_main(int argc, const char* const* argv) {
   if (argc - 1 > kMaxArguments) fatal_exit("too many arguments in command line");
   if (argc != 4) return kStatusArgumentCount;
@@ -187,9 +182,11 @@ int compile_main(int argc, const char* const* argv) {
   }
 
   // The shared module of link mode is written whole now; every other module
-  // was finished with its file. The time goes on once the module is complete.
+  // was finished with its file. The time goes on once the module is complete,
+  // at full resolution: the page cache tells versions saved within one second
+  // apart.
   if (ctx.link && module_finish()) fatal_exit("cannot write to output file");
-  if (!ctx.source_path.empty() && !last_failed) stamp_module(ctx.module_path, ctx.source_time_ns);
+  if (!ctx.source_path.empty() && !last_failed) os::set_modification_time_ns(ctx.module_path, ctx.source_time_ns);
 
   make_report();
   stage_release();

@@ -30,8 +30,6 @@ bool ctx_event(CompileEvent& event);
 // opened; a failure prints its class 'F' message and ends the run with
 // status 3.
 int64_t conv_page(const std::string& name);
-// Gives the module its source's modification time.
-void stamp_module(const std::string& module, int64_t source_time_ns);
 
 // The run's fault hook: a run-time error raised by base code is an internal
 // error of the compiler.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/os_file.h"
 #include "compiler/page_source.h"
 #include "driver_support.h"
 #include "support/test_support.h"
@@ -281,7 +282,7 @@ TEST(ModuleEmission, ModuleTakesTheTimeItsSourceHadWhenItWasRead) {
   EXPECT_EQ(read_at, int64_t(1000000000) * 1000000000);
   // Saved again after it was read: the module keeps the time of the text it holds.
   touch_time(dir.file("page.zep"), 1100000000);
-  compiler::stamp_module(dir.file("page.orbsp"), read_at);
+  os::set_modification_time_ns(dir.file("page.orbsp"), read_at);
   struct stat st;
   ASSERT_EQ(stat(dir.file("page.orbsp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, 1000000000);
