@@ -1,8 +1,8 @@
 // Code object checks: header, instruction walk, jumps, operands and the reference lists.
 #include "vm/code_check.h"
 
-#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "compiler/core/code_object.h"
@@ -21,56 +21,91 @@ struct DataArea {
   uint32_t length = 0;
 };
 
+// What each byte of the outermost code is, for the level that it belongs
+// to: an instruction's first byte (with the level's depth), a data operand
+// (with the depth of the level whose data area it names) or an extern
+// operand (with the depth of the level whose list holds it, or kUnlisted
+// while none does). Inline blocks lie inside the code that holds them, so
+// one byte per position serves every level.
+constexpr uint8_t kStartMark = 0x40;
+constexpr uint8_t kDataMark = 0x80;
+constexpr uint8_t kExternMark = 0xC0;
+constexpr uint8_t kUnlisted = 0x3F;
+static_assert(kMaxNesting < kUnlisted);
+
+class Marks {
+ public:
+  // Clear marks for code of `length` bytes: held in place for small code.
+  void open(uint32_t length) {
+    if (length <= sizeof(held_)) {
+      bytes_ = held_;
+    } else {
+      more_.reset(new uint8_t[length]);
+      bytes_ = more_.get();
+    }
+    std::memset(bytes_, 0, length);
+  }
+  uint8_t* at(uint32_t offset) { return bytes_ + offset; }
+
+ private:
+  uint8_t held_[1024];
+  uint8_t* bytes_ = nullptr;
+  std::unique_ptr<uint8_t[]> more_;
+};
+
 struct Walk {
   const CodeLimits* limits;
   const char* why = nullptr;
+  Marks marks;
   bool fail(const char* reason) {
     if (why == nullptr) why = reason;
     return false;
   }
 };
 
-bool complete_constant(const DataArea& d, uint32_t offset) {
-  return offset < d.length && obj_const_size(d.base + offset, d.length - offset) != 0;
-}
-
-bool constant_of(const DataArea& d, uint32_t offset, uint8_t tag) {
-  return complete_constant(d, offset) && d.base[offset] == tag;
-}
-
 bool text_in(const DataArea& d, uint32_t offset) {
   return offset < d.length && std::memchr(d.base + offset, 0, d.length - offset) != nullptr;
 }
 
-// Whether the constant a data operand of `op` names may be read by it.
-bool data_operand_ok(uint8_t op, bool second, const DataArea& d, uint32_t offset) {
+// The size of the complete constant at `offset`, or 0 when none starts there.
+uint32_t constant_size(const DataArea& d, uint32_t offset) {
+  return offset < d.length ? obj_const_size(d.base + offset, d.length - offset) : 0;
+}
+
+// Whether the constant a data operand of `op` names may be read by it; if
+// so, *extent is what it reads from `offset` on: its constant, or for the
+// texts of codes 73 and 74 the text with its NUL.
+bool data_operand_ok(uint8_t op, bool second, const DataArea& d, uint32_t offset, uint32_t* extent) {
+  uint8_t tag;
   switch (op) {
-    case 2: return complete_constant(d, offset);                       // PUSHDA
-    case 16: return constant_of(d, offset, kTagDouble);
-    case 18: return constant_of(d, offset, kTagText);
-    case 19: return constant_of(d, offset, kTagCounted);
-    case 20: return constant_of(d, offset, kTagDate);
-    case 21: return complete_constant(d, offset) && tag_is_reference(d.base[offset]);
-    case 22: case 23: case 24: return true;  // the operand is not read
-    case 25: return constant_of(d, offset, kTagBlock);
-    case 73: case 74: return second && text_in(d, offset);
+    case 2: tag = 0; break;  // PUSHDA: any constant
+    case 16: tag = kTagDouble; break;
+    case 18: tag = kTagText; break;
+    case 19: tag = kTagCounted; break;
+    case 20: tag = kTagDate; break;
+    case 21: tag = 0; break;
+    case 22: case 23: case 24: *extent = 0; return true;  // the operand is not read
+    case 25: tag = kTagBlock; break;
+    case 73: case 74: {
+      if (!second || offset >= d.length) return false;
+      const void* end = std::memchr(d.base + offset, 0, d.length - offset);
+      if (end == nullptr) return false;
+      *extent = uint32_t(static_cast<const uint8_t*>(end) - (d.base + offset)) + 1;
+      return true;
+    }
     default: return false;
   }
+  *extent = constant_size(d, offset);
+  if (*extent == 0) return false;
+  if (op == 21) return tag_is_reference(d.base[offset]);
+  return tag == 0 || d.base[offset] == tag;
 }
 
-// The bytes from `offset` on that a data operand of `op` reads: its constant,
-// or for the texts of codes 73 and 74 the text with its NUL.
-uint32_t operand_extent(uint8_t op, bool second, const DataArea& d, uint32_t offset) {
-  if (op >= 22 && op <= 24) return 0;
-  if (op == 73 || op == 74) {
-    if (!second) return 0;
-    const void* end = std::memchr(d.base + offset, 0, d.length - offset);
-    return uint32_t(static_cast<const uint8_t*>(end) - (d.base + offset)) + 1;
-  }
-  return obj_const_size(d.base + offset, d.length - offset);
+uint32_t text_extent(const DataArea& d, uint32_t offset) {
+  uint32_t extent = 0;
+  data_operand_ok(73, true, d, offset, &extent);
+  return extent;
 }
-
-uint32_t text_extent(const DataArea& d, uint32_t offset) { return operand_extent(73, true, d, offset); }
 
 // Whether the run-once flag at `flag` lies in the `length` bytes from `at`.
 // The run sets the flag before it binds the names, so a flag inside a
@@ -99,17 +134,40 @@ bool linked_call_ok(const CodeLimits& limits, const uint8_t* code, uint32_t code
   return value < limits.callables;
 }
 
-bool sorted_contains(const std::vector<uint32_t>& v, uint32_t x) {
-  return std::binary_search(v.begin(), v.end(), x);
-}
+// The forward jump targets of one code, checked once its instructions are
+// all known; a few are held in place, more in one allocation.
+class Targets {
+ public:
+  void add(uint32_t target) {
+    if (count_ < kHeld) {
+      held_[count_++] = target;
+    } else {
+      more_.push_back(target);
+    }
+  }
+  template <typename F>
+  bool all(F ok) const {
+    for (uint32_t i = 0; i < count_; ++i)
+      if (!ok(held_[i])) return false;
+    for (uint32_t t : more_)
+      if (!ok(t)) return false;
+    return true;
+  }
 
-// Checks one object. Data operands of code that uses the area of `inherited`
-// (an inline block without a data area of its own) are handed up as
-// positions relative to `upBase` in *doffUp, like extern operands that its
-// own extern list does not hold in *extUp.
+ private:
+  static constexpr uint32_t kHeld = 24;
+  uint32_t held_[kHeld];
+  uint32_t count_ = 0;
+  std::vector<uint32_t> more_;
+};
+
+// Checks one object whose code starts `base` bytes into the outermost
+// code. Data operands of code that uses the area of `inherited` (an inline
+// block without a data area of its own) belong to the level `dataLevel`
+// whose area that is; extern operands that its own extern list does not
+// hold are counted up in *extUp for the enclosing lists.
 bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inherited, int depth,
-            uint32_t upBase, std::vector<uint32_t>* doffUp, std::vector<uint32_t>* extUp,
-            uint32_t flagUp) {
+            uint32_t base, uint8_t dataLevel, uint32_t* extUp, uint32_t flagUp) {
   if (depth > kMaxNesting) return w.fail("inline blocks nested too deep");
   if (available < kObjHeaderSize) return w.fail("shorter than its header");
   CodeObjectHeader h = obj_read_header(obj);
@@ -120,11 +178,14 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
   const uint8_t* code = obj + kObjHeaderSize;
   uint32_t codeLength = h.code_length;
   if (codeLength == 0) return w.fail("no code");
+  if (depth == 0) w.marks.open(codeLength);
+  uint8_t* marks = w.marks.at(base);
 
   bool ownData = h.data_offset != kObjNone;
   DataArea data;
   if (ownData) {
     data = {code + h.data_offset, h.reloc_offset - h.data_offset};
+    dataLevel = uint8_t(depth);
   } else if (inherited != nullptr) {
     data = *inherited;
   }
@@ -138,23 +199,30 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
       return w.fail("run-once flag inside what the code reads");
   }
 
-  std::vector<uint8_t> starts(codeLength, 0);
-  std::vector<uint32_t> doffs, exts;
+  const CodeLimits& limits = *w.limits;
+  const uint8_t start = kStartMark | uint8_t(depth);
+  const uint8_t dataOperand = kDataMark | dataLevel;
+  // The extern operands of this code and of its inline blocks that their
+  // own lists do not hold.
+  uint32_t externs = 0;
   // The run-once flag of the data area the code uses: this object's own, or
   // the enclosing one's for an inline block that has none.
   uint32_t flag = ownData ? h.run_once : flagUp;
-  std::vector<std::pair<uint32_t, int64_t>> jumps;
-  uint8_t lastOp = 0;
+  // A jump backwards lands where the walk has been: it is judged at once,
+  // its verdict kept for after the walk. One forwards waits for the walk.
+  Targets forward;
+  bool badJump = false;
+  const VmOpcodeInfo* last = nullptr;
   for (uint32_t pos = 0; pos < codeLength;) {
     uint8_t op = code[pos];
-    starts[pos] = 1;
-    lastOp = op;
+    marks[pos] = start;
     const VmOpcodeInfo* info = op_info(op);
+    last = info;
     if (info == nullptr || info->trap_error != 0) {  // traps when it runs
       ++pos;
       continue;
     }
-    if (linker_code(op) && !(w.limits->linked && module_call(op)))
+    if (linker_code(op) && !(limits.linked && module_call(op)))
       return w.fail("instruction that only linking writes");
     uint64_t next = uint64_t(pos) + 1 + uint32_t(op_operand_bytes(op));
     if (next > codeLength) return w.fail("instruction runs past the code");
@@ -167,37 +235,49 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
       switch (kinds[k]) {
         case OperandKind::kDoff: {
           const uint32_t offset = le_get32(code + at);
-          if (!data_operand_ok(op, k == 1, data, offset)) return w.fail("data operand names no fitting constant");
-          if (flag_inside(flag, offset, operand_extent(op, k == 1, data, offset)))
-            return w.fail("run-once flag inside what the code reads");
-          doffs.push_back(at);
+          uint32_t extent;
+          if (!data_operand_ok(op, k == 1, data, offset, &extent))
+            return w.fail("data operand names no fitting constant");
+          if (flag_inside(flag, offset, extent)) return w.fail("run-once flag inside what the code reads");
+          marks[at] = dataOperand;
           at += 4;
           break;
         }
         case OperandKind::kExt:
-          if (!w.limits->linked && le_get32(code + at) >= w.limits->externs)
-            return w.fail("extern operand names no routine");
-          if (w.limits->linked && !linked_call_ok(*w.limits, code, codeLength, pos))
+          if (!limits.linked) {
+            if (le_get32(code + at) >= limits.externs) return w.fail("extern operand names no routine");
+            marks[at] = kExternMark | kUnlisted;
+            ++externs;
+          } else if (!linked_call_ok(limits, code, codeLength, pos)) {
             return w.fail("call operand names no callable");
-          exts.push_back(at);
+          }
           at += 4;
           break;
-        case OperandKind::kRel:
-          jumps.push_back({pos, int64_t(at) + 4 + int32_t(le_get32(code + at))});
+        case OperandKind::kRel: {
+          int64_t target = int64_t(at) + 4 + int32_t(le_get32(code + at));
+          if (target < 0 || target >= int64_t(codeLength)) {
+            badJump = true;
+          } else if (target <= int64_t(pos)) {
+            badJump = badJump || marks[target] != start;
+          } else {
+            forward.add(uint32_t(target));
+          }
           at += 4;
           break;
+        }
         case OperandKind::kBlock: {
           uint32_t n = le_get32(code + at);
           next += n;
           if (next > codeLength) return w.fail("inline block runs past the code");
           uint32_t nestedAt = at + 4;
           uint32_t nestedCode = nestedAt + kObjHeaderSize;
-          if (!verify(w, code + nestedAt, n, &data, depth + 1, nestedCode, &doffs, &exts, flag)) return false;
+          if (!verify(w, code + nestedAt, n, &data, depth + 1, base + nestedCode, dataLevel, &externs, flag))
+            return false;
           at += 4 + n;
           break;
         }
         case OperandKind::kImm32:
-          if (w.limits->linked && module_call(op) && le_get32(code + at) >= w.limits->modules)
+          if (limits.linked && module_call(op) && le_get32(code + at) >= limits.modules)
             return w.fail("call operand names no module routine");
           at += 4;
           break;
@@ -207,47 +287,51 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
     }
     pos = uint32_t(next);
   }
-  if (lastOp != uint8_t(VmOpcode::RET) && lastOp != uint8_t(VmOpcode::JMP)) {
-    const VmOpcodeInfo* info = op_info(lastOp);
-    if (info != nullptr && info->trap_error == 0) return w.fail("code runs off its end");
-  }
-  for (const auto& j : jumps)
-    if (j.second < 0 || j.second >= int64_t(codeLength) || !starts[size_t(j.second)])
-      return w.fail("jump target is no instruction");
+  if (last != nullptr && last->trap_error == 0 && last->code != uint8_t(VmOpcode::RET) &&
+      last->code != uint8_t(VmOpcode::JMP))
+    return w.fail("code runs off its end");
+  if (badJump || !forward.all([&](uint32_t t) { return marks[t] == start; }))
+    return w.fail("jump target is no instruction");
 
-  std::sort(doffs.begin(), doffs.end());
-  std::sort(exts.begin(), exts.end());
   if (ownData) {
-    for (uint32_t i = 0; i < h.reloc_count; ++i)
-      if (!sorted_contains(doffs, le_get32(code + h.reloc_offset + 4 * i)))
-        return w.fail("relocation entry names no data operand");
+    for (uint32_t i = 0; i < h.reloc_count; ++i) {
+      uint32_t p = le_get32(code + h.reloc_offset + 4 * i);
+      if (p >= codeLength || marks[p] != dataOperand) return w.fail("relocation entry names no data operand");
+    }
     const uint8_t* pool = code + h.pool_offset;
     uint32_t poolLength = h.size - h.pool_offset;
     for (uint32_t i = 0; i < h.varref_count; ++i) {
       uint32_t offset = le_get32(code + h.varref_offset + 4 * i);
-      if (!complete_constant(data, offset) || !tag_is_reference(data.base[offset]) ||
-          data.base[offset] == kTagArrayName || data.base[offset] == kTagName)
+      uint32_t size = constant_size(data, offset);
+      if (size == 0 || !tag_is_reference(data.base[offset]) || data.base[offset] == kTagArrayName ||
+          data.base[offset] == kTagName)
         return w.fail("variable-reference entry names no reference");
       uint32_t name = le_get32(data.base + offset + 1);
       if (name >= poolLength || std::memchr(pool + name, 0, poolLength - name) == nullptr)
         return w.fail("variable-reference name outside the name pool");
-      if (flag_inside(h.run_once, offset, obj_const_size(data.base + offset, data.length - offset)))
-        return w.fail("run-once flag inside what the code reads");
+      if (flag_inside(h.run_once, offset, size)) return w.fail("run-once flag inside what the code reads");
     }
-  } else {
-    for (uint32_t p : doffs) doffUp->push_back(upBase + p);
   }
-  if (w.limits->linked) return true;
-  std::vector<uint32_t> listed;
-  if (h.extern_offset != kObjNone)
-    for (uint32_t i = 0; i < h.extern_count; ++i) listed.push_back(le_get32(code + h.extern_offset + 4 * i));
-  std::sort(listed.begin(), listed.end());
-  for (uint32_t p : listed)
-    if (!sorted_contains(exts, p)) return w.fail("extern entry names no extern operand");
-  for (uint32_t p : exts) {
-    if (sorted_contains(listed, p)) continue;
+  if (limits.linked) return true;
+  // Each list entry takes an extern operand of this code, or one that an
+  // inline block's list left; naming one twice takes it once.
+  if (h.extern_offset != kObjNone) {
+    const uint8_t held = kExternMark | uint8_t(depth);
+    for (uint32_t i = 0; i < h.extern_count; ++i) {
+      uint32_t p = le_get32(code + h.extern_offset + 4 * i);
+      if (p >= codeLength) return w.fail("extern entry names no extern operand");
+      uint8_t& mark = marks[p];
+      if (mark == uint8_t(kExternMark | kUnlisted)) {
+        mark = held;
+        --externs;
+      } else if (mark != held) {
+        return w.fail("extern entry names no extern operand");
+      }
+    }
+  }
+  if (externs != 0) {
     if (extUp == nullptr) return w.fail("extern operand missing from the extern list");
-    extUp->push_back(upBase + p);
+    *extUp += externs;
   }
   return true;
 }
@@ -255,8 +339,8 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
 }  // namespace
 
 bool code_verify(const uint8_t* object, uint32_t available, const CodeLimits& limits, const char** why) {
-  Walk w{&limits};
-  bool ok = verify(w, object, available, nullptr, 0, 0, nullptr, nullptr, kObjNone);
+  Walk w{&limits, nullptr, {}};
+  bool ok = verify(w, object, available, nullptr, 0, 0, kUnlisted, nullptr, kObjNone);
   if (why != nullptr) *why = ok ? "" : w.why;
   return ok;
 }
