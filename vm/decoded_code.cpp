@@ -1,6 +1,9 @@
 // Decoding a routine: one entry per instruction, its operands made ready, the registry of decoded forms.
 #include "vm/decoded_code.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "compiler/core/code_object.h"
@@ -78,10 +81,17 @@ constexpr EvalCode kEvalCodes[] = {
     {Op::CMPZR_KXRPN, cmpzr_kxrpn, kDCmpZr, 0, 0},
 };
 
+// The row of kEvalCodes by code, 0 for none (the rows counted from 1).
+constexpr std::array<uint8_t, 256> eval_index() {
+  std::array<uint8_t, 256> index{};
+  for (size_t i = 0; i < std::size(kEvalCodes); ++i) index[uint8_t(kEvalCodes[i].code)] = uint8_t(i + 1);
+  return index;
+}
+constexpr std::array<uint8_t, 256> kEvalIndex = eval_index();
+
 const EvalCode* eval_code(uint8_t code) {
-  for (const EvalCode& e : kEvalCodes)
-    if (uint8_t(e.code) == code) return &e;
-  return nullptr;
+  uint8_t row = kEvalIndex[code];
+  return row == 0 ? nullptr : &kEvalCodes[row - 1];
 }
 
 // Fills the entry for the instruction at its pc; `base` is the data area
@@ -210,7 +220,7 @@ bool is_jump(uint8_t code) { return code >= uint8_t(Op::JMP) && code <= uint8_t(
 // the entries inside it keep running as they are when a jump lands there.
 class Fuser {
  public:
-  Fuser(DecodedRoutine* r, const std::vector<DecodedHandler>& ids, const void* const* labels)
+  Fuser(DecodedRoutine* r, const DecodedHandler* ids, const void* const* labels)
       : r_(r), ids_(ids), labels_(labels) {}
 
   void run() {
@@ -354,6 +364,11 @@ class Fuser {
   }
 
   void fuse_at(uint32_t i) {
+    // Every shape starts with one of these.
+    switch (id(i)) {
+      case kDLine: case kDToStk: case kDLdv: case kDLdi: case kDLdf: case kDPushData: case kDPushWord: break;
+      default: return;
+    }
     FusedDetails f = {};
     uint32_t end;
     if (id(i) == kDLine && id(i + 1) == kDJmp) return set(i, kFLineJump, f, 0);
@@ -402,7 +417,7 @@ class Fuser {
   }
 
   DecodedRoutine* r_;
-  const std::vector<DecodedHandler>& ids_;
+  const DecodedHandler* ids_;
   const void* const* labels_;
 };
 
@@ -421,9 +436,25 @@ DecodedRoutine* decoded_build(uint8_t* object) {
   const uint8_t* data = code + h.data_offset;
   uint32_t length = h.code_length;
 
-  std::vector<int32_t> entryAt(length, -1);
+  // The instructions' offsets, then their plain handlers: in place for
+  // small code, else in one allocation.
+  constexpr uint32_t kHeld = 512;
+  uint32_t heldOffsets[kHeld];
+  DecodedHandler heldIds[kHeld];
+  std::unique_ptr<uint32_t[]> moreOffsets;
+  std::unique_ptr<DecodedHandler[]> moreIds;
+  uint32_t* offsets = heldOffsets;
+  if (length > kHeld) {
+    moreOffsets.reset(new uint32_t[length]);
+    offsets = moreOffsets.get();
+  }
   uint32_t count = 0;
-  for (uint32_t at = 0; at < length; at += instruction_size(code + at)) entryAt[at] = int32_t(count++);
+  for (uint32_t at = 0; at < length; at += instruction_size(code + at)) offsets[count++] = at;
+  DecodedHandler* ids = heldIds;
+  if (count > kHeld) {
+    moreIds.reset(new DecodedHandler[count]);
+    ids = moreIds.get();
+  }
 
   const void* const* labels = decoded_labels();
   auto* r = new DecodedRoutine;
@@ -436,15 +467,15 @@ DecodedRoutine* decoded_build(uint8_t* object) {
   r->count = count;
   // One more entry past the last instruction: code that ran off its end.
   r->ops = new DecodedOp[count + 1];
-  std::vector<DecodedHandler> ids(count);
-  uint32_t i = 0;
-  for (uint32_t at = 0; at < length; at += instruction_size(code + at)) {
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t at = offsets[i];
     DecodedOp& d = r->ops[i];
     d.pc = code + at;
-    ids[i++] = decode_one(d, data, labels);
+    ids[i] = decode_one(d, data, labels);
     if (is_jump(code[at])) {
-      int64_t target = int64_t(at) + 5 + int32_t(le_get32(code + at + 1));
-      d.a.to = &r->ops[entryAt[size_t(target)]];
+      // The check let no jump land anywhere but on an instruction.
+      uint32_t target = uint32_t(int64_t(at) + 5 + int32_t(le_get32(code + at + 1)));
+      d.a.to = &r->ops[std::lower_bound(offsets, offsets + count, target) - offsets];
     }
   }
   DecodedOp& end = r->ops[count];
