@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "compiler/core/code_object.h"
@@ -30,6 +31,11 @@ namespace {
 
 bool decoding = true;
 std::vector<DecodedRoutine*> decodedForms;
+// Room for this many forms is made at the first one: a page and its library
+// decode a few.
+constexpr size_t kFormsAtFirst = 16;
+// Where a routine's entries start in the allocation that holds both.
+constexpr size_t kEntriesAt = (sizeof(DecodedRoutine) + alignof(DecodedOp) - 1) / alignof(DecodedOp) * alignof(DecodedOp);
 
 using Op = VmOpcode;
 
@@ -457,7 +463,9 @@ DecodedRoutine* decoded_build(uint8_t* object) {
   }
 
   const void* const* labels = decoded_labels();
-  auto* r = new DecodedRoutine;
+  // The routine and its entries in one allocation.
+  void* block = ::operator new(kEntriesAt + sizeof(DecodedOp) * (count + 1));
+  auto* r = new (block) DecodedRoutine;
   r->object = object;
   r->code = code;
   r->data = data;
@@ -466,7 +474,8 @@ DecodedRoutine* decoded_build(uint8_t* object) {
   r->kind = h.kind;
   r->count = count;
   // One more entry past the last instruction: code that ran off its end.
-  r->ops = new DecodedOp[count + 1];
+  r->ops = reinterpret_cast<DecodedOp*>(static_cast<char*>(block) + kEntriesAt);
+  std::uninitialized_default_construct_n(r->ops, count + 1);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = offsets[i];
     DecodedOp& d = r->ops[i];
@@ -483,6 +492,7 @@ DecodedRoutine* decoded_build(uint8_t* object) {
   end.pc = &kOffTheEnd;
   decode_one(end, data, labels);
   Fuser(r, ids, labels).run();
+  if (decodedForms.empty()) decodedForms.reserve(kFormsAtFirst);
   decodedForms.push_back(r);
   return r;
 }
@@ -496,8 +506,8 @@ void decoded_redecode(DecodedOp* op) {
 
 void decoded_free_all() {
   for (DecodedRoutine* r : decodedForms) {
-    delete[] r->ops;
-    delete r;
+    r->~DecodedRoutine();
+    ::operator delete(r);
   }
   decodedForms.clear();
 }
