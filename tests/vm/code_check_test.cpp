@@ -24,6 +24,7 @@ struct Layout {
   uint32_t ldcOperand = 0;
   uint32_t callOperand = 0;
   uint32_t lastRet = 0;
+  uint32_t separateCode = 0;  // the code of the block that keeps its own constants
 };
 
 // A procedure with every kind of operand, an embedded block and one that
@@ -53,7 +54,7 @@ std::vector<uint8_t> standard(Layout* at, std::vector<std::string>* externs) {
   a.call("POP_KXRPN");
   at->callOperand = pb_codepos() - 4;
   a.block(embedded, 'A');
-  a.block(separate, 'C');
+  at->separateCode = a.block(separate, 'C') + kObjHeaderSize;
   a.u8(Op::DROP, 8);
   double d = 2.5;
   a.constant(Op::LDF_KXRPN, 3, &d, 8);
@@ -257,6 +258,14 @@ TEST_F(Damage, InlineBlocksAreCheckedWithTheirObject) {
               le_put32(code + nested - 4, le_get32(code + nested - 4) + 100000);
             }),
             "inline block runs past the code");
+}
+
+// A block that keeps its own constants relocates its own data operands:
+// they are none of the object around it.
+TEST_F(Damage, TheOuterRelocationsDoNotNameTheOperandsOfABlockWithItsOwnConstants) {
+  uint32_t ldcOperand = at_.separateCode + 1;  // LDC "own constant"
+  EXPECT_EQ(Refusal([&](auto&, uint8_t* code, auto& h) { le_put32(code + h.reloc_offset, ldcOperand); }),
+            "relocation entry names no data operand");
 }
 
 TEST_F(Damage, ARefusedObjectIsError87) {
