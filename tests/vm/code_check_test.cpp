@@ -277,3 +277,24 @@ TEST_F(Damage, ARefusedObjectIsError87) {
 }
 
 }  // namespace
+
+// The operand of a parameter or name load is not read, so code that has no
+// data area of its own and no enclosing one may still hold it: the check
+// passes it like any other operand that reads nothing.
+TEST_F(CodeCheck, AnUnreadDataOperandNeedsNoDataArea) {
+  for (Op op : {Op::LDP_KXRPN, Op::LDN_KXRPN, Op::LDNL_KXRPN}) {
+    Assembler a("", "test.prg", 0);
+    a.imm(op, 0);
+    a.op(Op::RET);
+    std::vector<uint8_t> image = a.finish();
+    CodeObjectHeader h = obj_read_header(image.data());
+    h.name = h.run_once = h.source_name = h.line = kObjNone;
+    h.data_offset = h.reloc_offset = h.extern_offset = h.varref_offset = h.pool_offset = kObjNone;
+    h.reloc_count = h.extern_count = h.varref_count = 0;
+    h.size = h.code_length + h.source_length;
+    obj_write_header(image.data(), h);
+    image.resize(kObjHeaderSize + h.size);
+    const char* why = nullptr;
+    EXPECT_TRUE(code_verify(image.data(), uint32_t(image.size()), CodeLimits{0}, &why)) << int(op) << ": " << why;
+  }
+}
