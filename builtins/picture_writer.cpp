@@ -8,8 +8,8 @@
 
 namespace {
 
-PictureType picture_type(const StackItem* value) {
-  switch (value->kind) {
+PictureType picture_type(uint8_t kind) {
+  switch (kind) {
     case kItemNumber: return PictureType::kNumber;
     case kItemText: return PictureType::kText;
     case kItemLogical: return PictureType::kLogical;
@@ -38,13 +38,33 @@ const char* other_text(const StackItem* value) {
 
 namespace {
 
+// The default pictures, where default_pictures() keeps them for the
+// process; read by the writer and its hooks, which run only once a run is
+// under way.
+const DefaultPictures& processPictures = default_pictures();
+
+// No default picture serves values of the item kind: its type has none
+// (default_picture_kind) or that picture is empty. Asked for every value
+// that ? writes, so it reads the record directly.
+bool leaves_kind(uint8_t kind) {
+  int picture;
+  switch (kind) {
+    case kItemNumber: picture = kDefaultPictureNumber; break;
+    case kItemText: picture = kDefaultPictureText; break;
+    case kItemLogical: picture = kDefaultPictureLogical; break;
+    case kItemDate:
+    case kItemDateTime: picture = kDefaultPictureDate; break;
+    default: return true;
+  }
+  return processPictures.length[picture - 1] == 0;
+}
+
 // Writes the value under the given picture, or under its type's default
 // picture when none is given; false (nothing written) when neither applies.
 bool write_under_picture(const StackItem* value, const char* picture, uint32_t length, String& out) {
-  PictureType type = picture_type(value);
+  if (length == 0 && leaves_kind(value->kind)) return false;
+  PictureType type = picture_type(value->kind);
   const DefaultPictures& defaults = default_pictures();
-  int kind = default_picture_kind(type);
-  if (length == 0 && (kind == 0 || default_picture_length(defaults, kind) == 0)) return false;
   const SetSettings& s = set_settings();
   Picture p;
   picture_for(type, picture, int(length), defaults, s, p);
@@ -73,6 +93,6 @@ void picture_write(const StackItem* value, const char* picture, uint32_t length,
 }
 
 void picture_writer_install() {
-  run_set_picture_writer(picture_write);
-  display_set_hooks({display_under_default_picture});
+  run_set_picture_writer(picture_write, leaves_kind);
+  display_set_hooks({display_under_default_picture}, leaves_kind);
 }

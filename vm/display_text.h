@@ -5,7 +5,10 @@
 // Default pictures (SET PICTURE) belong to the built-in library, which
 // installs its writer when it attaches its routines.
 #pragma once
+#include <cstdint>
+
 #include "base/string.h"
+#include "vm/fixed_point.h"
 #include "vm/value.h"
 
 struct DisplayHooks {
@@ -14,7 +17,10 @@ struct DisplayHooks {
   bool (*write)(const StackItem* item, String& out);
 };
 
-void display_set_hooks(const DisplayHooks& hooks);
+// `leaves`, when given, tells the kinds of items that `write` leaves to the
+// virtual machine, every one of them, without writing into out; without it
+// no kind is known to be left while `write` is installed.
+void display_set_hooks(const DisplayHooks& hooks, bool (*leaves)(uint8_t kind) = nullptr);
 
 // The display text of a resolved stack item: a text as it is, a number as
 // its number text padded on the left to ten integer places, ".T."/".F.",
@@ -25,3 +31,12 @@ void display_set_hooks(const DisplayHooks& hooks);
 // across the whole width.
 void val_text(const StackItem* item, String& out);
 
+// The same text without a String, for the output that writes many values:
+// whether val_text writes every item of the kind as display_own_text does
+// (no hook takes it, and it is no datetime), and that writing. A text's own
+// characters are pointed at; any other text is written into `room`
+// (kDisplayTextRoom bytes) or is a constant. Returns the length and sets
+// *text.
+inline constexpr int kDisplayTextRoom = 10 + kFixedTextSize;
+bool display_own_kind(uint8_t kind);
+int display_own_text(const StackItem* item, char* room, const char** text);

@@ -227,21 +227,24 @@ void print_route(const char* bytes, uint32_t n, int route) {
     return;
   }
   if (route == kRoutePage) {
-    if (run_flag(RunFlag::kConsole)) {
+    // Writing the bytes changes none of the flags: they are read at once.
+    RouteFlags flags = run_route_flags();
+    if (flags.console) {
       out_bytes(bytes, n);
-      if (run_flag(RunFlag::kAlternate)) alt_write(bytes, n);
+      if (flags.alternate) alt_write(bytes, n);
     }
-    if (!run_flag(RunFlag::kPrint)) return;
+    if (!flags.print) return;
   }
   prn_write(bytes, n);
 }
 
 void print_newline() {
-  if (run_flag(RunFlag::kConsole)) {
+  RouteFlags flags = run_route_flags();
+  if (flags.console) {
     out_br();
-    if (run_flag(RunFlag::kAlternate)) alt_goto(true, 0);
+    if (flags.alternate) alt_goto(true, 0);
   }
-  if (run_flag(RunFlag::kPrint)) {
+  if (flags.print) {
     prn_open();
     int row = out.row == 255 ? 0 : out.row;
     prn_goto(row + 1, run_flag(RunFlag::kMargin));

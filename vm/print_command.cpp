@@ -2,6 +2,7 @@
 #include "vm/print_command.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/html_markup.h"
@@ -73,30 +74,29 @@ struct PrinTags {
 };
 
 // Whether a text clause holds text: it is neither absent nor the empty
-// constant that an omitted clause compiles to.
+// constant that an omitted clause compiles to (a text constant whose first
+// byte after the tag, its NUL or its length, is 0).
 bool clause_given(VmWord word) {
   const uint8_t* argument = word_item(word);
-  const char* chars = nullptr;
-  uint32_t length = 0;
-  return argument != nullptr && !(arg_constant_text(argument, &chars, &length) && length == 0);
+  if (argument == nullptr) return false;
+  uint8_t tag = vi_tag(argument);
+  return !((tag == kTagText || tag == kTagCounted) && argument[1] == 0);
 }
 
-PrinTags clause_tags(const VmWord* words) {
+// arg_int with 0 for an absent argument, the immediate read in place.
+int64_t switch_arg(const VmWord* words, uint32_t i) {
+  if (callflags_immediate(words[0], i - 1)) return int64_t(int32_t(words[i]));
+  return arg_int(words, i, 0);
+}
+
+PrinTags make_tags(bool bold, bool center, const String& heading, const String& face, const String& size,
+                   const String& link) {
   PrinTags tags;
-  String heading, face, size, link;
-  // Most prints give none of the text clauses: no texts are made for them.
-  if (clause_given(words[kHeading]) || clause_given(words[kFont]) || clause_given(words[kSize]) ||
-      clause_given(words[kLink])) {
-    heading = clause_text(words[kHeading], true, kHeadingLimit);
-    face = clause_text(words[kFont], false, kFaceLimit);
-    size = clause_text(words[kSize], true, kSizeLimit);
-    link = clause_text(words[kLink], false, kLinkLimit);
-  }
-  if (arg_int(words, kBold, 0) != 0) {
+  if (bold) {
     tags.open.Append("<B>");
     tags.close = "</B>";
   }
-  if (arg_int(words, kCenter, 0) != 0) {
+  if (center) {
     tags.open.Append("<CENTER>");
     tags.close = "</CENTER>" + tags.close;
   }
@@ -130,14 +130,105 @@ PrinTags clause_tags(const VmWord* words) {
   return tags;
 }
 
-// The value's text under the picture, escaped for the page.
-void print_escaped(const uint8_t* argument, const String& picture) {
-  String text;
-  print_text(arg_load(argument), picture.Text(), uint32_t(picture.Length()), text);
-  rpn_pop();
-  String escaped;
-  html_escape(text.Text(), size_t(text.Length()), escaped);
-  print_route(escaped.Text(), uint32_t(escaped.Length()), kRoutePage);
+// The tags of the clauses, the text clauses read before BOLD and CENTER;
+// none at all (nothing made) for a print without any clause, as most are.
+std::optional<PrinTags> clause_tags(const VmWord* words) {
+  if (clause_given(words[kHeading]) || clause_given(words[kFont]) || clause_given(words[kSize]) ||
+      clause_given(words[kLink])) {
+    String heading = clause_text(words[kHeading], true, kHeadingLimit);
+    String face = clause_text(words[kFont], false, kFaceLimit);
+    String size = clause_text(words[kSize], true, kSizeLimit);
+    String link = clause_text(words[kLink], false, kLinkLimit);
+    bool bold = switch_arg(words, kBold) != 0;
+    bool center = switch_arg(words, kCenter) != 0;
+    return make_tags(bold, center, heading, face, size, link);
+  }
+  bool bold = switch_arg(words, kBold) != 0;
+  bool center = switch_arg(words, kCenter) != 0;
+  if (!bold && !center) return std::nullopt;
+  return make_tags(bold, center, String(), String(), String(), String());
+}
+
+// arg_constant_text read in place: the characters of a text constant.
+bool constant_text(const uint8_t* argument, const char** chars, uint32_t* length) {
+  if (argument == nullptr) return false;
+  uint8_t tag = vi_tag(argument);
+  if (tag == kTagCounted) {
+    *chars = reinterpret_cast<const char*>(argument + 2);
+    *length = argument[1];
+    return true;
+  }
+  if (tag != kTagText) return false;
+  *chars = reinterpret_cast<const char*>(argument + 1);
+  *length = argument[1] == 0 ? 0 : uint32_t(std::strlen(*chars));
+  return true;
+}
+
+// A picture argument: a text constant read where it lies, any other text
+// held as arg_text gives it.
+struct PictureText {
+  const char* chars = "";
+  uint32_t length = 0;
+  std::optional<String> held;
+
+  explicit PictureText(VmWord word) {
+    if (constant_text(word_item(word), &chars, &length)) return;
+    held = arg_text(word);
+    chars = held->Text();
+    length = uint32_t(held->Length());
+  }
+};
+
+// Bytes up to this many of one print are made on the stack.
+constexpr uint32_t kPrintRoom = 4096;
+
+// The bytes of one print on their way to the route: the text where it
+// lies, or its escaped form or its copy in the room when they fit there,
+// else on the heap.
+class PrintBytes {
+ public:
+  // `copy`: the text goes away before the bytes are written.
+  void take(const char* chars, uint32_t n, bool escape, bool copy) {
+    if (escape) {
+      if (n <= kPrintRoom / kHtmlMaxExpansion) {
+        bytes_ = room_;
+        n_ = uint32_t(html_translate(chars, n, false, room_));
+        return;
+      }
+      html_escape(chars, n, heap_.emplace());
+    } else if (!copy) {
+      bytes_ = chars;
+      n_ = n;
+      return;
+    } else if (n <= kPrintRoom) {
+      std::memcpy(room_, chars, n);
+      bytes_ = room_;
+      n_ = n;
+      return;
+    } else {
+      heap_.emplace(chars, int(n));
+    }
+    bytes_ = heap_->Text();
+    n_ = uint32_t(heap_->Length());
+  }
+  void write(int route) const { print_route(bytes_, n_, route); }
+
+ private:
+  const char* bytes_ = "";
+  uint32_t n_ = 0;
+  std::optional<String> heap_;
+  char room_[kPrintRoom];
+};
+
+// Whether the text of a value of the kind under the picture is its display
+// text as display_own_text writes it: print_text's writer (if any) applies
+// no picture to the kind, and the display text asks no hook.
+bool own_text_serves(uint8_t kind, uint32_t pictureLength) {
+  if (run_picture_writer() != nullptr) {
+    PictureLeaves leaves = run_picture_leaves();
+    if (pictureLength != 0 || leaves == nullptr || !leaves(kind)) return false;
+  }
+  return display_own_kind(kind);
 }
 
 void printer_newline() {
@@ -184,6 +275,11 @@ int64_t array_walk(const uint8_t* argument, std::vector<uint8_t>& element) {
 // Writes each value of the argument, `between` taken between two elements.
 template <typename Each, typename Between>
 void each_value(const uint8_t* argument, Each each, Between between) {
+  // Neither a handed value nor a reference: no array to walk (array_walk's -1).
+  if (argument != nullptr && vi_tag(argument) != kTagStackItem && !tag_is_reference(vi_tag(argument))) {
+    each(argument);
+    return;
+  }
   std::vector<uint8_t> element;
   int64_t count = array_walk(argument, element);
   if (count < 0) {
@@ -207,34 +303,57 @@ void print_text(const StackItem* item, const char* picture, uint32_t length, Str
     val_text(item, out);
 }
 
-void print_value(const uint8_t* argument, const String& picture, int route) {
+void print_value(const uint8_t* argument, const char* picture, uint32_t length, int route, bool escape) {
+  PrintBytes bytes;
+  // A text constant whose text is its display text is read where it lies:
+  // loading it would copy it onto the stack, and val_text into a String.
+  const char* chars = nullptr;
+  uint32_t n = 0;
+  if (constant_text(argument, &chars, &n) && own_text_serves(kItemText, length)) {
+    bytes.take(chars, n, escape, false);
+    bytes.write(route);
+    return;
+  }
+  const StackItem* item = arg_load(argument);
+  if (own_text_serves(item->kind, length)) {
+    // Written into the room, or a text's characters, which the pop below
+    // may give back: they are copied when they are not escaped.
+    char room[kDisplayTextRoom];
+    const char* text = nullptr;
+    int count = display_own_text(item, room, &text);
+    bytes.take(text, uint32_t(count), escape, item->kind == kItemText);
+    rpn_pop();
+    bytes.write(route);
+    return;
+  }
   String text;
-  print_text(arg_load(argument), picture.Text(), uint32_t(picture.Length()), text);
+  print_text(item, picture, length, text);
   rpn_pop();
-  print_route(text.Text(), uint32_t(text.Length()), route);
+  if (!escape) {
+    print_route(text.Text(), uint32_t(text.Length()), route);
+    return;
+  }
+  String escaped;
+  html_escape(text.Text(), size_t(text.Length()), escaped);
+  print_route(escaped.Text(), uint32_t(escaped.Length()), route);
 }
 
 VmWord cmd_prin(const VmWord* words) {
   uint32_t count = callflags_count(words[0]);
   uint32_t items = count > kNoLineFeed ? count - kNoLineFeed : 0;
-  bool html = arg_int(words, kHtml, 0) != 0;
-  String picture = arg_text(words[kPicture]);
-  PrinTags tags = clause_tags(words);
+  bool html = switch_arg(words, kHtml) != 0;
+  PictureText picture(words[kPicture]);
+  std::optional<PrinTags> tags = clause_tags(words);
   for (uint32_t k = 0; k < items; ++k) {
-    out_text(tags.open.Text());
+    if (tags) out_text(tags->open.Text());
     if (k > 0) print_route(" ", 1, kRoutePage);
     each_value(
         word_item(words[kFirstItem + k]),
-        [&](const uint8_t* value) {
-          if (html)
-            print_value(value, picture, kRoutePage);
-          else
-            print_escaped(value, picture);
-        },
+        [&](const uint8_t* value) { print_value(value, picture.chars, picture.length, kRoutePage, !html); },
         print_newline);
-    out_text(tags.close.Text());
+    if (tags) out_text(tags->close.Text());
   }
-  if (arg_int(words, kNoLineFeed, 0) == 0) out_br();
+  if (switch_arg(words, kNoLineFeed) == 0) out_br();
   return 0;
 }
 
@@ -243,12 +362,13 @@ VmWord cmdo_prin(const VmWord*) { return 0; }
 VmWord cmd_lpri(const VmWord* words) {
   prn_open();
   bool noLineFeed = arg_int(words, 1, 0) != 0;
-  String picture = arg_text(words[3]);
+  PictureText picture(words[3]);
   int column = int(arg_int(words, 4, prn_column()));
   if (column < run_flag(RunFlag::kMargin)) column = run_flag(RunFlag::kMargin);
   prn_goto(prn_row() == 255 ? 0 : prn_row(), column);
   each_value(
-      word_item(words[2]), [&](const uint8_t* value) { print_value(value, picture, kRoutePrinter); },
+      word_item(words[2]),
+      [&](const uint8_t* value) { print_value(value, picture.chars, picture.length, kRoutePrinter, false); },
       printer_newline);
   if (!noLineFeed) printer_newline();
   return 0;
@@ -260,7 +380,7 @@ VmWord cmdo_lpri(const VmWord* words) {
   bool noLineFeed = arg_int(words, 1, 0) != 0;
   for (uint32_t k = 2; k <= count; ++k) {
     if (k > 2) print_route(" ", 1, kRoutePrinter);
-    print_value(word_item(words[k]), String(), kRoutePrinter);
+    print_value(word_item(words[k]), "", 0, kRoutePrinter, false);
   }
   if (!noLineFeed) printer_newline();
   return 0;

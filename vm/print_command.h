@@ -14,8 +14,9 @@
 // The text of a loaded value under a picture: the picture writer's when one
 // is installed, else the value's display text.
 void print_text(const StackItem* item, const char* picture, uint32_t length, String& out);
-// Loads the argument and writes its text under the picture by the route.
-void print_value(const uint8_t* argument, const String& picture, int route);
+// Writes the argument's text under the picture by the route, escaped for
+// the page when `escape`; the text is print_text's for the loaded argument.
+void print_value(const uint8_t* argument, const char* picture, uint32_t length, int route, bool escape);
 
 // Routine-table forms.
 VmWord cmd_prin(const VmWord* words);

@@ -83,14 +83,16 @@ void standin_set_flag(RunFlag f, int value) { *flag_slot(f) = value; }
 const char* standin_text(RunText t) { return text_slot(t)->Text(); }
 void standin_set_text(RunText t, const char* value) { *text_slot(t) = value; }
 char standin_point() { return '.'; }
+RouteFlags standin_route() { return {record.console != 0, record.alternate != 0, record.print != 0}; }
 
-constexpr RunSettings kStandinSettings = {standin_start, standin_flag, standin_set_flag,
-                                          standin_text, standin_set_text, standin_point};
+constexpr RunSettings kStandinSettings = {standin_start,    standin_flag,  standin_set_flag, standin_text,
+                                          standin_set_text, standin_point, standin_route};
 
 ProcedureLevels levels = kStandinLevels;
 uint32_t (*symbols)(const char*) = standin_symbol;
 RunSettings settings = kStandinSettings;
 PictureWriter pictureWriter = nullptr;
+PictureLeaves pictureLeaves = nullptr;
 
 }  // namespace
 
@@ -102,7 +104,10 @@ void run_set_levels(const ProcedureLevels& l, bool frames) {
 }
 void run_set_symbols(uint32_t (*lookup)(const char*)) { symbols = lookup != nullptr ? lookup : standin_symbol; }
 void run_set_settings(const RunSettings& s) { settings = s.start != nullptr ? s : kStandinSettings; }
-void run_set_picture_writer(PictureWriter writer) { pictureWriter = writer; }
+void run_set_picture_writer(PictureWriter writer, PictureLeaves leaves) {
+  pictureWriter = writer;
+  pictureLeaves = writer != nullptr ? leaves : nullptr;
+}
 
 void level_enter(const char* name, const VmWord* block, bool runtimeCall) { levels.enter(name, block, runtimeCall); }
 VmWord level_leave() { return levels.leave(); }
@@ -112,4 +117,11 @@ uint32_t symbol_lookup(const char* name) { return symbols(name); }
 
 const RunSettings& run_settings() { return settings; }
 
+RouteFlags run_route_flags() {
+  if (settings.route != nullptr) return settings.route();
+  return {settings.flag(RunFlag::kConsole) != 0, settings.flag(RunFlag::kAlternate) != 0,
+          settings.flag(RunFlag::kPrint) != 0};
+}
+
 PictureWriter run_picture_writer() { return pictureWriter; }
+PictureLeaves run_picture_leaves() { return pictureLeaves; }

@@ -32,6 +32,13 @@ struct ProcedureLevels {
 enum class RunFlag { kConsole, kAlternate, kAlternateAdditive, kPrint, kDevice, kMargin, kDecimals };
 enum class RunText { kDefault, kPrinterTo, kDeviceTo, kAlternateTo };
 
+// CONSOLE, ALTERNATE and PRINT: the switches that route the page's output, read together.
+struct RouteFlags {
+  bool console;
+  bool alternate;
+  bool print;
+};
+
 struct RunSettings {
   // The record's start values, then the session's and the national ones.
   void (*start)();
@@ -41,12 +48,18 @@ struct RunSettings {
   void (*set_text)(RunText text, const char* value);
   // SET POINT.
   char (*point)();
+  // The three route flags in one read, as `flag` reads them one by one;
+  // null: they are read through `flag`.
+  RouteFlags (*route)();
 };
 
 // Writes a loaded value (a stack item) under a picture into `out`: the
 // given picture when it is not empty, else the default picture of the
 // value's type; a text with an @S width is padded or cut to it.
 using PictureWriter = void (*)(const StackItem* value, const char* picture, uint32_t length, String& out);
+// Whether the writer, given no picture, writes every value of the item kind
+// as its display text (val_text), with no default picture to apply.
+using PictureLeaves = bool (*)(uint8_t kind);
 
 // Installing a record with null members puts the stand-in back. `frames`
 // says that the levels are the procedure frames' own entry and exit
@@ -57,7 +70,8 @@ extern bool levelsAreFrames;
 inline bool levels_are_frames() { return levelsAreFrames; }
 void run_set_symbols(uint32_t (*lookup)(const char* name));
 void run_set_settings(const RunSettings& settings);
-void run_set_picture_writer(PictureWriter writer);
+// `leaves` may stay null: no kind is then known to be left to the display text.
+void run_set_picture_writer(PictureWriter writer, PictureLeaves leaves = nullptr);
 
 void level_enter(const char* name, const VmWord* block, bool runtimeCall);
 VmWord level_leave();
@@ -70,6 +84,9 @@ uint32_t symbol_lookup(const char* name);
 const RunSettings& run_settings();
 inline int run_flag(RunFlag f) { return run_settings().flag(f); }
 inline const char* run_text(RunText t) { return run_settings().text(t); }
+RouteFlags run_route_flags();
 
 // Null while no picture writer is installed.
 PictureWriter run_picture_writer();
+// Null unless the writer was installed with one.
+PictureLeaves run_picture_leaves();

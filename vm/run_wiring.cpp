@@ -47,6 +47,11 @@ int flag_index(RunFlag flag) {
 
 int read_flag(RunFlag flag) { return set_settings().flags[flag_index(flag)]; }
 
+RouteFlags read_route() {
+  const SetSettings& s = set_settings();
+  return {s.flags[kSetConsole] != 0, s.flags[kSetAlternate] != 0, s.flags[kSetPrint] != 0};
+}
+
 void write_flag(RunFlag flag, int value) {
   SetSettings& s = set_settings();
   switch (flag) {
@@ -118,6 +123,6 @@ void put_scalar(const uint8_t* descriptor, const StoredScalar& value) {
 void run_wire_services() {
   run_set_levels({enter_level, leave_level, set_level_data}, true);
   run_set_symbols(var_lookup);
-  run_set_settings({start_settings, read_flag, write_flag, read_text, write_text, read_point});
+  run_set_settings({start_settings, read_flag, write_flag, read_text, write_text, read_point, read_route});
   store_set_access({nullptr, assign_value, get_scalar, put_scalar}, true);
 }

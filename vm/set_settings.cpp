@@ -1,6 +1,7 @@
 // The SET settings: start values, lookups by word and the setters' rules.
 #include "vm/set_settings.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "base/language_file_search.h"
@@ -100,13 +101,28 @@ int set_flag_find(const char* word, int length) {
   return -1;
 }
 
-SetSettings& set_settings() {
+namespace {
+
+// The record once made: every read after the first takes it from here, at
+// the cost of one load and a test.
+std::atomic<SetSettings*> madeRecord{nullptr};
+
+// The first read makes the record, at its start values.
+[[gnu::noinline]] SetSettings& first_record() {
   static SetSettings record = [] {
     SetSettings s;
     set_settings_reset(s);
     return s;
   }();
+  madeRecord.store(&record, std::memory_order_release);
   return record;
+}
+
+}  // namespace
+
+SetSettings& set_settings() {
+  SetSettings* record = madeRecord.load(std::memory_order_acquire);
+  return record != nullptr ? *record : first_record();
 }
 
 void set_settings_reset(SetSettings& s) {

@@ -3,19 +3,129 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
 
+#include "base/html_text.h"
+#include "support/settings_support.h"
 #include "support/test_support.h"
 #include "support/value_items.h"
+#include "vm/argument_load.h"
 #include "vm/console_layer.h"
+#include "vm/display_text.h"
+#include "vm/fixed_point.h"
 #include "vm/output_channels.h"
 #include "vm/print_command.h"
 #include "vm/run_services.h"
+#include "vm/set_settings.h"
+#include "vm/stack_results.h"
+#include "vm/value_stack.h"
 #include "vm_fixture.h"
 
 namespace {
 
 using vmtest::page;
+
+// A value to print, made anew for every use: a handed value is taken by
+// the print that loads it.
+using MakeValue = std::function<const uint8_t*()>;
+
+// What ? (escaped) and ?? write of a value by the general rule: the loaded
+// value's text through print_text into a String, escaped for the page by ?.
+std::string general_text(const uint8_t* value, bool html, const std::string& picture = "") {
+  String text;
+  print_text(arg_load(value), picture.data(), uint32_t(picture.size()), text);
+  rpn_pop();
+  if (html) return text_of(text);
+  String escaped;
+  html_escape(text.Text(), size_t(text.Length()), escaped);
+  return text_of(escaped);
+}
+
+// The padded number text as val_text wrote it char by char before it wrote
+// into a buffer: int_digits or fixed_text, SET DECIMALS zeros after an
+// integer, blanks up to ten places before the decimals, asterisks for a
+// number fixed_text cannot write.
+std::string padded_number(const StackItem& v) {
+  const SetSettings& s = set_settings();
+  int decimals = s.Decimals();
+  int tail = decimals > 0 ? decimals + 1 : 0;
+  char text[kFixedTextSize];
+  int n;
+  if (v.number.form == kFormInteger) {
+    n = int_digits(v.number.integer, text);
+    if (decimals > 0) {
+      text[n++] = s.point;
+      for (int i = 0; i < decimals; ++i) text[n++] = '0';
+    }
+  } else {
+    n = fixed_text(v.number.real, decimals, s.point, text);
+  }
+  if (n < 0) return std::string(size_t(10 + tail), '*');
+  std::string out;
+  for (int i = n - tail; i < 10; ++i) out += ' ';
+  return out + std::string(text, size_t(n));
+}
+
+StackItem number_item(double x) {
+  StackItem v;
+  std::memset(&v, 0, sizeof v);
+  v.tag = kTagStackItem;
+  v.kind = kItemNumber;
+  v.number.form = kFormDouble;
+  v.number.real = x;
+  return v;
+}
+
+StackItem integer_item(uint16_t n) {
+  StackItem v = number_item(0);
+  v.number.form = kFormInteger;
+  v.number.integer = n;
+  return v;
+}
+
+// Numbers of every kind the writing treats apart.
+std::vector<double> sample_numbers() {
+  std::vector<double> xs = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.5,
+                            -2.5,
+                            0.005,
+                            1.005,
+                            1.115,
+                            -0.001,
+                            12.345,
+                            65535.0,
+                            65536.0,
+                            9999999999.0,
+                            9999999999.995,
+                            -999999999.0,
+                            -9999999999.0,
+                            12345678901.0,
+                            123456789012.0,
+                            1e15,
+                            -1e15,
+                            1e17,
+                            12345678901234567890.0,
+                            1e300,
+                            -1e300,
+                            1e-300,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(860);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-12, 14);
+  for (int i = 0; i < 300; ++i) xs.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  return xs;
+}
 
 struct Prin {
   bool html = false, bold = false, center = false, noLineFeed = false;
@@ -71,6 +181,75 @@ class Output : public vmtest::VmTest {
     call(kvn_prn_flushall, {0});
     return read_file(run_text(RunText::kPrinterTo));
   }
+  // A text counted by its length byte, as compiled code holds short texts.
+  const uint8_t* counted(const std::string& text) {
+    counted_.push_back({kTagCounted, uint8_t(text.size())});
+    counted_.back().insert(counted_.back().end(), text.begin(), text.end());
+    return counted_.back().data();
+  }
+  // A value handed over on the value stack, as an expression's result
+  // arrives: pushed, then moved to the temporary-item list.
+  static const uint8_t* handed(const std::function<void()>& push) {
+    push();
+    StackItem* item = rpn_popitem();
+    tmpitem_push(item);
+    return reinterpret_cast<const uint8_t*>(item);
+  }
+  // Values of every type, as constants, handed values and counted texts.
+  std::vector<MakeValue> sample_values() {
+    std::string markup = "a  b<c>&\"d\" \x87\xa0\x80 \r\n e\tf   ";
+    std::string longText;
+    while (longText.size() < 5000) longText += markup;
+    std::vector<MakeValue> values;
+    for (const std::string& t : {std::string(), std::string("x"), std::string(" "), markup, longText.substr(0, 511),
+                                 longText.substr(0, 513), longText.substr(0, 4096), longText.substr(0, 4097), longText}) {
+      const uint8_t* constant = v_.text(t);
+      values.push_back([constant] { return constant; });
+      values.push_back([t] { return handed([t] { stk_pushstrn(t.data(), uint32_t(t.size())); }); });
+      if (t.size() < 256) {
+        const uint8_t* c = counted(t);
+        values.push_back([c] { return c; });
+      }
+    }
+    for (double x : sample_numbers()) {
+      const uint8_t* constant = v_.number(x);
+      values.push_back([constant] { return constant; });
+      values.push_back([x] { return handed([x] { stk_pushnum(x); }); });
+    }
+    for (uint16_t n : {0, 1, 9, 10, 99, 255, 256, 9999, 10000, 65535}) {
+      const uint8_t* word = v_.word(n);
+      values.push_back([word] { return word; });
+      values.push_back([n] { return handed([n] { stk_pushint(n); }); });
+      if (n < 256) {
+        const uint8_t* byte = v_.byte(uint8_t(n));
+        values.push_back([byte] { return byte; });
+      }
+    }
+    for (const uint8_t* v : {v_.logical(true), v_.logical(false), v_.date("20241231"), v_.date("        "),
+                             v_.date("00000000"), v_.date("19991231"), v_.datetime(0, 0), v_.datetime(739000, 3661),
+                             v_.datetime(739000, 50000), v_.nil(), v_.null()})
+      values.push_back([v] { return v; });
+    return values;
+  }
+  // Each value printed by ? and by ??: the page holds what the general rule
+  // writes of it, and its line break.
+  void expect_general(const std::vector<MakeValue>& values, const std::string& label) {
+    for (bool html : {false, true})
+      for (size_t i = 0; i < values.size(); ++i) {
+        page().clear();
+        std::string expected;
+        ASSERT_TRUE(Completes([&] { expected = general_text(values[i](), html); })) << label << ", value " << i << ": " << page();
+        Prin p;
+        p.html = html;
+        p.items = {values[i]()};
+        EXPECT_EQ(prin_page(p), expected + "<br>\n") << label << ", value " << i << (html ? ", ??" : ", ?");
+        EXPECT_EQ(rpn_height(), 0);
+        // The entries the handed values left, as the statement's end drops them.
+        tmpitem_pop(tmpitem_count());
+      }
+  }
+
+  std::vector<std::vector<uint8_t>> counted_;
 
   TempDir dir_;
   Values v_;
@@ -97,6 +276,113 @@ TEST_F(Output, ValuesAreWrittenAsTheirTextEscapedForThePage) {
   p.items = {v_.logical(true), v_.number(-2.5)};
   p.noLineFeed = false;
   EXPECT_EQ(prin_page(p), ".T.  &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;-2.50<br>\n");
+}
+
+TEST_F(Output, AValueIsWrittenAsTheGeneralRuleWritesItUnderEverySetting) {
+  SetSettings saved = set_settings();
+  std::vector<MakeValue> values = sample_values();
+  for (int decimals : {0, 2, 5, 17, 38, 255})
+    for (char point : {'.', ','}) {
+      set_settings().flags[kSetDecimals] = uint8_t(decimals);
+      set_settings().point = point;
+      expect_general(values, "DECIMALS " + std::to_string(decimals) + ", POINT " + point);
+    }
+  SetSettings& s = set_settings();
+  s = saved;
+  set_date_format(s, "ANSI", 4, kDateBritish);
+  s.flags[kSetCentury] = 1;
+  s.flags[kSetFixed] = 1;
+  s.flags[kSetHours] = 24;
+  set_mark(s, "/", 1);
+  expect_general(values, "ANSI, CENTURY, FIXED, HOURS 24, MARK /");
+  set_settings() = saved;
+}
+
+TEST_F(Output, AValueIsWrittenAsTheGeneralRuleWritesItThroughADisplayHook) {
+  // A hook that writes texts its own way and leaves the rest: with and
+  // without telling which kinds it leaves.
+  display_set_hooks({[](const StackItem* item, String& out) {
+    if (item->kind != kItemText) return false;
+    out.Append("[");
+    out.Append(item->text.chars, int(item->text.length));
+    out.Append("]");
+    return true;
+  }});
+  std::vector<MakeValue> values = sample_values();
+  expect_general(values, "hook");
+  display_set_hooks({[](const StackItem* item, String& out) {
+                      if (item->kind != kItemText) return false;
+                      out.Append("<text>");
+                      return true;
+                    }},
+                    [](uint8_t kind) { return kind != kItemText; });
+  expect_general(values, "hook that leaves all but texts");
+  display_set_hooks({});
+  expect_general(values, "no hook");
+}
+
+TEST_F(Output, EveryRouteTakesTheBytesTheGeneralRuleWrites) {
+  std::vector<MakeValue> values = sample_values();
+  set_printer("route");
+  call(cmd_stalt, {VmWord(2 | 1u << 9), item_word(v_.text("route")), 0});
+  run_settings().set_flag(RunFlag::kAlternate, 1);
+  run_settings().set_flag(RunFlag::kPrint, 1);
+  std::string expected;
+  for (int console : {1, 0}) {
+    run_settings().set_flag(RunFlag::kConsole, console);
+    for (bool html : {false, true})
+      for (const MakeValue& value : values) {
+        std::string text;
+        ASSERT_TRUE(Completes([&] { text = general_text(value(), html); }));
+        Prin p;
+        p.html = html;
+        p.noLineFeed = true;
+        p.items = {value()};
+        EXPECT_EQ(prin_page(p), console ? text : "");
+        expected += text;
+        tmpitem_pop(tmpitem_count());
+      }
+  }
+  run_settings().set_flag(RunFlag::kConsole, 1);
+  EXPECT_EQ(printer_file(), expected);
+  call(cmd_stalt, {VmWord(2 | 1u << 9), item_word(v_.text("")), 0});
+  EXPECT_EQ(read_file(dir_.file("ROUTE.TXT")), expected.substr(0, expected.size() / 2));
+
+  // LPRINT and ? ... TO PRINTER write the unescaped text.
+  set_printer("lprint");
+  run_settings().set_flag(RunFlag::kPrint, 0);
+  expected.clear();
+  for (const MakeValue& value : values) {
+    std::string text;
+    ASSERT_TRUE(Completes([&] { text = general_text(value(), true); }));
+    call(cmd_lpri, {4 | 1u << 8, 1, item_word(value()), item_word(v_.text("")), kAbsent});
+    call(cmdo_lpri, {3 | 1u << 8, 1, item_word(value()), item_word(value())});
+    expected += text + text + " " + text;
+    tmpitem_pop(tmpitem_count());
+  }
+  EXPECT_EQ(printer_file(), expected);
+  EXPECT_EQ(page(), "");
+}
+
+TEST_F(Output, NumbersAreTheirFixedPointTextPaddedToTenPlaces) {
+  SetSettings saved = set_settings();
+  std::vector<double> xs = sample_numbers();
+  for (int decimals : {0, 1, 2, 3, 10, 16, 17, 38, 255}) {
+    set_settings().flags[kSetDecimals] = uint8_t(decimals);
+    set_settings().point = decimals == 3 ? ',' : '.';
+    String out;
+    for (uint32_t n = 0; n <= 65535; ++n) {
+      StackItem v = integer_item(uint16_t(n));
+      val_text(&v, out);
+      ASSERT_EQ(text_of(out), padded_number(v)) << n << ", DECIMALS " << decimals;
+    }
+    for (double x : xs) {
+      StackItem v = number_item(x);
+      val_text(&v, out);
+      ASSERT_EQ(text_of(out), padded_number(v)) << x << ", DECIMALS " << decimals;
+    }
+  }
+  set_settings() = saved;
 }
 
 TEST_F(Output, ClauseTagsSurroundEachItemAndTheirTextsAreEscaped) {
