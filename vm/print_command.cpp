@@ -366,8 +366,10 @@ VmWord cmd_lpri(const VmWord* words) {
   int column = int(arg_int(words, 4, prn_column()));
   if (column < run_flag(RunFlag::kMargin)) column = run_flag(RunFlag::kMargin);
   prn_goto(prn_row() == 255 ? 0 : prn_row(), column);
+  // An integer constant comes as an immediate: it prints as the number it is.
+  uint8_t room[kImmediateItemSize];
   each_value(
-      word_item(words[2]),
+      arg_item(words, 2, room),
       [&](const uint8_t* value) { print_value(value, picture.chars, picture.length, kRoutePrinter, false); },
       printer_newline);
   if (!noLineFeed) printer_newline();
@@ -380,7 +382,8 @@ VmWord cmdo_lpri(const VmWord* words) {
   bool noLineFeed = arg_int(words, 1, 0) != 0;
   for (uint32_t k = 2; k <= count; ++k) {
     if (k > 2) print_route(" ", 1, kRoutePrinter);
-    print_value(word_item(words[k]), "", 0, kRoutePrinter, false);
+    uint8_t room[kImmediateItemSize];
+    print_value(arg_item(words, k, room), "", 0, kRoutePrinter, false);
   }
   if (!noLineFeed) printer_newline();
   return 0;
