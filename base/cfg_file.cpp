@@ -88,11 +88,11 @@ int CfgFile::Load(const char* fileName, String& errorText) {
   fileName_.Assign(fileName);
 
   File file;
-  if (!file.Open(fileName, kModeLoad)) {
+  int64_t size = -1;
+  if (!file.Open(fileName, kModeLoad, &size)) {
     errorText.Assign("Open Error");
     return 0;
   }
-  int64_t size = file.Size();
   if (size < 0 || size > INT_MAX - 1) {
     errorText.Assign("Read Error");
     return 0;

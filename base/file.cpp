@@ -45,7 +45,7 @@ File::~File() {
   if (handle_ != -1 && openedHere_) Close();
 }
 
-int File::Open(const char* name, unsigned mode) {
+int File::Open(const char* name, unsigned mode, int64_t* size) {
   if (handle_ != -1) Close();
   lastError_ = 0;
   name_.Assign(name);
@@ -54,7 +54,7 @@ int File::Open(const char* name, unsigned mode) {
     lastError_ = os::kInvalidParameter;
     return 0;
   }
-  int fd = os::open_file(name ? name : "", m, &lastError_);
+  int fd = os::open_file(name ? name : "", m, &lastError_, size);
   if (fd < 0) return 0;
   handle_ = fd;
   openedHere_ = 1;

@@ -17,7 +17,9 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  int Open(const char* name, unsigned mode);
+  // With `size` given, it receives the file's size at the open (-1 when it
+  // cannot be learnt), as Size would tell it then.
+  int Open(const char* name, unsigned mode, int64_t* size = nullptr);
   int64_t Read(void* buffer, int64_t n);
   int64_t Write(const void* buffer, int64_t n);
   int64_t Seek(int64_t distance, Origin origin);

@@ -34,7 +34,10 @@ bool fail(uint32_t* err, uint32_t code) {
   return false;
 }
 
+// Nothing is looked at for a caller that takes no code: telling a missing
+// directory from a missing file needs a look at the disk.
 bool fail_errno(uint32_t* err, const std::string& name = std::string()) {
+  if (!err) return false;
   int e = errno;
   return fail(err, error_from_errno(e, name.empty() ? nullptr : name.c_str()));
 }
@@ -73,9 +76,22 @@ bool on_existing(std::string_view name, uint32_t* err, Attempt attempt) {
   return fail_errno(err, path);
 }
 
+// Looks at an opened file: a directory is closed and refused (true). A look
+// that fails refuses nothing and leaves the size -1.
+bool refused_directory(int fd, struct stat& st, uint32_t* err) {
+  if (fstat(fd, &st) != 0) {
+    st.st_size = -1;
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) return false;
+  ::close(fd);
+  fail(err, kAccessDenied);
+  return true;
+}
+
 }  // namespace
 
-int open_file(std::string_view name, const OpenMode& mode, uint32_t* err) {
+int open_file(std::string_view name, const OpenMode& mode, uint32_t* err, int64_t* size) {
   int flags = mode.inherit ? 0 : O_CLOEXEC;
   switch (mode.access) {
     case Access::kRead: flags |= O_RDONLY; break;
@@ -104,12 +120,11 @@ int open_file(std::string_view name, const OpenMode& mode, uint32_t* err) {
       return -1;
     }
   }
+  // A directory is refused before its lock is asked for. A caller that
+  // wants the size learns it from the same look, taken once the lock is
+  // held: no writer that held the file can change it after.
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fail(err, kAccessDenied);
-    return -1;
-  }
+  if (!size && refused_directory(fd, st, err)) return -1;
   // The share mode is a whole-file lock held for the life of the descriptor.
   int how = (mode.share == Share::kNone ? LOCK_EX : LOCK_SH) | LOCK_NB;
   int rc;
@@ -121,11 +136,18 @@ int open_file(std::string_view name, const OpenMode& mode, uint32_t* err) {
     fail(err, e == EWOULDBLOCK ? kSharingViolation : error_from_errno(e));
     return -1;
   }
+  if (size) {
+    if (refused_directory(fd, st, err)) return -1;
+    *size = st.st_size;
+  }
   // Truncation waits for the lock, so a refused open never empties a file in use.
-  if (mode.create == Create::kCreateTruncate && ftruncate(fd, 0) < 0) {
-    fail_errno(err);
-    ::close(fd);
-    return -1;
+  if (mode.create == Create::kCreateTruncate) {
+    if (ftruncate(fd, 0) < 0) {
+      fail_errno(err);
+      ::close(fd);
+      return -1;
+    }
+    if (size) *size = 0;
   }
   ok(err);
   return fd;

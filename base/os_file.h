@@ -33,7 +33,8 @@ enum class Whence { kStart, kCurrent, kEnd };
 
 // Each call returns -1 (or false) on failure and stores the error code in *err
 // (0 on success) when err is given.
-int open_file(std::string_view name, const OpenMode& mode, uint32_t* err);
+// With `size` given, it receives the file's size at the open.
+int open_file(std::string_view name, const OpenMode& mode, uint32_t* err, int64_t* size = nullptr);
 bool close_file(int fd, uint32_t* err);
 int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err);
 // Reads at an offset without moving the file position (pread).

@@ -23,10 +23,10 @@ namespace os {
 
 namespace {
 
-std::vector<char*> make_argv(const std::vector<std::string>& argv) {
-  std::vector<char*> out;
+std::vector<const char*> make_argv(const std::vector<std::string>& argv) {
+  std::vector<const char*> out;
   out.reserve(argv.size() + 1);
-  for (const std::string& a : argv) out.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : argv) out.push_back(a.c_str());
   out.push_back(nullptr);
   return out;
 }
@@ -180,12 +180,22 @@ int start_watcher(pid_t group, int64_t deadline) {
 
 ChildResult run_program(const std::string& program, const std::vector<std::string>& argv,
                         const SpawnOptions& options) {
-  ChildResult result;
-  std::string path;
-  if (program.empty() || !resolve_name(program, path)) {
+  if (program.find('\0') != std::string::npos) {
+    ChildResult result;
     result.error = kInvalidName;
     return result;
   }
+  return run_program(program.c_str(), make_argv(argv).data(), options);
+}
+
+ChildResult run_program(const char* program, const char* const* argv, const SpawnOptions& options) {
+  ChildResult result;
+  std::string resolved;
+  if (!program || !*program || (!options.on_disk && !resolve_name(program, resolved))) {
+    result.error = kInvalidName;
+    return result;
+  }
+  const char* path = options.on_disk ? program : resolved.c_str();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   int prepared = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -197,7 +207,7 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
   if (prepared == 0) prepared = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (prepared != 0) {
     posix_spawn_file_actions_destroy(&actions);
-    result.error = error_from_errno(prepared, path.c_str());
+    result.error = error_from_errno(prepared, path);
     return result;
   }
   posix_spawnattr_t attr;
@@ -215,14 +225,13 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, flags);
 
-  std::vector<char*> args = make_argv(argv);
   pid_t pid;
   StartBeside beside;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
+  int rc = posix_spawn(&pid, path, &actions, &attr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
-    result.error = error_from_errno(rc, path.c_str());
+    result.error = error_from_errno(rc, path);
     return result;
   }
   beside.Started(pid);
@@ -245,7 +254,7 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
 uint32_t exec_program(const std::string& program, const std::vector<std::string>& argv, int64_t limit_ms) {
   std::string path;
   if (program.empty() || !resolve_name(program, path)) return kInvalidName;
-  std::vector<char*> args = make_argv(argv);
+  std::vector<const char*> args = make_argv(argv);
 
   // The program in a process group of its own, so that its children can be
   // ended with it. A session leader already leads its own group.
@@ -278,7 +287,7 @@ uint32_t exec_program(const std::string& program, const std::vector<std::string>
     fcntl(0, F_SETFD, 0);
   }
 
-  execv(path.c_str(), args.data());
+  execv(path.c_str(), const_cast<char* const*>(args.data()));
   uint32_t error = error_from_errno(errno, path.c_str());
 
   if (input >= 0) {

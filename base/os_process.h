@@ -21,11 +21,14 @@ struct SpawnOptions {
   bool discard_output = false;      // standard output and error to /dev/null
   bool discard_stdout = false;      // standard output alone to /dev/null
   bool own_process_group = false;   // so a time-out can end the whole group
+  bool on_disk = false;             // the program's name is its name on disk already
 };
 
 // Runs `program` with `argv` (argv[0] is the program's own name) and waits.
 ChildResult run_program(const std::string& program, const std::vector<std::string>& argv,
                         const SpawnOptions& options = {});
+// The same with `argv` ending at a null pointer.
+ChildResult run_program(const char* program, const char* const* argv, const SpawnOptions& options = {});
 
 // Replaces the process with `program` (the name as given: no PATH search),
 // its standard input on /dev/null and the signals this process ignores or

@@ -1,9 +1,6 @@
 // Process: runs the program through the platform layer and keeps its result.
 #include "base/process.h"
 
-#include <string>
-#include <vector>
-
 #include "base/os_error.h"
 #include "base/os_process.h"
 
@@ -21,13 +18,13 @@ int Process::Run(const char* const* argv) {
     return 0;
   }
   Kill();
-  std::vector<std::string> args;
-  for (const char* const* a = argv; a && *a; ++a) args.emplace_back(*a);
+  const char* const none[] = {nullptr};
   os::SpawnOptions options;
   options.timeout_ms = timeoutMs_;
   options.own_process_group = timeoutMs_ >= 0;
   options.discard_stdout = quiet_;
-  os::ChildResult r = os::run_program(program_.Text(), args, options);
+  options.on_disk = onDisk_;
+  os::ChildResult r = os::run_program(program_.Text(), argv ? argv : none, options);
   if (!r.started) {
     startError_ = r.error;
     return 0;

@@ -25,6 +25,9 @@ class Process {
   // The next runs' standard output goes to /dev/null, so nothing a child
   // prints can reach ours (a response, say); its standard error stays.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
+  // The program's name is the name it has on disk, just found there: it is
+  // not looked up again.
+  void SetOnDisk(bool onDisk) { onDisk_ = onDisk; }
 
   int ExitCode() const { return exitCode_; }
   // The last child ended by a signal, or was killed at the time-out.
@@ -39,6 +42,7 @@ class Process {
   Path program_;
   int64_t timeoutMs_ = -1;
   bool quiet_ = false;
+  bool onDisk_ = false;
   bool signalled_ = false;
   bool timedOut_ = false;
   uint32_t startError_ = 0;

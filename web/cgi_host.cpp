@@ -10,11 +10,7 @@ const QueryFields* requestFields = nullptr;
 char emptyText[1];
 const char spareText[1] = "";
 
-void cgi_header() { response_header(); }
-
 void cgi_nop() {}
-
-int cgi_write(const char* bytes, int64_t n) { return response_write(bytes, n); }
 
 const QueryField* cgi_fields() { return requestFields ? requestFields->Fields() : nullptr; }
 
@@ -27,12 +23,11 @@ const char* cgi_empty_text() {
 
 const char* cgi_spare_text() { return spareText; }
 
-// A run that writes nothing still sends the header.
-void cgi_flush() { response_flush(); }
-
+// The response takes the header, the bytes and the flush as they come; a run
+// that writes nothing still sends the header at its flush.
 constexpr HostTable kCgiTable = {
-    cgi_header, cgi_nop, cgi_write, cgi_fields, cgi_field_count,
-    cgi_empty_text, cgi_spare_text, cgi_flush, cgi_error_page,
+    response_header, cgi_nop, response_write, cgi_fields, cgi_field_count,
+    cgi_empty_text, cgi_spare_text, response_flush, cgi_error_page,
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "base/file.h"
+#include "base/memory_block.h"
 #include "base/os_error.h"
+#include "base/os_file.h"
 #include "base/process.h"
 #include "web/page_files.h"
 
@@ -32,7 +34,11 @@ PageCompiler::~PageCompiler() = default;
 int PageCompiler::Compile(const char* source, const char* moduleDir) {
   keptListing_.Assign("");
   Path listing = page_file_in(moduleDir, source, "out");
-  if (!compiler_.Exists()) {
+  // The compiler is looked up once: it is started by the name found.
+  std::string onDisk;
+  os::PathStatus status;
+  if (!os::path_status(std::string_view(compiler_.Text(), size_t(compiler_.Length())), &status, &onDisk) ||
+      !status.exists) {
     errorText_.Append(kCompilerMissing);
     return 0;
   }
@@ -41,7 +47,8 @@ int PageCompiler::Compile(const char* source, const char* moduleDir) {
   String output("-o");
   output.Append(moduleDir);
   const char* argv[] = {compiler_.Text(), source, output.Text(), listing.Text(), nullptr};
-  Process process(compiler_.Text());
+  Process process(onDisk.c_str());
+  process.SetOnDisk(true);
   process.SetTimeout(timeoutMs_);
   // What the compiler prints before its listing takes over its standard
   // output must not enter the response.
@@ -61,13 +68,17 @@ int PageCompiler::Compile(const char* source, const char* moduleDir) {
 
 int PageCompiler::JudgeListing(const Path& listing) {
   File file;
-  if (!file.Open(listing.Text(), kReadAlone)) {
+  int64_t size = -1;
+  if (!file.Open(listing.Text(), kReadAlone, &size)) {
     errorText_.Append(kCompilerNoListing);
     errorText_.Append(os::error_text(file.LastError()).c_str());
     return 0;
   }
-  char marker[kMarkerBytes];
-  if (file.Read(marker, kMarkerBytes) != kMarkerBytes || std::memcmp(marker, kMarker, kMarkerBytes) != 0) {
+  // The compiler has ended: the listing is read whole, at the size its open
+  // found, and judged in blocks after the marker.
+  MemoryBlock text(size_t(size > 0 ? size : 0) + 1);
+  int64_t n = size > 0 ? file.Read(text.Data(), size) : 0;
+  if (n < kMarkerBytes || std::memcmp(text.Data(), kMarker, kMarkerBytes) != 0) {
     errorText_.Append(kCompilerBadRun);
     file.Close();
     keptListing_.Assign(listing);
@@ -75,12 +86,11 @@ int PageCompiler::JudgeListing(const Path& listing) {
   }
   // A block with a message goes into the text whole, line ends and all.
   bool failed = false;
-  char block[kBlockBytes];
-  for (;;) {
-    int64_t n = file.Read(block, kBlockBytes);
-    if (n <= 0) break;
-    if (holds_message(block, n)) {
-      errorText_.Append(block, int(n));
+  for (int64_t at = kMarkerBytes; at < n; at += kBlockBytes) {
+    const char* block = text.Data() + at;
+    int64_t length = n - at < kBlockBytes ? n - at : kBlockBytes;
+    if (holds_message(block, length)) {
+      errorText_.Append(block, int(length));
       failed = true;
     }
   }
