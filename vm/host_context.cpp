@@ -1,6 +1,8 @@
 // The host record of the virtual machine.
 #include "vm/host_context.h"
 
+#include <cstring>
+
 #include "base/log.h"
 #include "base/path.h"
 #include "base/string.h"
@@ -38,11 +40,11 @@ int host_setmodule(int count, const char* const* vector) {
   // The same rule names a page's main procedure when it is compiled, so the
   // name found here is the one the module defines: a.b.zep runs as A.
   Path module(vector[1]);
-  String name(module.FileName());
-  int dot = name.Find('.');
-  if (dot >= 0) name.SetLength(dot);
-  for (int i = 0; i < name.Length(); ++i) name.SetCharAt(i, char_upper(name.CharAt(i)));
-  context.entryName = name;
+  const char* file = module.FileName();
+  const char* dot = std::strchr(file, '.');
+  int n = dot ? int(dot - file) : int(std::strlen(file));
+  char* name = context.entryName.SetLength(n);
+  for (int i = 0; i < n; ++i) name[i] = char_upper(file[i]);
   return 1;
 }
 

@@ -112,7 +112,7 @@ int WebPageCache::MakeDirs() {
 int WebPageCache::CompileLocked() {
   String moduleDir = files_.ModuleDir();
   String prefix = files_.WorkPrefix();
-  Path spare = files_.SpareWorkDir();
+  Path spare = PageFiles::SpareWorkDir(moduleDir, prefix);
   PrivateDir work;
   if (!work.Create(moduleDir.Text(), prefix.Text(), spare.Text()))
     return Fail(kCompileFailed, kCompilerNoListing, os::error_text(work.LastError()).c_str());

@@ -97,9 +97,11 @@ String PageFiles::WorkPrefix() const {
   return prefix;
 }
 
-Path PageFiles::SpareWorkDir() const {
-  Path spare(ModuleDir().Text());
-  String name = WorkPrefix();
+Path PageFiles::SpareWorkDir() const { return SpareWorkDir(ModuleDir(), WorkPrefix()); }
+
+Path PageFiles::SpareWorkDir(const String& moduleDir, const String& prefix) {
+  Path spare(moduleDir.Text());
+  String name(prefix);
   name.Append("spare");
   spare.Append(name.Text());
   return spare;

@@ -60,6 +60,8 @@ class PageFiles {
   // The page's emptied work directory, kept beside the module for its next
   // rebuild: the name start and "spare", which no work directory has.
   Path SpareWorkDir() const;
+  // The same from the module's directory and the name start, made already.
+  static Path SpareWorkDir(const String& moduleDir, const String& prefix);
 
  private:
   Path cacheDir_;

@@ -86,7 +86,7 @@ int cgi_main(int argc, const char* const* argv) {
   std::string program = os::program_path(argv[0]);
   ServerConfig config;
   String operand;
-  if (!config_load(config_path(program.c_str()).Text(), config, operand)) cgi_fatal(kConfigFailed, operand.Text());
+  if (!config_load(config_path(program.c_str()).c_str(), config, operand)) cgi_fatal(kConfigFailed, operand.Text());
   trace_set_log_on(config.logOn);
   // Compiling the page counts against the session's limit.
   tmo_start(config.timeoutSeconds);

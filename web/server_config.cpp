@@ -15,13 +15,14 @@ constexpr int64_t kTimeoutMax = 3600;
 CfgFile config;
 
 // The key's text, or `zepDir` with `component` when it is missing or empty.
-Path dir_or_default(const char* key, const Path& zepDir, const char* component) {
+void dir_or_default(Path& dir, const char* key, const Path& zepDir, const char* component) {
   const char* value = config.GetText(key);
-  if (value && *value) return Path(value);
-  Path dir;
+  if (value && *value) {
+    dir.Assign(value);
+    return;
+  }
   dir.Assign(zepDir);
   dir.Append(component);
-  return dir;
 }
 
 int32_t memory_kb() {
@@ -44,10 +45,7 @@ int64_t timeout_seconds() {
 
 }  // namespace
 
-String config_path(const char* programPath) {
-  std::string path = beside_program(programPath ? programPath : "", ".cfg");
-  return String(path.data(), int(path.size()));
-}
+std::string config_path(const char* programPath) { return beside_program(programPath ? programPath : "", ".cfg"); }
 
 int config_load(const char* fileName, ServerConfig& out, String& operand) {
   String error;
@@ -61,14 +59,14 @@ int config_load(const char* fileName, ServerConfig& out, String& operand) {
     return 0;
   }
   out.zepDir.Assign(zepDir);
-  out.logFile = dir_or_default("LogDir", out.zepDir, "log");
+  dir_or_default(out.logFile, "LogDir", out.zepDir, "log");
   out.logFile.Append("zepserver.log");
-  out.cacheDir = dir_or_default("CacheDir", out.zepDir, "cache");
+  dir_or_default(out.cacheDir, "CacheDir", out.zepDir, "cache");
   // The Cache key is accepted and has no effect.
   out.memoryKB = memory_kb();
   out.logOn = config.GetBool("Log") != 0;
   out.timeoutSeconds = timeout_seconds();
-  out.dataDir = dir_or_default("DataDir", out.zepDir, "data");
+  dir_or_default(out.dataDir, "DataDir", out.zepDir, "data");
   out.compiler.Assign(out.zepDir);
   out.compiler.Append("bin");
   out.compiler.Append("zeporb");

@@ -1,6 +1,7 @@
 // The runtime's configuration: the file beside the program and the settings derived from it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "base/path.h"
 #include "base/string.h"
@@ -21,7 +22,7 @@ struct ServerConfig {
 
 // The configuration file of the program at `programPath`: beside it, a final
 // ".exe" replaced by ".cfg" or ".cfg" appended.
-String config_path(const char* programPath);
+std::string config_path(const char* programPath);
 
 // Loads the process's configuration from `fileName` and derives `config`.
 // 0 with the fatal error's operand (HTML already) when the file cannot be
