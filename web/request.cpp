@@ -31,11 +31,18 @@ const char* env_text(const char* name) {
 // handler program as the script and hands the page over in PATH_TRANSLATED.
 enum class PageVariable { kScript, kTranslated, kNone };
 
-PageVariable page_variable() {
+PageVariable choose_page_variable() {
   const char* script = env_text("SCRIPT_FILENAME");
   if (Path(script).ExtIs("zep")) return PageVariable::kScript;
   if (!*script || os::is_running_program(script)) return PageVariable::kTranslated;
   return PageVariable::kNone;
+}
+
+// The web server's variables stay as they are for the request: the choice,
+// with its look at this program's file, is made once.
+PageVariable page_variable() {
+  static const PageVariable chosen = choose_page_variable();
+  return chosen;
 }
 
 // CONTENT_LENGTH when set and not empty must be all digits and within the
@@ -77,16 +84,16 @@ int read_post_body(int64_t n, MemoryBlock& body, String& errorText) {
 
 QueryFields& request_fields() { return fields; }
 
-String cgi_path_translated() {
+const char* cgi_path_translated() {
   switch (page_variable()) {
-    case PageVariable::kScript: return String(env_text("SCRIPT_FILENAME"));
-    case PageVariable::kTranslated: return String(env_text("PATH_TRANSLATED"));
-    default: return String("");
+    case PageVariable::kScript: return env_text("SCRIPT_FILENAME");
+    case PageVariable::kTranslated: return env_text("PATH_TRANSLATED");
+    default: return "";
   }
 }
 
-String cgi_path_info() {
-  return String(env_text(page_variable() == PageVariable::kTranslated ? "PATH_INFO" : "SCRIPT_NAME"));
+const char* cgi_path_info() {
+  return env_text(page_variable() == PageVariable::kTranslated ? "PATH_INFO" : "SCRIPT_NAME");
 }
 
 void cgi_discard_unread_body() {

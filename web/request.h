@@ -14,11 +14,12 @@ QueryFields& request_fields();
 // The page source, as the web server sends it: SCRIPT_FILENAME when it ends
 // in ".zep" (any case), whatever PATH_TRANSLATED holds; PATH_TRANSLATED only
 // when SCRIPT_FILENAME is unset, empty or this program itself (a handler
-// that the server runs for the page); else empty.
-String cgi_path_translated();
+// that the server runs for the page); else empty. The texts are the
+// environment's own.
+const char* cgi_path_translated();
 // The name of the page in messages: PATH_INFO where the page comes from
 // PATH_TRANSLATED, else SCRIPT_NAME.
-String cgi_path_info();
+const char* cgi_path_info();
 
 // Reads the query (QUERY_STRING, or exactly CONTENT_LENGTH bytes of standard
 // input for POST) into request_fields(). 1 on success; 0 with the error text.

@@ -98,7 +98,7 @@ int cgi_main(int argc, const char* const* argv) {
   log_trace("Initiating Session...");
 
   WebPageCache cache(config.compiler.Text(), config.cacheDir.Text());
-  if (!cache.Prepare(cgi_path_translated().Text(), cgi_path_info().Text()))
+  if (!cache.Prepare(cgi_path_translated(), cgi_path_info()))
     cgi_fatal(kPageFailed, page_failure(cache).Text(),
               cache.ErrorKind() == WebPageCache::kSourceNotFound ? kHttpNotFound : kHttpServerError);
   // Relative file names in programs resolve the same under every web server.
