@@ -45,6 +45,29 @@ TEST(File, CreateTruncatesAndOpenAlwaysKeeps) {
   EXPECT_EQ(read_file(dir.file("a")), "x");
 }
 
+TEST(File, OpenTellsTheSizeItFound) {
+  TempDir dir;
+  struct Case {
+    unsigned mode;
+    int64_t size;
+  } cases[] = {{0x40, 5}, {0x10, 5}, {0x3042, 5}, {0x1041, 0}};
+  for (const Case& c : cases) {
+    write_file(dir.file("a"), "12345");
+    File f;
+    int64_t size = -2;
+    ASSERT_EQ(f.Open(dir.file("a").c_str(), c.mode, &size), 1) << c.mode;
+    EXPECT_EQ(size, c.size) << c.mode;
+    EXPECT_EQ(f.Size(), c.size) << c.mode;
+  }
+  // A directory is refused alike whether its size is asked for or not.
+  File plain, sized;
+  int64_t size = -2;
+  EXPECT_EQ(plain.Open(dir.path().c_str(), 0x40), 0);
+  EXPECT_EQ(plain.LastError(), os::kAccessDenied);
+  EXPECT_EQ(sized.Open(dir.path().c_str(), 0x40, &size), 0);
+  EXPECT_EQ(sized.LastError(), os::kAccessDenied);
+}
+
 TEST(File, ReadSeekAndSetSize) {
   TempDir dir;
   write_file(dir.file("a"), "abcdefgh");
