@@ -81,8 +81,8 @@ std::string native_name(std::string_view name) {
       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
     name.remove_prefix(2);
   std::string out(name);
-  for (char& c : out)
-    if (c == '\\') c = '/';
+  char* end = out.data() + out.size();
+  for (char* p = out.data(); (p = static_cast<char*>(std::memchr(p, '\\', size_t(end - p)))) != nullptr; ++p) *p = '/';
   return out;
 }
 
@@ -109,7 +109,11 @@ bool resolve_name(std::string_view name, std::string& out) {
   size_t known = parent_as_written(native);
   size_t pos = 0;
   bool missing = false;
-  if (native[0] == '/') {
+  if (known > 0 && native.find("//", 0, 2) >= known) {
+    // The directory as written is what the walk would build of it.
+    out.assign(native, 0, known);
+    pos = known + 1;
+  } else if (native[0] == '/') {
     // Not `out = "/"`: GCC 12 at -O3 warns falsely of an overlapping copy.
     out.assign(1, '/');
     pos = 1;
@@ -119,14 +123,14 @@ bool resolve_name(std::string_view name, std::string& out) {
     if (end == std::string::npos) end = native.size();
     std::string_view component(native.data() + pos, end - pos);
     if (!component.empty()) {
-      std::string dir = out;
+      size_t dir_end = out.size();
       if (!out.empty() && out.back() != '/') out += '/';
       size_t base = out.size();
       out.append(component);
       // The whole name (out == native) was looked for above: not there as written.
       if (!missing && end > known && component != "." && component != ".." && (out == native || !exists(out))) {
         std::string real;
-        if (find_nocase(dir, component, real))
+        if (find_nocase(out.substr(0, dir_end), component, real))
           out.replace(base, std::string::npos, real);
         else
           missing = true;

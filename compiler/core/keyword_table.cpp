@@ -8,7 +8,8 @@ constexpr size_t kMinAbbreviation = 4;
 }
 
 bool kw_fits(const KeywordEntry& entry, const char* name, size_t length) {
-  if (length == 0) return false;
+  // The first letter decides most rows before their words are compared.
+  if (length == 0 || entry.word[0] != name[0]) return false;
   bool fits = length >= kMinAbbreviation ? entry.length >= length : entry.length == length;
   return fits && std::memcmp(entry.word, name, length) == 0;
 }

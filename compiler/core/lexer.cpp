@@ -78,11 +78,19 @@ void refill() {
   }
 }
 
-// The byte k places after the read position (26 past the end of the source).
-int peek(int32_t k = 0) {
+// The byte k places past the held text: read in as needed, 26 past the end of
+// the source.
+int peek_beyond(int32_t k) {
   while (L.pos + k >= L.fill && !L.ended) refill();
   if (L.pos + k >= L.fill) return kEndByte;
   return static_cast<unsigned char>(sourceBuffer[L.pos + k]);
+}
+
+// The byte k places after the read position (26 past the end of the source).
+inline int peek(int32_t k = 0) {
+  if (L.pos + k < L.fill) [[likely]]
+    return static_cast<unsigned char>(sourceBuffer[L.pos + k]);
+  return peek_beyond(k);
 }
 
 void advance(int32_t n = 1) { L.pos += n; }
