@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "base/os_file.h"
-#include "base/path.h"
 #include "compiler/listing.h"
 #include "compiler/path_names.h"
 
@@ -73,6 +72,18 @@ std::string_view directory_part(std::string_view argument) {
   return {};
 }
 
+// The text after the last separator at index 1 or later ("/", "\\", or the
+// ":" of a drive), the whole text when there is none. A name ends at a NUL.
+std::string_view file_name_part(std::string_view path) {
+  path = path.substr(0, path.find('\0'));
+  for (size_t i = path.size(); i-- > 1;) {
+    char c = path[i];
+    bool drive = i == 1 && c == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (c == '/' || c == '\\' || drive) return path.substr(i + 1);
+  }
+  return path;
+}
+
 void add_name(const std::string& name) {
   for (const std::string& listed : g_files.names)
     if (listed == name) return;
@@ -88,8 +99,7 @@ std::string in_output_directory(std::string_view directory, std::string_view pat
   if (directory.empty()) return std::string(path);
   std::string out(directory);
   if (out.back() != '/' && out.back() != '\\') out += '/';
-  Path p(std::string(path).c_str());
-  out += p.FileName();
+  out += file_name_part(path);
   return out;
 }
 

@@ -266,7 +266,9 @@ void compile_pragma() {
   lex_stmtstart_off();
   kw_pragmaset();
   if (tok_next()) return incomplete();
-  uint8_t word = cur().cls == kTokName ? pragma_word(cur().text) : kNoKeyword;
+  // A name the lexer knew for a pragma word carries its number already.
+  uint8_t word = kNoKeyword;
+  if (cur().cls == kTokName) word = cur().subclass <= kMaxKeyword ? cur().subclass : pragma_word(cur().text);
   // The type words serve only inside PROTOTYPE.
   bool type_word = word == kPragmaChr || word == kPragmaDat || word == kPragmaLog ||
                    word == kPragmaNum || word == kPragmaVar || word == kPragmaResponse;
