@@ -95,6 +95,17 @@ inline int peek(int32_t k = 0) {
 
 void advance(int32_t n = 1) { L.pos += n; }
 
+// The bytes from the read position on that are held, fit `out`'s room and are
+// none of the stops: the run that a byte-by-byte copy would take at once.
+template <typename Stops>
+int32_t held_run(int32_t room, Stops stops) {
+  int32_t n = L.fill - L.pos < room ? L.fill - L.pos : room;
+  const char* p = sourceBuffer + L.pos;
+  int32_t i = 0;
+  while (i < n && !stops(p[i])) ++i;
+  return i;
+}
+
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_name_char(int c) { return is_letter(c) || is_digit(c) || c == '_'; }
@@ -107,7 +118,12 @@ class TextOut {
  public:
   TextOut(char* text, int32_t size) : text_(text), limit_(size - 2) { text_[0] = 0; }
   bool full() const { return len_ >= limit_; }
+  int32_t room() const { return limit_ - len_; }
   void put(int c) { text_[len_++] = static_cast<char>(c); }
+  void put_run(const char* s, int32_t n) {
+    std::memcpy(text_ + len_, s, static_cast<size_t>(n));
+    len_ += n;
+  }
   void finish() { text_[len_] = 0; }
   // Writes a short fixed text (never longer than kMinTokenTextSize - 2).
   void set(const char* s) {
@@ -185,7 +201,11 @@ uint8_t read_string(const Token& tok, TextOut& out, int open) {
   int close = open == '[' ? ']' : open;
   out.put(open);
   advance();
+  auto stops = [close](char c) { return c == close || c == '\n' || c == kEndByte; };
   for (;;) {
+    int32_t run = held_run(out.room(), stops);
+    out.put_run(sourceBuffer + L.pos, run);
+    advance(run);
     int c = peek();
     if (c == close) {
       out.put(c);
@@ -209,7 +229,11 @@ uint8_t read_block_text(const Token& tok, TextOut& out) {
   advance(2);
   out.put('{');
   uint32_t lines = 0;
+  auto stops = [](char c) { return c == '}' || c == '\n' || c == kEndByte; };
   for (;;) {
+    int32_t run = held_run(out.room(), stops);
+    out.put_run(sourceBuffer + L.pos, run);
+    advance(run);
     int c = peek();
     if (c == '}' && peek(1) == '}') {
       advance(2);
@@ -419,6 +443,8 @@ uint8_t lex_token(char* text, uint8_t* subclass, uint32_t* value) {
   TextOut out(text, L.text_size);
 
   L.tokstart = L.pos;
+  if (L.skipline)
+    advance(held_run(kSourceBufferSize, [](char c) { return c == '\r' || c == '\n' || c == kEndByte; }));
   for (int c = peek(); is_blank(c) || (L.skipline && c != '\r' && c != '\n' && c != kEndByte);
        c = peek())
     advance();
