@@ -175,8 +175,10 @@ void procedure_statements() {
 }  // namespace
 
 std::string proc_basename(const std::string& path) {
-  size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
+  // Scanned back by hand: find_last_of would search its set once per character.
+  size_t cut = path.size();
+  while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/' && path[cut - 1] != ':') --cut;
+  return path.substr(cut);
 }
 
 void lineinfo_reset() {

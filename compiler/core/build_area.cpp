@@ -1,6 +1,9 @@
 // The build area: dividing the buffer, the header, code appends and the
 // finished object.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "compiler/core/build_area_state.h"
 
@@ -12,6 +15,14 @@ BuildArea& pb_area() {
 namespace {
 
 PbState& st() { return pb_area().s; }
+
+// The state without the marks past its count.
+void copy_state(PbState& to, const PbState& from) {
+  static_assert(std::is_trivially_copyable_v<PbState>);
+  static_assert(sizeof(PbState) - offsetof(PbState, marks) - sizeof(PbState::marks) < alignof(PbState));
+  int n = std::clamp(from.mark_count, 0, kPbMarks);
+  std::memcpy(&to, &from, offsetof(PbState, marks) + sizeof(PbMark) * size_t(n));
+}
 
 void clear_build(PbState& s) {
   s.kind = 0;
@@ -52,7 +63,7 @@ uint32_t body_size(const PbState& s) {
 
 int pb_carve(uint8_t* buffer, uint32_t size, bool sharing) {
   PbState& s = pb_area().s;
-  s = PbState{};
+  copy_state(s, PbState{});
   s.sharing = sharing ? 1 : 0;
   if (buffer == nullptr || size < kObjHeaderSize) return 1;
   uint32_t u = size - kObjHeaderSize;
@@ -86,17 +97,17 @@ void pb_reset() {
   pb_area().s.mark_count = 0;
 }
 
-void pb_savecarve() { pb_area().carved = st(); }
+void pb_savecarve() { copy_state(pb_area().carved, st()); }
 
 void pb_restorecarve() {
   BuildArea& a = pb_area();
-  a.s = a.carved;
+  copy_state(a.s, a.carved);
   a.s.mark_count = 0;
 }
 
-void pb_getstate(PbState* block) { *block = st(); }
+void pb_getstate(PbState* block) { copy_state(*block, st()); }
 
-void pb_setstate(const PbState& block) { st() = block; }
+void pb_setstate(const PbState& block) { copy_state(st(), block); }
 
 int pb_header(uint8_t flags, std::string_view name, std::string_view source_name, uint32_t line) {
   PbState& s = st();

@@ -87,7 +87,8 @@ struct PbMark {
 // The whole state of the build area, saved and restored as one block by
 // nested builds. Offsets are data-area offsets, kObjNone while unset. The
 // marks belong to it, so a block compiled inside a call's arguments leaves
-// the call's marks as they were.
+// the call's marks as they were. The marks stay last: those past the count
+// are never read, so a copy of the state leaves them out.
 struct PbState {
   uint8_t kind = 0;
   uint32_t name = kObjNone;
@@ -105,8 +106,8 @@ struct PbState {
   uint8_t sharing = 0;
   uint8_t* buffer = nullptr;  // the divided buffer; the object's header goes here
   uint32_t buffer_size = 0;
-  PbMark marks[kPbMarks] = {};
   int mark_count = 0;
+  PbMark marks[kPbMarks] = {};
 };
 
 // The three counts an element reference needs to be inserted later.

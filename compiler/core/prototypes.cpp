@@ -479,7 +479,10 @@ constexpr auto kCommandNamed = first_of_each_name<distinct_names(kCommandCandida
 template <size_t N, typename Texts>
 const NamedRow* first_not_below(const std::array<NamedRow, N>& named, const Texts& texts, const char* name) {
   return std::lower_bound(named.begin(), named.end(), name, [&](const NamedRow& r, const char* n) {
-    return std::strcmp(texts.at(r.name), n) < 0;
+    // The first letters order most pairs without a call.
+    const char* text = texts.at(r.name);
+    if (text[0] != n[0]) return static_cast<unsigned char>(text[0]) < static_cast<unsigned char>(n[0]);
+    return std::strcmp(text, n) < 0;
   });
 }
 
