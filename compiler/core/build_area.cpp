@@ -62,8 +62,9 @@ uint32_t body_size(const PbState& s) {
 }  // namespace
 
 int pb_carve(uint8_t* buffer, uint32_t size, bool sharing) {
+  static constexpr PbState kEmpty{};
   PbState& s = pb_area().s;
-  copy_state(s, PbState{});
+  copy_state(s, kEmpty);
   s.sharing = sharing ? 1 : 0;
   if (buffer == nullptr || size < kObjHeaderSize) return 1;
   uint32_t u = size - kObjHeaderSize;
