@@ -1,6 +1,7 @@
 // Finding a called name among the prototypes, the command routines and the
 // rows added for user prototypes.
 #include <cstring>
+#include <string>
 
 #include "compiler/core/hash_index.h"
 #include "compiler/core/prototypes.h"
@@ -25,6 +26,19 @@ const char* g_probe = nullptr;
 ProtoEntry g_added[kProtoAddedRows];
 int g_added_count = 0;
 int g_added_index = -1;
+
+// The last name found and what it was found as: the statements of one command
+// call the same routine again and again. A change to any table forgets it.
+struct LastFound {
+  bool valid = false;
+  std::string name;
+  const char* routine = nullptr;
+  const char* signature = nullptr;
+  uint32_t flags = 0;
+};
+LastFound g_last;
+
+void forget_last() { g_last.valid = false; }
 
 const char* proto_item_name(int32_t item) {
   if (item == kProbe) return g_probe;
@@ -158,6 +172,7 @@ bool proto_init() {
 }
 
 void proto_free() {
+  forget_last();
   release(&g_proto_index);
   release(&g_command_index);
   proto_clear_added();
@@ -166,9 +181,10 @@ void proto_free() {
   g_builtin = false;
 }
 
-bool proto_lookup(const char* name, const char** routine, const char** signature,
-                  uint32_t* flags) {
-  if (name == nullptr) return true;
+namespace {
+
+// The lookup itself: false when a table knows the name.
+bool found_in_tables(const char* name, const char** routine, const char** signature, uint32_t* flags) {
   const ProtoEntry* row = find_row(name);
   if (row == nullptr) {
     int32_t command = g_builtin ? command_routine_named(name) : find(g_command_index, name);
@@ -190,6 +206,26 @@ bool proto_lookup(const char* name, const char** routine, const char** signature
   return false;
 }
 
+}  // namespace
+
+bool proto_lookup(const char* name, const char** routine, const char** signature,
+                  uint32_t* flags) {
+  if (name == nullptr) return true;
+  if (g_last.valid && g_last.name == name) {
+    *routine = g_last.routine;
+    *signature = g_last.signature;
+    *flags = g_last.flags;
+    return false;
+  }
+  if (found_in_tables(name, routine, signature, flags)) return true;
+  g_last.valid = true;
+  g_last.name = name;
+  g_last.routine = *routine;
+  g_last.signature = *signature;
+  g_last.flags = *flags;
+  return false;
+}
+
 bool proto_resolve(const char* name, bool underscore_forms, ProtoCall* call) {
   if (proto_lookup(name, &call->routine, &call->signature, &call->flags)) {
     *call = ProtoCall{name, false, kUserFunctionSignature, kUserFunctionFlags};
@@ -201,6 +237,7 @@ bool proto_resolve(const char* name, bool underscore_forms, ProtoCall* call) {
 
 int proto_add(const ProtoEntry& row) {
   if (added_name(row) == nullptr) return -1;
+  forget_last();
   if (g_added_index < 0) {
     g_added_index = create_index<added_item_name>(kProtoAddedRows);
     if (g_added_index < 0) return -1;
@@ -214,6 +251,7 @@ int proto_add(const ProtoEntry& row) {
 }
 
 void proto_clear_added() {
+  forget_last();
   release(&g_added_index);
   g_added_count = 0;
 }
