@@ -64,10 +64,10 @@ struct Converter {
   uint32_t braces = 0;
 };
 
-Converter& conv() {
-  static Converter c;
-  return c;
-}
+// Built when the program is, so that its many uses test no guard.
+constinit Converter g_converter;
+
+Converter& conv() { return g_converter; }
 
 void write(const char* bytes, uint32_t n) {
   Converter& v = conv();

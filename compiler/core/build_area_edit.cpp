@@ -12,10 +12,10 @@ struct Segments {
   uint32_t bound[kPbMarks + 1];
   int count = 0;
 
+  // The bounds never decrease: the segment is the last one whose start is not
+  // past the position.
   int find(uint32_t position) const {
-    int k = 0;
-    while (k + 1 < count && position >= bound[k + 1]) ++k;
-    return k;
+    return int(std::upper_bound(bound + 1, bound + count, position) - (bound + 1));
   }
   uint32_t length(int k) const { return bound[k + 1] - bound[k]; }
   // Where segment k starts once the segments stand in reverse order.
@@ -47,10 +47,11 @@ void move_entries(PbList& l, uint32_t first, const Segments& seg) {
       uint32_t p = list_get(l, run);
       uint32_t stop = run + 1;
       if (inside(p)) {
+        // An entry inside the segments is in segment k when it lies in k's bounds.
         int k = seg.find(p);
-        while (stop < l.count && inside(list_get(l, stop)) && seg.find(list_get(l, stop)) == k) {
-          ++stop;
-        }
+        uint32_t from = seg.bound[k];
+        uint32_t to = seg.bound[k + 1];
+        while (stop < l.count && list_get(l, stop) >= from && list_get(l, stop) < to) ++stop;
       }
       reverse_entries(l, run, stop);
       run = stop;
