@@ -5,19 +5,19 @@
 
 namespace compiler {
 
-const KeywordEntry kStatementWords[] = {
+constexpr KeywordEntry kStatementWords[] = {
     {"CASE", 4},     {"DO", 2},       {"ELSE", 4},    {"ELSEIF", 6},      {"END", 3},
     {"ENDCASE", 7},  {"ENDDO", 5},    {"ENDIF", 5},   {"ENDLOOP", 7},     {"EXIT", 4},
     {"FOR", 3},      {"FUNCTION", 8}, {"IF", 2},      {"LOOP", 4},        {"NEXT", 4},
     {"NOTE", 4},     {"OTHERWISE", 9}, {"PROCEDURE", 9}, {"WHILE", 5},    {nullptr, 0},
 };
 
-const KeywordEntry kDoWords[] = {
+constexpr KeywordEntry kDoWords[] = {
     {"CASE", 4}, {"LOOP", 4}, {"NOSWAP", 6}, {"STEP", 4}, {"SWAP", 4},
     {"TO", 2},   {"WHILE", 5}, {"WITH", 4},  {nullptr, 0},
 };
 
-const KeywordEntry kPragmaWords[] = {
+constexpr KeywordEntry kPragmaWords[] = {
     {"CHR", 3},        {"CLP", 3},        {"CLIPPER", 7},   {"DAT", 3},      {"ECHO", 4},
     {"EXTENDED", 8},   {"LINEINFO", 8},   {"LOG", 3},       {"LOVK", 4},     {"MOVK", 4},
     {"NOLINEINFO", 10}, {"NOSWAP", 6},    {"NOVK", 4},      {"NUM", 3},      {"OBJ", 3},
@@ -26,9 +26,15 @@ const KeywordEntry kPragmaWords[] = {
     {"_LINNUM", 7},    {"_SRCNAME", 8},   {nullptr, 0},
 };
 
-uint8_t statement_word(const char* name) { return kw_match(kStatementWords, name); }
-uint8_t do_word(const char* name) { return kw_match(kDoWords, name); }
-uint8_t pragma_word(const char* name) { return kw_match(kPragmaWords, name); }
+namespace {
+constexpr auto kStatementIndex = kw_index(kStatementWords);
+constexpr auto kDoIndex = kw_index(kDoWords);
+constexpr auto kPragmaIndex = kw_index(kPragmaWords);
+}  // namespace
+
+uint8_t statement_word(const char* name) { return kw_match(kStatementWords, kStatementIndex, name); }
+uint8_t do_word(const char* name) { return kw_match(kDoWords, kDoIndex, name); }
+uint8_t pragma_word(const char* name) { return kw_match(kPragmaWords, kPragmaIndex, name); }
 
 namespace {
 uint8_t no_word(const char*) { return kNoKeyword; }

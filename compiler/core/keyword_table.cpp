@@ -21,3 +21,12 @@ uint8_t kw_match(const KeywordEntry* table, const char* name) {
     if (kw_fits(table[i], name, length)) return static_cast<uint8_t>(i);
   return kNoKeyword;
 }
+
+uint8_t kw_match_rows(const KeywordEntry* table, const uint8_t* rows, const uint8_t* start, const char* name) {
+  if (name == nullptr || name[0] == 0) return kNoKeyword;
+  size_t length = std::strlen(name);
+  unsigned c = static_cast<unsigned char>(name[0]);
+  for (unsigned k = start[c]; k < start[c + 1]; ++k)
+    if (kw_fits(table[rows[k]], name, length)) return rows[k];
+  return kNoKeyword;
+}

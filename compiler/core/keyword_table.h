@@ -26,3 +26,34 @@ struct KeywordEntry {
 uint8_t kw_match(const KeywordEntry* table, const char* name);
 // True when a name of `length` characters matches the row's word by that rule.
 bool kw_fits(const KeywordEntry& entry, const char* name, size_t length);
+
+// A keyword table's rows by first letter, each letter's rows in table order:
+// a name is compared only with the words that begin as it does, and the first
+// of those it matches is the first row of the table it matches.
+template <size_t N>
+struct KeywordIndex {
+  uint8_t start[257] = {};  // rows[start[c]] up to rows[start[c + 1]] begin with c
+  uint8_t rows[N] = {};
+};
+
+template <size_t N>
+constexpr KeywordIndex<N> kw_index(const KeywordEntry (&table)[N]) {
+  static_assert(N <= kMaxKeyword + 2, "every row must be a keyword number");
+  KeywordIndex<N> index;
+  size_t n = 0;
+  for (unsigned c = 0; c < 256; ++c) {
+    index.start[c] = static_cast<uint8_t>(n);
+    for (size_t i = 0; i < N && table[i].word != nullptr; ++i)
+      if (static_cast<unsigned char>(table[i].word[0]) == c) index.rows[n++] = static_cast<uint8_t>(i);
+  }
+  index.start[256] = static_cast<uint8_t>(n);
+  return index;
+}
+
+// kw_match over the rows of the name's first letter.
+uint8_t kw_match_rows(const KeywordEntry* table, const uint8_t* rows, const uint8_t* start, const char* name);
+
+template <size_t N>
+uint8_t kw_match(const KeywordEntry (&table)[N], const KeywordIndex<N>& index, const char* name) {
+  return kw_match_rows(table, index.rows, index.start, name);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/statement_words.h"
 #include "lex_fixture.h"
 
 namespace {
@@ -231,8 +232,49 @@ TEST(Lexer, AbbreviationRule) {
       {"PRO", kNoKeyword}, {"OTHE", 2}, {"OTH", kNoKeyword}, {"OTHERWISES", kNoKeyword},
       {"DO", 3}, {"DOX", 4}, {"D", kNoKeyword}, {"END", 5}, {"ENDD", 6}, {"", kNoKeyword},
   };
-  for (const auto& c : cases) EXPECT_EQ(kw_match(table, c.name), c.number) << c.name;
+  const auto index = kw_index(table);
+  for (const auto& c : cases) {
+    EXPECT_EQ(kw_match(table, c.name), c.number) << c.name;
+    EXPECT_EQ(kw_match(table, index, c.name), c.number) << c.name;
+  }
   EXPECT_EQ(kw_match(nullptr, "DO"), kNoKeyword);
+}
+
+// Rows of one letter apart from each other keep their table order in the index.
+TEST(Lexer, IndexedMatchKeepsTableOrder) {
+  const KeywordEntry table[] = {
+      {"SWAP", 4}, {"CLIP", 4}, {"SWAPPED", 7}, {"CLIPPER", 7}, {"_LINE", 5}, {nullptr, 0},
+  };
+  const auto index = kw_index(table);
+  struct {
+    const char* name;
+    uint8_t number;
+  } cases[] = {
+      {"SWAP", 0}, {"SWAPP", 2}, {"CLIP", 1}, {"CLIPP", 3}, {"CL", kNoKeyword},
+      {"_LIN", 4}, {"X", kNoKeyword}, {"", kNoKeyword},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kw_match(table, index, c.name), c.number) << c.name;
+  EXPECT_EQ(kw_match(table, index, nullptr), kNoKeyword);
+}
+
+// The statement, DO and pragma words classify every word, abbreviation and
+// near miss of their tables as a scan of the whole table does.
+TEST(Lexer, WordSetsMatchAsTheirTables) {
+  struct Set {
+    const KeywordEntry* table;
+    KeywordClassifier classify;
+  } sets[] = {
+      {compiler::kStatementWords, compiler::statement_word},
+      {compiler::kDoWords, compiler::do_word},
+      {compiler::kPragmaWords, compiler::pragma_word},
+  };
+  for (const Set& set : sets) {
+    for (const KeywordEntry* row = set.table; row->word != nullptr; ++row) {
+      std::string word = row->word;
+      for (const std::string& name : {word, word.substr(0, 4), word.substr(0, 3), word + "X", "Q" + word})
+        EXPECT_EQ(set.classify(name.c_str()), kw_match(set.table, name.c_str())) << name;
+    }
+  }
 }
 
 TEST(Lexer, KeywordNumbersStopAt252) {
