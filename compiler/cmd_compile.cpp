@@ -64,7 +64,9 @@ int compile(CmdStatement& st, int first, int count) {
 void CmdStatement::select(const TplRecord* r) {
   record = r;
   marks.assign(r->items().size(), 0);
-  slots.assign(r->slots().size(), SlotValue{});
+  // Made anew rather than assigned: a default slot is cheaper built than copied.
+  slots.clear();
+  slots.resize(r->slots().size());
   pool_used = 0;
   switch_pending = false;
   cmd_set_clause_record(r);

@@ -152,8 +152,10 @@ int peek_byte() {
 uint32_t run_length(const RunStops& stops) {
   Converter& v = conv();
   if (!v.loaded) load_source();
+  const unsigned char* in = v.in.data();
+  const uint32_t fill = v.in_fill;
   uint32_t at = v.in_index;
-  while (at < v.in_fill && !stops.stop[v.in[at]]) ++at;
+  while (at < fill && !stops.stop[in[at]]) ++at;
   return at - v.in_index;
 }
 
