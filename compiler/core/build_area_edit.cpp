@@ -65,12 +65,15 @@ void move_entries(PbList& l, uint32_t first, const Segments& seg) {
   }
 }
 
-uint32_t entries_before(const PbList& l, uint32_t from, uint32_t position) {
-  uint32_t n = from;
-  for (uint32_t i = from; i < l.count; ++i) {
-    if (list_get(l, i) < position) ++n;
-  }
-  return n;
+// For each of n positions that never decrease, `from` and the entries from
+// `from` on that lie below it, all counted in one pass over the list.
+void entries_before(const PbList& l, uint32_t from, const uint32_t* at, int n, uint32_t* below) {
+  // Entries by the first position above them; those above none are not counted.
+  uint32_t first_above[kPbMarks + 1];
+  std::fill_n(first_above, n + 1, 0u);
+  for (uint32_t i = from; i < l.count; ++i) ++first_above[std::upper_bound(at, at + n, list_get(l, i)) - at];
+  uint32_t sum = from;
+  for (int j = 0; j < n; ++j) below[j] = sum += first_above[j];
 }
 
 // Drops the entries whose operand overlaps the removed bytes and moves those
@@ -148,14 +151,16 @@ int pb_reverse(int mark) {
   move_entries(s.externs, first.externs, seg);
 
   // The later marks now delimit the segments in their new order.
-  uint32_t at = start;
-  for (int j = 1; j < seg.count; ++j) {
-    at += seg.length(seg.count - j);
-    PbMark& m = a.s.marks[mark + j];
-    m.code = at;
-    m.relocs = entries_before(s.reloc, first.relocs, at);
-    m.externs = entries_before(s.externs, first.externs, at);
-  }
+  const int later = seg.count - 1;
+  if (later == 0) return 0;
+  uint32_t at[kPbMarks];
+  uint32_t relocs[kPbMarks];
+  uint32_t externs[kPbMarks];
+  uint32_t code = start;
+  for (int j = 0; j < later; ++j) at[j] = code += seg.length(later - j);
+  entries_before(s.reloc, first.relocs, at, later, relocs);
+  entries_before(s.externs, first.externs, at, later, externs);
+  for (int j = 0; j < later; ++j) a.s.marks[mark + 1 + j] = {at[j], relocs[j], externs[j]};
   return 0;
 }
 
