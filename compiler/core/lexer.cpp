@@ -1,6 +1,7 @@
 // The lexer: source buffer, mode switches and the token rules.
 #include "compiler/core/lexer.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -364,6 +365,13 @@ constexpr Pair kPairs[] = {
     {'-', '-', kTokIncDec, kSubDecrement},
 };
 
+// The characters that begin some pair: the others need no look at the pairs.
+constexpr auto kPairStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const Pair& p : kPairs) starts[static_cast<unsigned char>(p.a)] = true;
+  return starts;
+}();
+
 // Single characters that are tokens with their class and subclass.
 struct Single {
   char c;
@@ -383,10 +391,12 @@ uint8_t read_operator(const Token& tok, TextOut& out, int c) {
   int c2 = peek(1);
   if (c == '{' && c2 == '{') return read_block_text(tok, out);
   if (c == '?' && c2 == '?') return alias_name(tok, out, "??");
-  for (const Pair& p : kPairs) {
-    if (p.a == c && p.b == c2) {
-      char text[3] = {p.a, p.b, 0};
-      return fixed(tok, out, text, p.cls, p.sub);
+  if (kPairStarts[static_cast<unsigned char>(c)]) {
+    for (const Pair& p : kPairs) {
+      if (p.a == c && p.b == c2) {
+        char text[3] = {p.a, p.b, 0};
+        return fixed(tok, out, text, p.cls, p.sub);
+      }
     }
   }
   if (L.stmtstart) {
