@@ -64,8 +64,8 @@ struct Converter {
   uint32_t braces = 0;
 };
 
-// Built when the program is, so that its many uses test no guard.
-constinit Converter g_converter;
+// At namespace scope, so that its many uses test no guard.
+Converter g_converter;
 
 Converter& conv() { return g_converter; }
 
