@@ -2,6 +2,7 @@
 #include "base/code_page.h"
 
 #include <cstdio>
+#include <cstring>
 
 const uint16_t kCp860Upper[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E3, 0x00E0, 0x00C1, 0x00E7,
@@ -25,6 +26,19 @@ const uint16_t kCp860Upper[128] = {
 namespace {
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The bytes below 0x80 from `p` on, up to `n`: ASCII, the same in both
+// encodings. Eight bytes are looked at together while they last.
+size_t ascii_run(const unsigned char* p, size_t n) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= n; i += 8) {
+    std::memcpy(&word, p + i, 8);
+    if (word & kHighBits) break;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
 
 // The character that starts at `p`, with `left` bytes to read: its length in
 // bytes, or 0 when the bytes there are no well-formed UTF-8 character.
@@ -73,13 +87,15 @@ size_t encode(uint32_t character, char* out) {
 }  // namespace
 
 size_t cp860_to_utf8(const char* bytes, size_t n, char* out) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   char* start = out;
   for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80)
-      *out++ = char(c);
-    else
-      out += encode(kCp860Upper[c - 0x80], out);
+    size_t ascii = ascii_run(p + i, n - i);
+    std::memcpy(out, bytes + i, ascii);
+    out += ascii;
+    i += ascii;
+    if (i == n) break;
+    out += encode(kCp860Upper[p[i] - 0x80], out);
   }
   return size_t(out - start);
 }
@@ -101,11 +117,9 @@ void utf8_to_cp860(const char* bytes, size_t n, std::string& out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   for (size_t i = 0; i < n;) {
     // ASCII is the same in both.
-    size_t ascii = i;
-    while (ascii < n && p[ascii] < 0x80) ++ascii;
-    if (ascii > i) {
-      out.append(bytes + i, ascii - i);
-      i = ascii;
+    if (size_t ascii = ascii_run(p + i, n - i)) {
+      out.append(bytes + i, ascii);
+      i += ascii;
       continue;
     }
     uint32_t character = 0;
@@ -129,10 +143,8 @@ void utf8_to_cp860(const char* bytes, size_t n, std::string& out) {
 bool utf8_valid(const char* bytes, size_t n) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   for (size_t i = 0; i < n;) {
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
-    }
+    i += ascii_run(p + i, n - i);
+    if (i == n) break;
     uint32_t character = 0;
     size_t length = decode(p + i, n - i, &character);
     if (length == 0) return false;

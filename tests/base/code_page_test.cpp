@@ -30,6 +30,22 @@ TEST(CodePage, Cp860LettersBecomeTheirUtf8Characters) {
   EXPECT_EQ(std::string(out, 5), std::string("a\xC3\x87\0z", 5));
 }
 
+// Runs of ASCII are taken several bytes at a time: a byte that is not ASCII
+// is found wherever it stands in a text, at each place around that stride.
+TEST(CodePage, ANonAsciiByteIsFoundAtEveryPlace) {
+  for (size_t before = 0; before < 20; ++before) {
+    for (size_t after = 0; after < 20; ++after) {
+      std::string head(before, 'a'), tail(after, 'z');
+      EXPECT_EQ(to_utf8(head + "\x87" + tail), head + "\xC3\xA7" + tail) << before << " " << after;
+      EXPECT_EQ(to_cp860(head + "\xC3\xA7" + tail), head + "\x87" + tail) << before << " " << after;
+      std::string bad = head + "\xC3" + tail;
+      EXPECT_FALSE(utf8_valid(bad.data(), bad.size())) << before << " " << after;
+      std::string good = head + "\xC3\xA7" + tail;
+      EXPECT_TRUE(utf8_valid(good.data(), good.size())) << before << " " << after;
+    }
+  }
+}
+
 TEST(CodePage, EveryCp860ByteRoundTrips) {
   for (int b = 0; b < 256; ++b) {
     std::string one(1, char(b));
