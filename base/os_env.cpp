@@ -36,23 +36,29 @@ std::string program_path(const char* argv0) {
 
 bool is_running_program(std::string_view name) { return !name.empty() && same_file(name, "/proc/self/exe"); }
 
-void ignore_broken_pipe() { signal(SIGPIPE, SIG_IGN); }
+namespace {
 
-void on_crash(void (*handler)(int)) {
+// The signal's handler, with no signal blocked while it runs but those the
+// flags ask for; a zeroed set is the empty one.
+void set_handler(int sig, void (*handler)(int), int flags) {
   struct sigaction sa = {};
   sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_NODEFER | SA_RESETHAND;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
 }
 
-void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }
+}  // namespace
+
+void ignore_broken_pipe() { set_handler(SIGPIPE, SIG_IGN, 0); }
+
+void on_crash(void (*handler)(int)) {
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) set_handler(sig, handler, SA_NODEFER | SA_RESETHAND);
+}
+
+void ignore_file_size_signal() { set_handler(SIGXFSZ, SIG_IGN, 0); }
 
 void set_alarm(int64_t seconds, void (*handler)(int)) {
-  struct sigaction sa = {};
-  sa.sa_handler = handler ? handler : SIG_DFL;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGALRM, &sa, nullptr);
+  set_handler(SIGALRM, handler ? handler : SIG_DFL, 0);
   alarm(unsigned(seconds > 0 ? seconds : 0));
 }
 
