@@ -73,4 +73,7 @@ ELSEIF t == "texts_without_their_end"
   GO BOTTOM
 ENDIF
 ? "not reached"
+* The request that builds an order runs alone, after the others: on a
+* shared table the build takes the file lock in one try, and while another
+* request reads the table it gets NETERR in place of its error.
 %>
