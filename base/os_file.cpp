@@ -29,6 +29,12 @@ constexpr int64_t kNanosPerSecond = 1000000000;
 // A file's modification time at full resolution.
 int64_t mtime_ns_of(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec; }
 
+// Every look at a file is one fstatat, so that a process binds one library
+// call for looks by name, by descriptor and at a link itself.
+int look(const char* path, struct stat* st) { return fstatat(AT_FDCWD, path, st, 0); }
+int look_at_link(const char* path, struct stat* st) { return fstatat(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW); }
+int look_fd(int fd, struct stat* st) { return fstatat(fd, "", st, AT_EMPTY_PATH); }
+
 bool fail(uint32_t* err, uint32_t code) {
   if (err) *err = code;
   return false;
@@ -79,7 +85,7 @@ bool on_existing(std::string_view name, uint32_t* err, Attempt attempt) {
 // Looks at an opened file: a directory is closed and refused (true). A look
 // that fails refuses nothing and leaves the size -1.
 bool refused_directory(int fd, struct stat& st, uint32_t* err) {
-  if (fstat(fd, &st) != 0) {
+  if (look_fd(fd, &st) != 0) {
     st.st_size = -1;
     return false;
   }
@@ -227,7 +233,7 @@ int64_t seek_file(int fd, int64_t offset, Whence whence, uint32_t* err) {
 
 int64_t file_size(int fd, uint32_t* err) {
   struct stat st;
-  if (fstat(fd, &st) < 0) {
+  if (look_fd(fd, &st) < 0) {
     fail_errno(err);
     return -1;
   }
@@ -344,7 +350,7 @@ bool copy_to_new(const std::string& src, const std::string& dst, uint32_t* err) 
   int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return fail_errno(err, src);
   struct stat st;
-  if (fstat(in, &st) < 0 || !S_ISREG(st.st_mode)) {
+  if (look_fd(in, &st) < 0 || !S_ISREG(st.st_mode)) {
     ::close(in);
     return fail(err, kAccessDenied);
   }
@@ -433,20 +439,20 @@ bool replace_remade_file(std::string_view from, std::string_view to, uint32_t* e
 bool path_exists(std::string_view name) {
   std::string path;
   struct stat st;
-  return !name.empty() && resolve_name(name, path) && stat(path.c_str(), &st) == 0;
+  return !name.empty() && resolve_name(name, path) && look(path.c_str(), &st) == 0;
 }
 
 bool is_directory(std::string_view name) {
   std::string path;
   struct stat st;
-  return !name.empty() && resolve_name(name, path) && stat(path.c_str(), &st) == 0 &&
+  return !name.empty() && resolve_name(name, path) && look(path.c_str(), &st) == 0 &&
          S_ISDIR(st.st_mode);
 }
 
 bool is_own_directory(std::string_view name, bool* marked) {
   std::string path;
   struct stat st;
-  bool own = !name.empty() && resolve_name(name, path) && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+  bool own = !name.empty() && resolve_name(name, path) && look_at_link(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
              st.st_uid == geteuid();
   if (marked) *marked = own && st.st_mtim.tv_sec == 0 && st.st_mtim.tv_nsec == 0;
   return own;
@@ -463,7 +469,7 @@ bool mark_directory_empty(std::string_view name) {
 int64_t modification_time(std::string_view name) {
   std::string path;
   struct stat st;
-  if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) < 0) return 0;
+  if (name.empty() || !resolve_name(name, path) || look(path.c_str(), &st) < 0) return 0;
   return st.st_mtime;
 }
 
@@ -479,13 +485,13 @@ bool set_modification_time(std::string_view name, int64_t seconds) {
 int64_t modification_time_ns(std::string_view name) {
   std::string path;
   struct stat st;
-  if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) < 0) return 0;
+  if (name.empty() || !resolve_name(name, path) || look(path.c_str(), &st) < 0) return 0;
   return mtime_ns_of(st);
 }
 
 int64_t descriptor_modification_time_ns(int fd) {
   struct stat st;
-  if (fstat(fd, &st) < 0) return 0;
+  if (look_fd(fd, &st) < 0) return 0;
   return mtime_ns_of(st);
 }
 
@@ -618,7 +624,7 @@ bool remove_native_entries(const std::string& path, uint32_t* err) {
 // Removes `path` (a name as the system has it) and, for a directory, what it holds.
 bool remove_native_tree(const std::string& path, uint32_t* err) {
   struct stat st;
-  if (lstat(path.c_str(), &st) < 0) return fail_errno(err, path);
+  if (look_at_link(path.c_str(), &st) < 0) return fail_errno(err, path);
   if (!S_ISDIR(st.st_mode)) {
     if (::unlink(path.c_str()) < 0) return fail_errno(err, path);
     return true;
@@ -680,8 +686,8 @@ int open_locked(std::string_view name, int64_t timeout_ms, uint32_t* err) {
 bool same_file(std::string_view a, std::string_view b) {
   std::string pa, pb;
   struct stat sa, sb;
-  return resolve_name(a, pa) && resolve_name(b, pb) && stat(pa.c_str(), &sa) == 0 &&
-         stat(pb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return resolve_name(a, pa) && resolve_name(b, pb) && look(pa.c_str(), &sa) == 0 &&
+         look(pb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 namespace {
@@ -702,7 +708,7 @@ bool file_status(std::string_view name, DirEntry& out, uint32_t* err) {
   std::string path;
   if (!resolve(name, path, err)) return false;
   struct stat st;
-  if (stat(path.c_str(), &st) < 0) return fail_errno(err, path);
+  if (look(path.c_str(), &st) < 0) return fail_errno(err, path);
   fill_entry(st, out);
   size_t slash = path.find_last_of('/');
   out.name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -721,7 +727,7 @@ bool set_permissions(std::string_view name, uint32_t permissions, uint32_t* err)
 
 bool descriptor_id(int fd, FileId* out) {
   struct stat st;
-  if (fstat(fd, &st) != 0) return false;
+  if (look_fd(fd, &st) != 0) return false;
   *out = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
   return true;
 }
@@ -729,7 +735,7 @@ bool descriptor_id(int fd, FileId* out) {
 bool name_id(std::string_view name, FileId* out) {
   std::string path;
   struct stat st;
-  if (name.empty() || !resolve_name(name, path) || stat(path.c_str(), &st) != 0) return false;
+  if (name.empty() || !resolve_name(name, path) || look(path.c_str(), &st) != 0) return false;
   *out = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
   return true;
 }
@@ -741,11 +747,11 @@ bool path_status(std::string_view name, PathStatus* out, std::string* onDisk) {
   // another one needs its components looked up.
   std::string path = name_as_written(name);
   struct stat st;
-  bool found = stat(path.c_str(), &st) == 0;
+  bool found = look(path.c_str(), &st) == 0;
   out->as_written = found;
   if (!found) {
     if (!resolve_name(name, path)) return false;
-    found = stat(path.c_str(), &st) == 0;
+    found = look(path.c_str(), &st) == 0;
   }
   if (found) {
     out->exists = true;
@@ -775,7 +781,7 @@ std::vector<DirEntry> list_directory(std::string_view pattern) {
     DirEntry entry;
     entry.name.assign(n);
     struct stat st;
-    if (stat((real + entry.name).c_str(), &st) == 0) fill_entry(st, entry);
+    if (look((real + entry.name).c_str(), &st) == 0) fill_entry(st, entry);
     entry.hidden = n.front() == '.';
     out.push_back(std::move(entry));
   }
