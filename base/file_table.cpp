@@ -121,9 +121,9 @@ int fh_open(const char* name, const char* mode) {
   return open_result(fd, err);
 }
 
-int fh_open_plain(const char* name, const char* mode) {
+int fh_open_plain(const char* name, const char* mode, int64_t* size) {
   uint32_t err = 0;
-  int fd = os::open_file(name ? name : "", parse_mode(mode), &err);
+  int fd = os::open_file(name ? name : "", parse_mode(mode), &err, size);
   return open_result(fd, err);
 }
 

@@ -32,8 +32,10 @@ uint32_t fh_error();
 // language_file_search.h). The handle; 0 when the file does not exist; -1
 // for any other failure. All slots in use: run-time error 80.
 int fh_open(const char* name, const char* mode);
-// The same with the name exactly as given, without any search.
-int fh_open_plain(const char* name, const char* mode);
+// The same with the name exactly as given, without any search. With `size`
+// given, it receives the file's size once the share lock is held (-1 when
+// it cannot be learnt).
+int fh_open_plain(const char* name, const char* mode, int64_t* size = nullptr);
 // Takes a slot: new ones while fewer than 500 were ever taken, then the
 // lowest free one; none free raises run-time error 80.
 int fh_slot();

@@ -290,23 +290,26 @@ int ldr_init(int mode) {
 bool ldr_ready() { return ldr.ready; }
 
 int ldr_load(const char* path, int* code, String* message, DuplicateCallback duplicate) {
-  int handle = fh_open_plain(path, "rs");
+  // The open learns the size from the look it takes anyway.
+  int64_t size = -1;
+  int handle = fh_open_plain(path, "rs", &size);
   if (handle <= 0) {
     *code = kLdrCannotOpen;
     if (message != nullptr) *message = "";
     return 0;
   }
-  return ldr_load_open(handle, path, code, message, duplicate);
+  return ldr_load_open(handle, path, code, message, duplicate, size);
 }
 
-int ldr_load_open(int handle, const char* path, int* code, String* message, DuplicateCallback duplicate) {
+int ldr_load_open(int handle, const char* path, int* code, String* message, DuplicateCallback duplicate,
+                  int64_t fileSize) {
   *code = kLdrDone;
   if (message != nullptr) *message = "";
   if (!ldr.ready) return fail(handle, kNoMemory, code, message);
   ++ldr.fileOpens;
 
   uint8_t header[kHeaderSize];
-  int64_t fileSize = fh_seek(handle, 2, 0);
+  if (fileSize < 0) fileSize = fh_seek(handle, 2, 0);
   if (fileSize < 0) return fail(handle, kReadError, code, message);
   std::unique_ptr<uint8_t[]> image;
   if (uint64_t(fileSize) >= kHeaderSize && uint64_t(fileSize) <= kWholeModule) {

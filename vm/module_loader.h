@@ -49,7 +49,9 @@ bool ldr_ready();
 int ldr_load(const char* path, int* code, String* message, DuplicateCallback duplicate);
 // The same for a module file that the caller has opened (a language file
 // handle); the loader keeps the handle for the run, or closes it on failure.
-int ldr_load_open(int handle, const char* path, int* code, String* message, DuplicateCallback duplicate);
+// A file size below 0 is asked of the file.
+int ldr_load_open(int handle, const char* path, int* code, String* message, DuplicateCallback duplicate,
+                  int64_t fileSize = -1);
 
 // After loading: the table is resized to its count + 50 entries and the pool
 // to its used length + 10,240 bytes; error 97 when the hash index cannot be
