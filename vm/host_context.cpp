@@ -1,7 +1,8 @@
 // The host record of the virtual machine.
 #include "vm/host_context.h"
 
-#include <cstring>
+#include <algorithm>
+#include <string_view>
 
 #include "base/log.h"
 #include "base/path.h"
@@ -40,9 +41,8 @@ int host_setmodule(int count, const char* const* vector) {
   // The same rule names a page's main procedure when it is compiled, so the
   // name found here is the one the module defines: a.b.zep runs as A.
   Path module(vector[1]);
-  const char* file = module.FileName();
-  const char* dot = std::strchr(file, '.');
-  int n = dot ? int(dot - file) : int(std::strlen(file));
+  std::string_view file(module.FileName());
+  int n = int(std::min(file.find('.'), file.size()));
   char* name = context.entryName.SetLength(n);
   for (int i = 0; i < n; ++i) name[i] = char_upper(file[i]);
   return 1;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/code_page.h"
@@ -40,7 +41,8 @@ int QueryFields::SetQuery(MemoryBlock query, int length, const char* method) {
   queryLength_ = n;
   String known(method ? method : "");
   known.ToUpper();
-  return std::strcmp(known.Text(), "POST") == 0 || std::strcmp(known.Text(), "GET") == 0;
+  std::string_view upper(known.Text());
+  return upper == "POST" || upper == "GET";
 }
 
 int QueryFields::Parse() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "base/memory_block.h"
@@ -114,7 +115,7 @@ int cgi_read_request(String& errorText) {
   MemoryBlock body;
   const char* query = env_text("QUERY_STRING");
   int64_t length = int64_t(std::strlen(query));
-  if (std::strcmp(method, "POST") == 0) {
+  if (std::string_view(method) == "POST") {
     length = post_length(os::get_env("CONTENT_LENGTH"));
     if (length < 0) {
       errorText = "Invalid Query String";
