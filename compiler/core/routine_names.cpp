@@ -22,6 +22,25 @@ constexpr std::array<int16_t, kRoutineCount> build_sorted() {
 
 constexpr std::array<int16_t, kRoutineCount> kSorted = build_sorted();
 
+// Where the names of each first byte begin in the sorted index: those that
+// begin with byte b lie from kFirst[b] to kFirst[b + 1], so a search looks
+// only among them. No name begins past the ASCII range.
+constexpr int kFirstBytes = 128;
+
+constexpr std::array<uint16_t, kFirstBytes + 1> build_first() {
+  std::array<uint16_t, kFirstBytes + 1> first{};
+  int i = 0;
+  for (int b = 0; b < kFirstBytes; ++b) {
+    first[b] = uint16_t(i);
+    while (i < kRoutineCount && uint8_t(kRoutineNames[kSorted[i]][0]) == b) ++i;
+  }
+  first[kFirstBytes] = uint16_t(i);
+  return first;
+}
+
+constexpr std::array<uint16_t, kFirstBytes + 1> kFirst = build_first();
+static_assert(kFirst[kFirstBytes] == kRoutineCount, "every name begins within the ASCII range");
+
 // The names packed when the program is built, each row holding where its
 // name begins: no table of addresses for the loader to rewrite at a start.
 constexpr size_t kNameBytes = [] {
@@ -52,9 +71,12 @@ std::string_view name_of(int row) { return {kPacked.texts.at(kPacked.at[row]), k
 }  // namespace
 
 int routine_find(std::string_view name) {
-  auto at = std::lower_bound(kSorted.begin(), kSorted.end(), name,
+  uint8_t lead = name.empty() ? 0 : uint8_t(name[0]);
+  if (lead >= kFirstBytes) return -1;
+  auto end = kSorted.begin() + kFirst[lead + 1];
+  auto at = std::lower_bound(kSorted.begin() + kFirst[lead], end, name,
                              [](int16_t row, std::string_view key) { return name_of(row) < key; });
-  if (at == kSorted.end() || name_of(*at) != name) return -1;
+  if (at == end || name_of(*at) != name) return -1;
   return *at;
 }
 
