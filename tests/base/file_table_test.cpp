@@ -182,6 +182,29 @@ TEST(FileTable, MissingFileGivesZeroAndMissingDirectoryMinusOne) {
   EXPECT_EQ(fh_open_plain("", "r"), -1);
 }
 
+TEST(FileTable, PlainOpenTellsTheSizeItFound) {
+  TempDir dir;
+  write_file(dir.file("m.bin"), "12345");
+  struct Case {
+    const char* mode;
+    int64_t size;
+  } cases[] = {{"rs", 5}, {"rw", 5}, {"c", 0}};
+  for (const Case& c : cases) {
+    int64_t size = -2;
+    int h = fh_open_plain(dir.file("m.bin").c_str(), c.mode, &size);
+    ASSERT_GE(h, kFirstFileHandle) << c.mode;
+    EXPECT_EQ(size, c.size) << c.mode;
+    EXPECT_EQ(fh_seek(h, 2, 0), c.size) << c.mode;
+    fh_close(h);
+  }
+  // A directory is refused alike whether its size is asked for or not.
+  int64_t size = -2;
+  EXPECT_EQ(fh_open_plain(dir.path().c_str(), "rs"), -1);
+  EXPECT_EQ(fh_error(), os::kAccessDenied);
+  EXPECT_EQ(fh_open_plain(dir.path().c_str(), "rs", &size), -1);
+  EXPECT_EQ(fh_error(), os::kAccessDenied);
+}
+
 TEST(FileTable, ReadWriteSeek) {
   TempDir dir;
   int h = fh_open_plain(dir.file("rw.bin").c_str(), "c");
