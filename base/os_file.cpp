@@ -7,6 +7,8 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +52,23 @@ bool fail_errno(uint32_t* err, const std::string& name = std::string()) {
 
 void ok(uint32_t* err) {
   if (err) *err = 0;
+}
+
+// Six random letters and digits after `name`: the unique part of a
+// temporary name. False (errno set) when no random bytes are to be had.
+bool append_unique_characters(std::string& name) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) return false;
+  for (unsigned char b : bytes) name += kChars[b % (sizeof kChars - 1)];
+  return true;
+}
+
+// The permissions of a newly created file: 0666 less the umask.
+mode_t new_file_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 // The on-disk name, or false (error 123) for a name the system cannot hold.
@@ -215,6 +234,38 @@ int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) {
       return done;
     }
     done += w;
+  }
+  ok(err);
+  return done;
+}
+
+int64_t write_file_pair(int fd, const void* first, int64_t n1, const void* second, int64_t n2, uint32_t* err) {
+  struct iovec parts[2] = {{const_cast<void*>(first), size_t(n1)}, {const_cast<void*>(second), size_t(n2)}};
+  int64_t done = 0;
+  int at = 0;
+  while (at < 2) {
+    if (parts[at].iov_len == 0) {
+      ++at;
+      continue;
+    }
+    ssize_t w = ::writev(fd, parts + at, 2 - at);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      fail_errno(err);
+      return done;
+    }
+    if (w == 0) {
+      fail(err, kDiskFull);
+      return done;
+    }
+    done += w;
+    for (size_t left = size_t(w); left > 0 && at < 2; ++at) {
+      size_t take = std::min(left, parts[at].iov_len);
+      parts[at].iov_base = static_cast<char*>(parts[at].iov_base) + take;
+      parts[at].iov_len -= take;
+      left -= take;
+      if (parts[at].iov_len > 0) break;
+    }
   }
   ok(err);
   return done;
@@ -409,10 +460,52 @@ bool rename_file(std::string_view from, std::string_view to, uint32_t* err) {
 bool replace_file(std::string_view from, std::string_view to, uint32_t* err) {
   std::string src, dst;
   if (!resolve(from, src, err) || !resolve(to, dst, err)) return false;
-  mode_t mask = umask(0);
-  umask(mask);
-  if (::chmod(src.c_str(), 0666 & ~mask) < 0) return fail_errno(err, src);
+  if (::chmod(src.c_str(), new_file_mode()) < 0) return fail_errno(err, src);
   if (::rename(src.c_str(), dst.c_str()) < 0) return fail_errno(err, src);
+  ok(err);
+  return true;
+}
+
+int make_placed_temp_file(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err) {
+  std::string folder;
+  if (!resolve(dir, folder, err)) return -1;
+  if (folder.back() != '/') folder += '/';
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = folder;
+    candidate += prefix;
+    if (!append_unique_characters(candidate)) {
+      fail_errno(err, candidate);
+      return -1;
+    }
+    int fd;
+    do fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      fail_errno(err, candidate);
+      return -1;
+    }
+    // The umask made the mode of the file, unless the directory has a
+    // default access list: that takes the umask's place, and the mode is set.
+    bool listed = getxattr(folder.c_str(), "system.posix_acl_default", nullptr, 0) >= 0 ||
+                  (errno != ENODATA && errno != ENOTSUP);
+    if (listed && fchmod(fd, new_file_mode()) != 0) {
+      fail_errno(err, candidate);
+      ::close(fd);
+      ::unlink(candidate.c_str());
+      return -1;
+    }
+    name = std::move(candidate);
+    ok(err);
+    return fd;
+  }
+  fail(err, kFileExists);
+  return -1;
+}
+
+bool place_temp_file(const std::string& temp, std::string_view to, std::string& placed, uint32_t* err) {
+  if (!resolve(to, placed, err)) return false;
+  if (::rename(temp.c_str(), placed.c_str()) < 0) return fail_errno(err, temp);
   ok(err);
   return true;
 }
@@ -420,9 +513,7 @@ bool replace_file(std::string_view from, std::string_view to, uint32_t* err) {
 bool replace_remade_file(std::string_view from, std::string_view to, uint32_t* err) {
   std::string src, dst;
   if (!resolve(from, src, err) || !resolve(to, dst, err)) return false;
-  mode_t mask = umask(0);
-  umask(mask);
-  if (::chmod(src.c_str(), 0666 & ~mask) < 0) return fail_errno(err, src);
+  if (::chmod(src.c_str(), new_file_mode()) < 0) return fail_errno(err, src);
   struct stat old;
   bool file_there = lstat(dst.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   if (file_there && renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_EXCHANGE) == 0) {
@@ -497,7 +588,10 @@ int64_t descriptor_modification_time_ns(int fd) {
 
 bool set_modification_time_ns(std::string_view name, int64_t nanoseconds) {
   std::string path;
-  if (name.empty() || !resolve_name(name, path)) return false;
+  return !name.empty() && resolve_name(name, path) && set_exact_modification_time_ns(path, nanoseconds);
+}
+
+bool set_exact_modification_time_ns(const std::string& path, int64_t nanoseconds) {
   struct timespec times[2];
   int64_t seconds = nanoseconds / kNanosPerSecond, rest = nanoseconds % kNanosPerSecond;
   if (rest < 0) rest += kNanosPerSecond, --seconds;
@@ -577,16 +671,13 @@ bool make_temp_directory(std::string_view dir, std::string_view prefix, std::str
 
 bool take_directory(std::string_view from, std::string_view dir, std::string_view prefix, std::string& name,
                     uint32_t* err) {
-  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string src, base;
   if (!resolve(from, src, err) || !resolve(dir, base, err)) return false;
   if (base.back() != '/') base += '/';
   base += prefix;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char bytes[6];
-    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) return fail_errno(err, src);
     std::string candidate = base;
-    for (unsigned char b : bytes) candidate += kChars[b % (sizeof kChars - 1)];
+    if (!append_unique_characters(candidate)) return fail_errno(err, src);
     if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
       name = candidate;
       ok(err);

@@ -41,6 +41,8 @@ int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err);
 int64_t read_file_at(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err);
 // Writes all n bytes unless the device refuses; a short count stores 112.
 int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err);
+// Two pieces written one after the other, in one call where the system takes them whole.
+int64_t write_file_pair(int fd, const void* first, int64_t n1, const void* second, int64_t n2, uint32_t* err);
 int64_t seek_file(int fd, int64_t offset, Whence whence, uint32_t* err);
 int64_t file_size(int fd, uint32_t* err);
 bool set_file_size(int fd, int64_t size, uint32_t* err);
@@ -80,6 +82,13 @@ bool replace_file(std::string_view from, std::string_view to, uint32_t* err);
 // writeback. Where the exchange is not supported, or `to` is no plain file,
 // it is replace_file.
 bool replace_remade_file(std::string_view from, std::string_view to, uint32_t* err);
+// A new file under `dir`, named `prefix` and six unique characters, made for
+// place_temp_file: it has from the start the permissions replace_file gives.
+// Its descriptor (read-write), and its name as on disk in `name`.
+int make_placed_temp_file(std::string_view dir, std::string_view prefix, std::string& name, uint32_t* err);
+// replace_file for a file that make_placed_temp_file made (`temp` the name it
+// gave): it takes the name `to` in one step; `placed` is that name on disk.
+bool place_temp_file(const std::string& temp, std::string_view to, std::string& placed, uint32_t* err);
 bool path_exists(std::string_view name);
 bool is_directory(std::string_view name);
 // A directory itself (no link to one) that belongs to this process's user.
@@ -98,6 +107,8 @@ int64_t modification_time_ns(std::string_view name);
 // The same for the file an open descriptor reads; 0 when it cannot be examined.
 int64_t descriptor_modification_time_ns(int fd);
 bool set_modification_time_ns(std::string_view name, int64_t nanoseconds);
+// The same for a name as it is on disk (resolved already).
+bool set_exact_modification_time_ns(const std::string& path, int64_t nanoseconds);
 bool make_directory(std::string_view name, uint32_t* err);
 bool remove_directory(std::string_view name, uint32_t* err);
 bool change_directory(std::string_view name, uint32_t* err);

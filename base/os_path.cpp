@@ -2,8 +2,13 @@
 #include "base/os_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 namespace os {
@@ -24,29 +29,65 @@ bool exists(const std::string& name) {
   return lstat(name.c_str(), &st) == 0;
 }
 
-// The smallest name in `dir` equal to `component` without regard to case.
-bool find_nocase(const std::string& dir, std::string_view component, std::string& found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
-  bool any = false;
-  while (struct dirent* e = readdir(d)) {
-    std::string_view name(e->d_name);
-    if (!equal_nocase(name, component)) continue;
-    if (!any || name < found) found.assign(name);
-    any = true;
+// An open directory, closed with its owner.
+struct DirHandle {
+  int fd = -1;
+  DirHandle() = default;
+  DirHandle(const DirHandle&) = delete;
+  DirHandle& operator=(const DirHandle&) = delete;
+  ~DirHandle() {
+    if (fd >= 0) ::close(fd);
   }
-  closedir(d);
+};
+
+int open_directory(const std::string& dir) {
+  int fd;
+  do fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The smallest name in the open directory `fd` equal to `component` without
+// regard to case. The entries are read straight into a small buffer: the
+// directories looked in are mostly small, and a reader's buffer of its own
+// would be a fresh block for each look.
+bool find_nocase(int fd, std::string_view component, std::string& found) {
+  alignas(8) char buffer[2048];
+  bool any = false;
+  for (;;) {
+    long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += e->d_reclen;
+      std::string_view name(e->d_name);
+      if (!equal_nocase(name, component)) continue;
+      if (!any || name < found) found.assign(name);
+      any = true;
+    }
+  }
   return any;
 }
 
+bool find_nocase(const std::string& dir, std::string_view component, std::string& found) {
+  DirHandle d;
+  d.fd = open_directory(dir);
+  return d.fd >= 0 && find_nocase(d.fd, component, found);
+}
+
 // The end of the directory part of `native` (before its last component, a
-// trailing "/" aside) when that directory exists as written, else 0.
-size_t parent_as_written(const std::string& native) {
+// trailing "/" aside) when that directory exists as written, else 0. A
+// directory that opens exists; it stays open in `opened` for the look at
+// its names, and only one that does not open is looked at on its own.
+size_t parent_as_written(const std::string& native, DirHandle& opened) {
   size_t stop = native.size();
   if (stop > 1 && native[stop - 1] == '/') --stop;
   size_t slash = stop == 0 ? std::string::npos : native.rfind('/', stop - 1);
   if (slash == std::string::npos || slash == 0) return 0;
-  return exists(native.substr(0, slash)) ? slash : 0;
+  std::string dir = native.substr(0, slash);
+  opened.fd = open_directory(dir);
+  return opened.fd >= 0 || exists(dir) ? slash : 0;
 }
 
 // The directory below which names are exact: as given, and as it exists.
@@ -106,7 +147,8 @@ bool resolve_name(std::string_view name, std::string& out) {
   // When the directory that holds the last component exists as written, so
   // does every component before it, and only the last is looked for: a new
   // file costs one look at its directory, not one at every component.
-  size_t known = parent_as_written(native);
+  DirHandle parent;
+  size_t known = parent_as_written(native, parent);
   size_t pos = 0;
   bool missing = false;
   if (known > 0 && native.find("//", 0, 2) >= known) {
@@ -130,7 +172,10 @@ bool resolve_name(std::string_view name, std::string& out) {
       // The whole name (out == native) was looked for above: not there as written.
       if (!missing && end > known && component != "." && component != ".." && (out == native || !exists(out))) {
         std::string real;
-        if (find_nocase(out.substr(0, dir_end), component, real))
+        bool found = parent.fd >= 0 && dir_end == known && out.compare(0, dir_end, native, 0, known) == 0
+                         ? find_nocase(parent.fd, component, real)
+                         : find_nocase(out.substr(0, dir_end), component, real);
+        if (found)
           out.replace(base, std::string::npos, real);
         else
           missing = true;

@@ -89,6 +89,13 @@ uint32_t fh_write(int handle, uint32_t n, const void* buffer) {
   return put < 0 ? 0 : uint32_t(put);
 }
 
+uint32_t fh_write_pair(int handle, uint32_t n1, const void* first, uint32_t n2, const void* second) {
+  int fd = descriptor(handle);
+  if (fd < 0) return 0;
+  int64_t put = os::write_file_pair(fd, first, n1, second, n2, nullptr);
+  return put < 0 ? 0 : uint32_t(put);
+}
+
 int64_t fh_seek(int handle, int origin, int64_t offset) {
   int fd = descriptor(handle);
   if (fd < 0) return -1;
@@ -129,7 +136,7 @@ int fh_tempname(std::string* name) {
 int fh_create_in(std::string_view dir, std::string_view prefix, std::string* name) {
   std::string made;
   uint32_t err = 0;
-  int fd = os::make_temp_file(dir.empty() ? std::string_view(".") : dir, prefix, made, &err);
+  int fd = os::make_placed_temp_file(dir.empty() ? std::string_view(".") : dir, prefix, made, &err);
   if (fd < 0) return -1;
   int handle = keep(fd);
   if (handle < 0) {

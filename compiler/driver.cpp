@@ -186,7 +186,7 @@ int compile_main(int argc, const char* const* argv) {
   // at full resolution: the page cache tells versions saved within one second
   // apart.
   if (ctx.link && module_finish()) fatal_exit("cannot write to output file");
-  if (!ctx.source_path.empty() && !last_failed) os::set_modification_time_ns(ctx.module_path, ctx.source_time_ns);
+  if (!ctx.source_path.empty() && !last_failed) ow_set_time(ctx.module_path, ctx.source_time_ns);
 
   make_report();
   stage_release();

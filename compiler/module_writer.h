@@ -51,7 +51,7 @@ enum ModuleField : uint32_t {
 // Results of ow_addproc.
 enum OwResult : int {
   kOwDone = 0,
-  kOwCannotCreate = 1,  // the file cannot be made or its first header written
+  kOwCannotCreate = 1,  // the file cannot be made
   kOwWriteFailed = 2,
   kOwTooMany = 3,       // the procedure limit or the name pool is reached
   kOwNoMemory = 4,      // the writer's tables or buffer cannot be had
@@ -93,5 +93,8 @@ bool ow_isopen();
 // Drops the open module: its temporary file is removed and the module path
 // keeps what it had. Nothing happens when no module is open.
 void ow_abandon();
+// Gives the module `path` its modification time: the one just finished by
+// the name it took, any other as its name is found.
+bool ow_set_time(std::string_view path, int64_t nanoseconds);
 
 }  // namespace compiler
