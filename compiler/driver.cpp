@@ -1,8 +1,6 @@
 // The compiler run: set-up, the per-file loop, the end of the run.
 #include "compiler/driver.h"
 
-#include <memory>
-#include <new>
 #include <string>
 
 #include "base/fault.h"
@@ -37,6 +35,12 @@ struct SavedOptions {
 };
 
 CompileContext g_context;
+
+// The run's fixed working areas are program storage: a small compile touches
+// only the pages it writes, and no area costs a request to the system.
+alignas(16) uint8_t g_work[kWorkBufferSize];
+uint32_t g_extern_offsets[kExternNames];
+uint8_t g_extern_pool[kExternPoolSize];
 
 // One file through conversion, compiling and emission; true when it failed.
 bool compile_file(CompileContext& ctx, const SavedOptions& saved) {
@@ -153,12 +157,7 @@ int compile_main(int argc, const char* const* argv) {
 
   CompileContext& ctx = g_context;
   set_compile_context(&ctx);
-  std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[kWorkBufferSize]);
-  if (!work) fatal_exit("insufficient memory: object");
-  std::unique_ptr<uint32_t[]> extern_offsets(new (std::nothrow) uint32_t[kExternNames]);
-  std::unique_ptr<uint8_t[]> extern_pool(new (std::nothrow) uint8_t[kExternPoolSize]);
-  if (!extern_offsets || !extern_pool) fatal_exit("insufficient working memory");
-  ctx.work_buffer = work.get();
+  ctx.work_buffer = g_work;
   ctx.work_buffer_size = kWorkBufferSize;
   ctx.line_information = true;
   ctx.read = ctx_read;
@@ -168,7 +167,7 @@ int compile_main(int argc, const char* const* argv) {
   make_init();
   if (opt_parse(ctx, argc, argv) == OptResult::kStop) return kStatusClean;
 
-  ext_init(extern_offsets.get(), kExternNames, extern_pool.get(), kExternPoolSize);
+  ext_init(g_extern_offsets, kExternNames, g_extern_pool, kExternPoolSize);
   ow_limits(kMaxModuleProcedures, kWriteBufferSize);
   if (proto_init()) fatal_exit("insufficient working memory");
   SavedOptions saved{ctx.default_procedure_flags, ctx.procedure_flags, ctx.extended_names};

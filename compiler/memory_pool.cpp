@@ -1,7 +1,6 @@
 // The compiler's memory pool: first fit over a block table in address order.
 #include "compiler/memory_pool.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace compiler {
@@ -21,17 +20,15 @@ struct Pool {
 
 Pool g_pool;
 
+// The pool and its table are the program's own storage: pages that no
+// allocation reaches are never touched, and the run asks the system for none.
+alignas(16) uint8_t g_pool_bytes[kPoolSize];
+PoolBlock g_pool_table[kPoolBlocks];
+
 bool pool_ready() {
   if (g_pool.base != nullptr) return true;
-  auto* base = static_cast<uint8_t*>(std::malloc(kPoolSize));
-  auto* blocks = static_cast<PoolBlock*>(std::malloc(sizeof(PoolBlock) * kPoolBlocks));
-  if (base == nullptr || blocks == nullptr) {
-    std::free(base);
-    std::free(blocks);
-    return false;
-  }
-  g_pool.base = base;
-  g_pool.blocks = blocks;
+  g_pool.base = g_pool_bytes;
+  g_pool.blocks = g_pool_table;
   g_pool.blocks[0] = {false, 0, kPoolSize};
   g_pool.count = 1;
   return true;

@@ -3,7 +3,6 @@
 #include "compiler/page_source.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,10 +124,11 @@ void load_source() {
   Converter& v = conv();
   v.loaded = true;
   std::string bytes;
-  std::unique_ptr<char[]> block(new char[kPageReadBlock]);
+  // Program storage: a small source touches only the pages it fills.
+  static char block[kPageReadBlock];
   for (uint32_t got = kPageReadBlock; v.source > 0 && got == kPageReadBlock;) {
-    got = fh_read(v.source, kPageReadBlock, block.get());
-    bytes.append(block.get(), got);
+    got = fh_read(v.source, kPageReadBlock, block);
+    bytes.append(block, got);
   }
   if (utf8_valid(bytes.data(), bytes.size())) {
     size_t mark = bytes.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
