@@ -74,6 +74,37 @@ TEST(FileReplace, ReplacesTheFileOfThatNameInAnyCase) {
   }
 }
 
+// A temporary file made to be put in place has its final permissions from
+// the start, under each umask, and takes the name of the file there in any case.
+TEST(FileReplace, APlacedTemporaryFileHasTheModeOfANewFile) {
+  for (mode_t mask : {mode_t(022), mode_t(027), mode_t(0)}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    write_file(dir.file("List.orbsp"), "old");
+    mode_t before = umask(mask);
+    std::string temp;
+    uint32_t err = 99;
+    int fd = os::make_placed_temp_file(dir.path(), ".list.orbsp.", temp, &err);
+    umask(before);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(err, 0u);
+    EXPECT_EQ(temp.size(), dir.file(".list.orbsp.").size() + 6);
+    EXPECT_EQ(temp.compare(0, temp.size() - 6, dir.file(".list.orbsp.")), 0);
+    ASSERT_EQ(write(fd, "new", 3), 3);
+    close(fd);
+    struct stat st;
+    ASSERT_EQ(stat(temp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    std::string placed;
+    ASSERT_TRUE(os::place_temp_file(temp, dir.file("list.orbsp"), placed, &err));
+    EXPECT_EQ(placed, dir.file("List.orbsp"));
+    EXPECT_EQ(read_file(dir.file("List.orbsp")), "new");
+    EXPECT_FALSE(file_exists(temp));
+    EXPECT_FALSE(os::place_temp_file(temp, dir.file("list.orbsp"), placed, &err));
+    EXPECT_EQ(err, 2u);
+  }
+}
+
 TEST(FileReplace, StandardOutputOntoAFile) {
   TempDir dir;
   write_file(dir.file("out.txt"), "longer old content");
