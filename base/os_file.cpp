@@ -7,7 +7,6 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -239,16 +238,10 @@ int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) {
   return done;
 }
 
-int64_t write_file_pair(int fd, const void* first, int64_t n1, const void* second, int64_t n2, uint32_t* err) {
-  struct iovec parts[2] = {{const_cast<void*>(first), size_t(n1)}, {const_cast<void*>(second), size_t(n2)}};
+int64_t write_file_at(int fd, const void* buf, int64_t n, int64_t offset, uint32_t* err) {
   int64_t done = 0;
-  int at = 0;
-  while (at < 2) {
-    if (parts[at].iov_len == 0) {
-      ++at;
-      continue;
-    }
-    ssize_t w = ::writev(fd, parts + at, 2 - at);
+  while (done < n) {
+    ssize_t w = ::pwrite(fd, static_cast<const char*>(buf) + done, size_t(n - done), off_t(offset + done));
     if (w < 0) {
       if (errno == EINTR) continue;
       fail_errno(err);
@@ -259,13 +252,6 @@ int64_t write_file_pair(int fd, const void* first, int64_t n1, const void* secon
       return done;
     }
     done += w;
-    for (size_t left = size_t(w); left > 0 && at < 2; ++at) {
-      size_t take = std::min(left, parts[at].iov_len);
-      parts[at].iov_base = static_cast<char*>(parts[at].iov_base) + take;
-      parts[at].iov_len -= take;
-      left -= take;
-      if (parts[at].iov_len > 0) break;
-    }
   }
   ok(err);
   return done;

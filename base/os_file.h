@@ -41,8 +41,8 @@ int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err);
 int64_t read_file_at(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err);
 // Writes all n bytes unless the device refuses; a short count stores 112.
 int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err);
-// Two pieces written one after the other, in one call where the system takes them whole.
-int64_t write_file_pair(int fd, const void* first, int64_t n1, const void* second, int64_t n2, uint32_t* err);
+// The same at a given offset, the file position left as it is.
+int64_t write_file_at(int fd, const void* buf, int64_t n, int64_t offset, uint32_t* err);
 int64_t seek_file(int fd, int64_t offset, Whence whence, uint32_t* err);
 int64_t file_size(int fd, uint32_t* err);
 bool set_file_size(int fd, int64_t size, uint32_t* err);

@@ -89,10 +89,10 @@ uint32_t fh_write(int handle, uint32_t n, const void* buffer) {
   return put < 0 ? 0 : uint32_t(put);
 }
 
-uint32_t fh_write_pair(int handle, uint32_t n1, const void* first, uint32_t n2, const void* second) {
+uint32_t fh_write_at(int handle, uint32_t n, const void* buffer, int64_t offset) {
   int fd = descriptor(handle);
   if (fd < 0) return 0;
-  int64_t put = os::write_file_pair(fd, first, n1, second, n2, nullptr);
+  int64_t put = os::write_file_at(fd, buffer, n, offset, nullptr);
   return put < 0 ? 0 : uint32_t(put);
 }
 

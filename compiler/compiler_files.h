@@ -27,8 +27,8 @@ int fh_allocslot();
 // Bytes transferred; 0 for a handle outside 1000-1499, a free slot or a failure.
 uint32_t fh_read(int handle, uint32_t n, void* buffer);
 uint32_t fh_write(int handle, uint32_t n, const void* buffer);
-// Two pieces one after the other, in one call where the system takes them whole.
-uint32_t fh_write_pair(int handle, uint32_t n1, const void* first, uint32_t n2, const void* second);
+// The same at a given offset, the file position left as it is.
+uint32_t fh_write_at(int handle, uint32_t n, const void* buffer, int64_t offset);
 // Origin 1 from the current position, 2 from the end, any other from the
 // start; the new position, or -1 for a bad handle or a failure.
 int64_t fh_seek(int handle, int origin, int64_t offset);

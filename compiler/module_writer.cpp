@@ -27,7 +27,6 @@ struct Writer {
   std::string final_path;
   std::string temp_path;
   std::string placed_path;  // the last finished module's name on disk, "" when none
-  bool header_written = false;
   uint32_t position = 0;
   uint8_t* table = nullptr;
   uint32_t count = 0;
@@ -49,23 +48,7 @@ void release_tables() {
 
 bool write_all(const void* p, uint32_t n) { return n == 0 || fh_write(g.handle, n, p) == n; }
 
-// The header goes out with the first bytes after it: marked unfinished when
-// the module outgrows the buffer, else finished, with the whole module.
-bool write_header_and_buffer(const ModuleHeader& h) {
-  uint8_t header[kModuleHeaderSize];
-  module_header_bytes(header, h);
-  g.header_written = true;
-  bool ok = fh_write_pair(g.handle, kModuleHeaderSize, header, g.fill, g.buffer) == kModuleHeaderSize + g.fill;
-  g.fill = 0;
-  return ok;
-}
-
 bool flush_buffer() {
-  if (!g.header_written) {
-    ModuleHeader h;
-    h.target = g.target;
-    return write_header_and_buffer(h);
-  }
   bool ok = write_all(g.buffer, g.fill);
   g.fill = 0;
   return ok;
@@ -107,7 +90,14 @@ int open_module(std::string_view path) {
   g.temp_path = temp;
   g.final_path.assign(path);
   g.placed_path.clear();
-  g.header_written = false;
+  uint8_t header[kModuleHeaderSize];
+  ModuleHeader h;
+  h.target = g.target;
+  module_header_bytes(header, h);
+  if (!write_all(header, kModuleHeaderSize)) {
+    ow_abandon();
+    return kOwCannotCreate;
+  }
   g.position = kModuleHeaderSize;
   g.count = 0;
   g.names_used = 0;
@@ -221,15 +211,11 @@ bool ow_finish(uint8_t kind, const uint32_t* extern_offsets, uint32_t extern_cou
   if (!put_bytes(extern_pool, extern_pool_size)) return true;
   g.position += extern_pool_size;
 
-  // The tables went through the buffer with the code. A header written
-  // already, marked unfinished, is written over its place.
-  if (!g.header_written) {
-    if (!write_header_and_buffer(h)) return true;
-  } else {
-    uint8_t header[kModuleHeaderSize];
-    module_header_bytes(header, h);
-    if (!flush_buffer() || fh_seek(g.handle, 0, 0) != 0 || !write_all(header, kModuleHeaderSize)) return true;
-  }
+  // The tables went through the buffer with the code; the header, marked
+  // unfinished until now, is written over its place.
+  uint8_t header[kModuleHeaderSize];
+  module_header_bytes(header, h);
+  if (!flush_buffer() || fh_write_at(g.handle, kModuleHeaderSize, header, 0) != kModuleHeaderSize) return true;
   release_tables();
   int handle = g.handle;
   g.handle = -1;

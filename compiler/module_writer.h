@@ -51,7 +51,7 @@ enum ModuleField : uint32_t {
 // Results of ow_addproc.
 enum OwResult : int {
   kOwDone = 0,
-  kOwCannotCreate = 1,  // the file cannot be made
+  kOwCannotCreate = 1,  // the file cannot be made or its first header written
   kOwWriteFailed = 2,
   kOwTooMany = 3,       // the procedure limit or the name pool is reached
   kOwNoMemory = 4,      // the writer's tables or buffer cannot be had
