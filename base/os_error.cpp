@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "base/os_look.h"
 #include "base/os_path.h"
 
 namespace os {
@@ -20,7 +21,7 @@ bool directory_missing(const char* name) {
   std::string dir;
   if (!resolve_name(native.substr(0, slash), dir)) return false;
   struct stat st;
-  return stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+  return look(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
 struct CodeErrno {

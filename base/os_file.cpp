@@ -18,6 +18,7 @@
 
 #include "base/held_locks.h"
 #include "base/os_error.h"
+#include "base/os_look.h"
 #include "base/os_path.h"
 #include "base/os_time.h"
 
@@ -29,12 +30,6 @@ constexpr int64_t kNanosPerSecond = 1000000000;
 
 // A file's modification time at full resolution.
 int64_t mtime_ns_of(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * kNanosPerSecond + st.st_mtim.tv_nsec; }
-
-// Every look at a file is one fstatat, so that a process binds one library
-// call for looks by name, by descriptor and at a link itself.
-int look(const char* path, struct stat* st) { return fstatat(AT_FDCWD, path, st, 0); }
-int look_at_link(const char* path, struct stat* st) { return fstatat(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW); }
-int look_fd(int fd, struct stat* st) { return fstatat(fd, "", st, AT_EMPTY_PATH); }
 
 bool fail(uint32_t* err, uint32_t code) {
   if (err) *err = code;
@@ -501,7 +496,7 @@ bool replace_remade_file(std::string_view from, std::string_view to, uint32_t* e
   if (!resolve(from, src, err) || !resolve(to, dst, err)) return false;
   if (::chmod(src.c_str(), new_file_mode()) < 0) return fail_errno(err, src);
   struct stat old;
-  bool file_there = lstat(dst.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  bool file_there = look_at_link(dst.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   if (file_there && renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_EXCHANGE) == 0) {
     // The old file now has the new one's name; it goes, whoever holds it open.
     ::unlink(src.c_str());

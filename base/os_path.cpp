@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/os_look.h"
+
 namespace os {
 
 namespace {
@@ -26,7 +28,7 @@ bool equal_nocase(std::string_view a, std::string_view b) {
 
 bool exists(const std::string& name) {
   struct stat st;
-  return lstat(name.c_str(), &st) == 0;
+  return look_at_link(name.c_str(), &st) == 0;
 }
 
 // An open directory, closed with its owner.

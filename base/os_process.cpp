@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "base/os_error.h"
+#include "base/os_look.h"
 #include "base/os_path.h"
 #include "base/os_time.h"
 
@@ -312,7 +313,7 @@ uint32_t exec_program(const std::string& program, const std::vector<std::string>
 bool is_executable(std::string_view name) {
   std::string path;
   struct stat st;
-  return resolve_name(name, path) && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+  return resolve_name(name, path) && look(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
          access(path.c_str(), X_OK) == 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/os_error.h"
 #include "base/os_file.h"
+#include "base/os_look.h"
 #include "base/os_path.h"
 
 namespace os {
@@ -50,7 +51,7 @@ std::string base_of(const std::string& path) {
 // file published over a link replaces the file it leads to, not the link.
 std::string final_path(const std::string& path) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  if (look_at_link(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   char* real = ::realpath(path.c_str(), nullptr);
   if (real == nullptr) return path;
   std::string out = real;
@@ -151,7 +152,7 @@ bool publish_pending_file(int fd, const std::string& tempName, std::string_view 
   if (target.empty() || !resolve_name(target, dst)) return fail(err, kInvalidName);
   dst = final_path(dst);
   struct stat st;
-  bool exists = ::lstat(dst.c_str(), &st) == 0;
+  bool exists = look_at_link(dst.c_str(), &st) == 0;
   if (exists && !replace) return fail(err, kFileExists);
   if (::fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) < 0) return fail_errno(err);
   if (!tempName.empty()) {
