@@ -222,6 +222,12 @@ def script(sections):
     that what the run touches lies together and the unused ends fill pages
     nothing touches."""
     code = sorted((s for s in sections if s.output == ".text" and s.first is not None), key=lambda s: s.first)
+    # The program's own end (_fini, run at exit) is pieced together from the
+    # start files' .fini parts, which must stay whole and in their order:
+    # after the code the run used, it is on a page the run has touched
+    # already, not alone at the far end of the code.
+    fini = [s for s in sections if s.output == ".fini"]
+    ends = ["KEEP(%s)" % s.pattern() for s in fini] if any(s.first is not None for s in fini) else []
     data = [s for s in sections if s.output == ".data" and (s.first is not None or s.name.startswith(".data.rel"))]
     data.sort(key=lambda s: (not (s.written or s.name.startswith(".data.rel")), s.size, s.address))
     bss = [s for s in sections if s.output == ".bss" and s.first is not None and s.name != ".dynbss"]
@@ -230,12 +236,13 @@ def script(sections):
     start = [s for s in bss if s.size - s.reach >= 64]
     bss = sorted(whole, key=lambda s: (s.size, s.address)) + sorted(start, key=lambda s: (s.size - s.reach, s.address))
     lines = ["/* Written by program_layout.py from a traced run: do not edit. */"]
-    for name, before, members, first in ((".text.request", ".text", code, []),
-                                         (".data.request", ".data", data, []),
-                                         (".bss.request", ".bss", bss, ["*(.dynbss)"])):
+    for name, before, members, first, last in ((".text.request", ".text", code, [], ends),
+                                               (".data.request", ".data", data, [], []),
+                                               (".bss.request", ".bss", bss, ["*(.dynbss)"], [])):
         lines += ["SECTIONS", "{", "  %s :" % name, "  {"]
         lines += ["    " + p for p in first]
         lines += ["    " + s.pattern() for s in members]
+        lines += ["    " + p for p in last]
         lines += ["  }", "}", "INSERT BEFORE %s;" % before]
     return "\n".join(lines) + "\n", len(code), len(data), len(bss)
 
