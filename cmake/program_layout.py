@@ -216,8 +216,8 @@ def mark_used(sections, trace, entry):
 def script(sections):
     """The linker script: the functions in the order they first ran; the data
     written at every start (whatever holds addresses, which the loader
-    relocates, and what the run writes) smallest first, then the data the run
-    only reads; the zero-filled objects the run uses wholly, smallest first,
+    relocates, and what the run writes) smallest first, those it uses only
+    the start of last, then the data the run only reads; the zero-filled objects the run uses wholly, smallest first,
     then those it uses only the start of, the largest unused end last, so
     that what the run touches lies together and the unused ends fill pages
     nothing touches."""
@@ -229,7 +229,18 @@ def script(sections):
     fini = [s for s in sections if s.output == ".fini"]
     ends = ["KEEP(%s)" % s.pattern() for s in fini] if any(s.first is not None for s in fini) else []
     data = [s for s in sections if s.output == ".data" and (s.first is not None or s.name.startswith(".data.rel"))]
-    data.sort(key=lambda s: (not (s.written or s.name.startswith(".data.rel")), s.size, s.address))
+    # Written at every start: what holds addresses (the loader writes all of
+    # it) and what the run wrote. Of these, the ones the run used only the
+    # start of go last, so that their unused ends reach into the data that is
+    # only read, not onto another written page.
+    def written(s):
+        return s.written or s.name.startswith(".data.rel")
+
+    def wholly(s):
+        return s.name.startswith(".data.rel") or s.size - s.reach < 64
+
+    data.sort(key=lambda s: (not written(s), not wholly(s),
+                             s.size if wholly(s) or not written(s) else s.size - s.reach, s.address))
     bss = [s for s in sections if s.output == ".bss" and s.first is not None and s.name != ".dynbss"]
     # Wholly used: at most the last few bytes unused.
     whole = [s for s in bss if s.size - s.reach < 64]
