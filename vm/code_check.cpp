@@ -1,6 +1,7 @@
 // Code object checks: header, instruction walk, jumps, operands and the reference lists.
 #include "vm/code_check.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,6 +36,8 @@ static_assert(kMaxNesting < kUnlisted);
 
 class Marks {
  public:
+  // The marks are cleared by open, for the length of the code only.
+  Marks() {}
   // Clear marks for code of `length` bytes: held in place for small code.
   void open(uint32_t length) {
     if (length <= sizeof(held_)) {
@@ -116,12 +119,26 @@ bool flag_inside(uint32_t flag, uint32_t at, uint32_t length) {
 }
 
 // Codes that only linking writes; a code object about to be linked holds none.
-bool linker_code(uint8_t op) {
+constexpr bool linker_code(uint8_t op) {
   return op == 7 || op == 11 || (op >= 78 && op <= 84);
 }
 
 // The module calls that linking writes in place of a call by name.
-bool module_call(uint8_t op) { return op == 7 || op == 11; }
+constexpr bool module_call(uint8_t op) { return op == 7 || op == 11; }
+
+// Of every code byte: whether the code may stand in code about to be linked
+// (bit 0) and in code already linked (bit 1); the walk asks at every
+// instruction.
+constexpr std::array<uint8_t, 256> allowed_codes() {
+  std::array<uint8_t, 256> allowed{};
+  for (int op = 0; op < 256; ++op)
+    if (!linker_code(uint8_t(op)))
+      allowed[op] = 3;
+    else if (module_call(uint8_t(op)))
+      allowed[op] = 2;
+  return allowed;
+}
+constexpr std::array<uint8_t, 256> kAllowed = allowed_codes();
 
 // A linked call operand at the instruction at `pos`: a routine pointer
 // followed by the module trampoline holds a module routine's index, every
@@ -212,27 +229,29 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
   // its verdict kept for after the walk. One forwards waits for the walk.
   Targets forward;
   bool badJump = false;
-  const VmOpcodeInfo* last = nullptr;
+  const uint8_t allowedMask = limits.linked ? 2 : 1;
+  uint8_t last = 0;
+  bool lastRuns = false;
   for (uint32_t pos = 0; pos < codeLength;) {
     uint8_t op = code[pos];
     marks[pos] = start;
-    const VmOpcodeInfo* info = op_info(op);
-    last = info;
-    if (info == nullptr || info->trap_error != 0) {  // traps when it runs
+    const VmOpShape& shape = op_shape(op);
+    last = op;
+    lastRuns = shape.runs;
+    if (!shape.runs) {  // traps when it runs
       ++pos;
       continue;
     }
-    if (linker_code(op) && !(limits.linked && module_call(op)))
-      return w.fail("instruction that only linking writes");
-    uint64_t next = uint64_t(pos) + 1 + uint32_t(op_operand_bytes(op));
+    if ((kAllowed[op] & allowedMask) == 0) return w.fail("instruction that only linking writes");
+    uint64_t next = uint64_t(pos) + shape.length;
     if (next > codeLength) return w.fail("instruction runs past the code");
     // Linking a routine pointer rewrites the call by value that uses it.
     if (op == uint8_t(VmOpcode::PUSHRTN) && (next >= codeLength || code[next] != uint8_t(VmOpcode::CALLV)))
       return w.fail("routine pointer not followed by its call");
     uint32_t at = pos + 1;
-    OperandKind kinds[2] = {info->operand1, info->operand2};
-    for (int k = 0; k < 2; ++k) {
-      switch (kinds[k]) {
+    const int operands = shape.operand2 != OperandKind::kNone ? 2 : 1;
+    for (int k = 0; k < operands; ++k) {
+      switch (k == 0 ? shape.operand1 : shape.operand2) {
         case OperandKind::kDoff: {
           const uint32_t offset = le_get32(code + at);
           uint32_t extent;
@@ -287,8 +306,7 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
     }
     pos = uint32_t(next);
   }
-  if (last != nullptr && last->trap_error == 0 && last->code != uint8_t(VmOpcode::RET) &&
-      last->code != uint8_t(VmOpcode::JMP))
+  if (lastRuns && last != uint8_t(VmOpcode::RET) && last != uint8_t(VmOpcode::JMP))
     return w.fail("code runs off its end");
   if (badJump || !forward.all([&](uint32_t t) { return marks[t] == start; }))
     return w.fail("jump target is no instruction");

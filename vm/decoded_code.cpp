@@ -212,9 +212,7 @@ DecodedHandler decode_one(DecodedOp& d, const uint8_t* base, const void* const* 
 
 // The bytes of the instruction at pc, its operands and a block's body included.
 uint32_t instruction_size(const uint8_t* pc) {
-  uint32_t size = 1 + uint32_t(op_operand_bytes(pc[0]));
-  const VmOpcodeInfo* info = op_info(pc[0]);
-  if (info == nullptr || info->trap_error != 0) return 1;
+  uint32_t size = op_shape(pc[0]).length;
   if (pc[0] == uint8_t(Op::BLOCK)) size += le_get32(pc + 1);
   return size;
 }

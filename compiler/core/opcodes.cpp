@@ -154,6 +154,17 @@ constexpr std::array<uint8_t, 256> operand_bytes() {
 }
 constexpr std::array<uint8_t, 256> kOperandBytes = operand_bytes();
 
+// The shape of every code byte, from its row: a code without a row, or one
+// that traps, runs as one byte.
+constexpr std::array<VmOpShape, 256> op_shapes() {
+  std::array<VmOpShape, 256> shapes{};
+  for (auto& shape : shapes) shape = {false, 1, kNo, kNo};
+  for (const VmOpcodeInfo& row : kOpcodes)
+    if (row.trap_error == 0)
+      shapes[row.code] = {true, uint8_t(1 + kOperandBytes[row.code]), row.operand1, row.operand2};
+  return shapes;
+}
+
 struct JumpRow {
   VmOpcode jump;
   char condition;
@@ -174,6 +185,8 @@ const VmOpcodeInfo* op_info(uint8_t code) {
 }
 
 int op_operand_bytes(uint8_t code) { return kOperandBytes[code]; }
+
+constexpr std::array<VmOpShape, 256> kOpShapes = op_shapes();
 
 VmTrap op_trap(uint8_t code) {
   const VmOpcodeInfo* info = op_info(code);

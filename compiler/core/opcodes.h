@@ -5,6 +5,7 @@
 // are unaligned 32-bit little-endian words; `BLOCK` carries a length word and
 // then that many bytes. Codes that the table does not hold are invalid.
 #pragma once
+#include <array>
 #include <cstdint>
 
 enum class VmOpcode : uint8_t {
@@ -125,6 +126,18 @@ inline const VmOpcodeInfo* op_info(VmOpcode code) { return op_info(static_cast<u
 // Bytes of the operands that follow the code byte; for `BLOCK` the length
 // word only (the n bytes after it come on top).
 int op_operand_bytes(uint8_t code);
+
+// What the loader's check and the decoder ask of every instruction they
+// step over, drawn from the table, one row per code byte: a single look-up
+// answers them all.
+struct VmOpShape {
+  bool runs;       // a valid code that executes; one that traps is one byte long
+  uint8_t length;  // 1 + op_operand_bytes for a code that runs, else 1
+  OperandKind operand1;
+  OperandKind operand2;
+};
+extern const std::array<VmOpShape, 256> kOpShapes;
+inline const VmOpShape& op_shape(uint8_t code) { return kOpShapes[code]; }
 
 // The error a code raises instead of executing (reserved or invalid codes);
 // error 0 for a code that executes.

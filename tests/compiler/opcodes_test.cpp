@@ -74,6 +74,24 @@ TEST(Opcodes, OperandBytesAsTheEncodingHasThem) {
   }
 }
 
+// The shape of a code byte says what its row and the trap rule say: a code
+// that traps runs as one byte, one that executes carries its operands.
+TEST(Opcodes, ShapeOfEveryCodeByteFollowsItsRow) {
+  for (int code = 0; code < 256; ++code) {
+    const VmOpShape& shape = op_shape(static_cast<uint8_t>(code));
+    const VmOpcodeInfo* info = op_info(static_cast<uint8_t>(code));
+    const bool runs = op_trap(static_cast<uint8_t>(code)).error == 0;
+    EXPECT_EQ(shape.runs, runs) << code;
+    if (!runs) {
+      EXPECT_EQ(shape.length, 1) << code;
+      continue;
+    }
+    EXPECT_EQ(shape.length, 1 + op_operand_bytes(static_cast<uint8_t>(code))) << code;
+    EXPECT_EQ(shape.operand1, info->operand1) << code;
+    EXPECT_EQ(shape.operand2, info->operand2) << code;
+  }
+}
+
 TEST(Opcodes, ReservedAndInvalidCodesTrapWithTheirErrors) {
   struct Case {
     int code;
