@@ -253,38 +253,59 @@ void arena_close() { arena_done(); }
 namespace {
 
 // The first fit for n bytes, or false; a full table fails a request that
-// needs a split, and no later entry is tried.
-bool first_fit(uint32_t n, Position& out) {
+// needs a split, and no later entry is tried. *before is the largest free
+// block that the walk passed in the chosen chunk (each smaller than n).
+bool first_fit(uint32_t n, Position& out, uint32_t* before) {
   for (uint32_t c = 0; c < arena.chunks; ++c) {
     if (arena.largest[c] < n) continue;
     const Chunk& ch = chunk_at(c);
-    uint32_t i = 0;
-    while (ch.entries[i].used || ch.entries[i].size < n) ++i;
+    uint32_t i = 0, passed = 0;
+    for (;; ++i) {
+      const ArenaBlock& e = ch.entries[i];
+      if (e.used) continue;
+      if (e.size >= n) break;
+      if (e.size > passed) passed = e.size;
+    }
     if (ch.entries[i].size > n && arena.count == arena.capacity) return false;
     out = Position{c, i};
+    *before = passed;
     return true;
   }
   return false;
+}
+
+// The largest free block of chunk c once the block at i is taken: the walk
+// passed the free blocks before it, so only those after it are looked at.
+void refresh_after(uint32_t c, uint32_t i, uint32_t before) {
+  const Chunk& ch = chunk_at(c);
+  uint32_t biggest = before;
+  for (uint32_t k = i + 1; k < ch.count; ++k)
+    if (!ch.entries[k].used && ch.entries[k].size > biggest) biggest = ch.entries[k].size;
+  arena.largest[c] = biggest;
 }
 
 }  // namespace
 
 bool arena_can_alloc(uint32_t n) {
   Position at;
-  return first_fit(n == 0 ? 1 : n, at);
+  uint32_t before;
+  return first_fit(n == 0 ? 1 : n, at, &before);
 }
 
 void* arena_alloc(uint32_t n) {
   if (n == 0) n = 1;  // no two blocks may share an address
   Position at;
-  if (first_fit(n, at)) {
+  uint32_t before;
+  if (first_fit(n, at, &before)) {
     const uint32_t c = at.chunk, i = at.index;
     ArenaBlock& block = chunk_at(c).entries[i];
     const uint32_t offset = block.offset, size = block.size;
     block.used = 1;
     block.size = n;
     bool split = size > n && insert_free(Position{c, i + 1}, ArenaBlock{0, offset + n, size - n});
-    if (!split) note_taken(c, size);
+    // The largest block taken: the chunk's largest is what remains of the
+    // walk's, the rest of this block and the blocks after it.
+    if (!split && size >= arena.largest[c]) refresh_after(c, i, before);
     return arena.base + offset;
   }
   return nullptr;
