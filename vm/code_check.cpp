@@ -248,6 +248,10 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
     // Linking a routine pointer rewrites the call by value that uses it.
     if (op == uint8_t(VmOpcode::PUSHRTN) && (next >= codeLength || code[next] != uint8_t(VmOpcode::CALLV)))
       return w.fail("routine pointer not followed by its call");
+    if (shape.operand1 == OperandKind::kNone) {
+      pos = uint32_t(next);
+      continue;
+    }
     uint32_t at = pos + 1;
     const int operands = shape.operand2 != OperandKind::kNone ? 2 : 1;
     for (int k = 0; k < operands; ++k) {
