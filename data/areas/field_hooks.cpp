@@ -63,11 +63,17 @@ void areas_close_all() {
   // An index build that an error stopped leaves no tape and no unfinished
   // file behind.
   ixb_abandon();
+  AreaTable& t = areas();
+  // Every open goes through areas_init: before it, no slot holds a table.
+  if (!t.initialised) {
+    t.currentArea = 0;
+    return;
+  }
   // One area that cannot be written back keeps no other from closing.
   error_hold();
   for (int i = 0; i < kWorkAreas; ++i)
-    if (WorkArea* a = area_at(uint8_t(i))) a->methods->Close(uint8_t(i));
-  areas().currentArea = 0;
+    if (WorkArea* a = t.areaTable[i]) a->methods->Close(uint8_t(i));
+  t.currentArea = 0;
   error_release();
 }
 
