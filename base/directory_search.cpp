@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/file_name_rules.h"
+#include "base/lasting.h"
 #include "base/os_file.h"
 
 namespace {
@@ -19,10 +20,10 @@ struct Search {
   size_t nameAt = 0;  // where the last component starts in the buffer
 };
 
-Search search;
+Lasting<Search> search;
 
 char* end_search() {
-  search = Search();
+  *search = Search();
   return nullptr;
 }
 
@@ -36,18 +37,18 @@ char* dir_first(const char* pattern, char* buffer, size_t size) {
   std::memcpy(buffer, pattern, length + 1);
   std::vector<os::DirEntry> entries = os::list_directory(std::string_view(pattern, length));
   if (entries.empty()) return nullptr;
-  search.entries = std::move(entries);
-  search.buffer = buffer;
-  search.size = size;
-  search.nameAt = name_last_component(std::string_view(pattern, length));
+  search->entries = std::move(entries);
+  search->buffer = buffer;
+  search->size = size;
+  search->nameAt = name_last_component(std::string_view(pattern, length));
   return dir_next();
 }
 
 char* dir_next() {
-  if (search.next >= search.entries.size()) return end_search();
-  const std::string& name = search.entries[search.next++].name;
-  if (name.size() + 1 > search.size - search.nameAt) return end_search();
-  char* at = search.buffer + search.nameAt;
+  if (search->next >= search->entries.size()) return end_search();
+  const std::string& name = search->entries[search->next++].name;
+  if (name.size() + 1 > search->size - search->nameAt) return end_search();
+  char* at = search->buffer + search->nameAt;
   std::memcpy(at, name.c_str(), name.size() + 1);
   return at;
 }
@@ -55,14 +56,14 @@ char* dir_next() {
 std::string dir_first_name(std::string_view mask) {
   end_search();
   if (!name_fits(mask, mask.size())) return std::string();
-  search.entries = os::list_directory(mask);
+  search->entries = os::list_directory(mask);
   return dir_next_name();
 }
 
 std::string dir_next_name() {
-  if (search.buffer != nullptr || search.next >= search.entries.size()) {
+  if (search->buffer != nullptr || search->next >= search->entries.size()) {
     end_search();
     return std::string();
   }
-  return search.entries[search.next++].name;
+  return search->entries[search->next++].name;
 }

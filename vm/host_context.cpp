@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/lasting.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "base/string.h"
@@ -17,7 +18,7 @@ struct HostContext {
   int32_t memoryKB = 0;
 };
 
-HostContext context;
+Lasting<HostContext> context;
 const HostTable* table = nullptr;
 void (*traceWriter)(const char*) = nullptr;
 void (*damagedModule)(const char*) = nullptr;
@@ -27,8 +28,8 @@ void (*failureHandler)() = nullptr;
 
 void host_init(const HostTable* hostTable, int32_t memoryKB, const char* logPath) {
   table = hostTable;
-  context = HostContext();
-  context.memoryKB = memoryKB;
+  *context = HostContext();
+  context->memoryKB = memoryKB;
   log_set_path(logPath);
 }
 
@@ -37,20 +38,20 @@ int host_setmodule(int count, const char* const* vector) {
     log_write("invalid command line");
     return 0;
   }
-  context.modulePath = vector[1];
+  context->modulePath = vector[1];
   // The same rule names a page's main procedure when it is compiled, so the
   // name found here is the one the module defines: a.b.zep runs as A.
   Path module(vector[1]);
   std::string_view file(module.FileName());
   int n = int(std::min(file.find('.'), file.size()));
-  char* name = context.entryName.SetLength(n);
+  char* name = context->entryName.SetLength(n);
   for (int i = 0; i < n; ++i) name[i] = char_upper(file[i]);
   return 1;
 }
 
-const char* host_entry() { return context.entryName.Text(); }
+const char* host_entry() { return context->entryName.Text(); }
 
-int32_t host_memkb() { return context.memoryKB; }
+int32_t host_memkb() { return context->memoryKB; }
 
 const HostTable* host_table() { return table; }
 

@@ -9,6 +9,7 @@
 #include "base/arena.h"
 #include "base/file_table.h"
 #include "base/language_file_search.h"
+#include "base/lasting.h"
 #include "base/os_file.h"
 #include "base/text.h"
 #include "vm/argument_load.h"
@@ -45,25 +46,25 @@ struct Channels {
   std::vector<String> printed;
 };
 
-Channels out;
+Lasting<Channels> out;
 
 RunText channel_name(int channel) { return channel == kPrinterChannel ? RunText::kPrinterTo : RunText::kDeviceTo; }
 
 void chan_putc(int channel, uint8_t byte) {
   switch (byte) {
-    case 8: --out.column; break;
+    case 8: --out->column; break;
     case 10:
-      out.row = uint8_t(out.row == 255 ? 1 : out.row + 1);
-      out.column = 0;
+      out->row = uint8_t(out->row == 255 ? 1 : out->row + 1);
+      out->column = 0;
       break;
     case 12:
-      out.row = 0;
-      out.column = 0;
+      out->row = 0;
+      out->column = 0;
       break;
-    case 13: out.column = 0; break;
-    default: ++out.column;
+    case 13: out->column = 0; break;
+    default: ++out->column;
   }
-  OutputChannel& c = out.channel[channel];
+  OutputChannel& c = out->channel[channel];
   if (c.buffer == nullptr) {
     fh_write(c.handle, 1, &byte);
     return;
@@ -78,19 +79,19 @@ void chan_controls(int channel, const char* bytes) {
 }
 
 void chan_goto(int channel, int row, int column) {
-  if (out.channel[channel].handle == kNoFile) rt_error(kErrPrinterClosed);
-  int current = out.row == 255 ? 0 : out.row;
+  if (out->channel[channel].handle == kNoFile) rt_error(kErrPrinterClosed);
+  int current = out->row == 255 ? 0 : out->row;
   if (row < current) {
     chan_controls(channel, "\f");
     current = 0;
   }
   for (; current < row; ++current) chan_controls(channel, "\r\n");
-  while (out.column > column) chan_controls(channel, "\b");
-  while (out.column < column) chan_controls(channel, " ");
+  while (out->column > column) chan_controls(channel, "\b");
+  while (out->column < column) chan_controls(channel, " ");
 }
 
 void chan_buffer(int channel) {
-  OutputChannel& c = out.channel[channel];
+  OutputChannel& c = out->channel[channel];
   if (c.buffer != nullptr || arena_bigfree() <= uint32_t(kChannelBuffer)) return;
   StrBuffer b = str_alloc(kChannelBuffer);
   c.bufferHandle = b.handle;
@@ -99,7 +100,7 @@ void chan_buffer(int channel) {
 }
 
 void chan_close(int channel) {
-  OutputChannel& c = out.channel[channel];
+  OutputChannel& c = out->channel[channel];
   if (c.handle == kNoFile) return;
   chan_flush(channel);
   fh_close(c.handle);
@@ -110,7 +111,7 @@ void chan_close(int channel) {
 // The same file under the same or another name (another case, a path
 // through another directory).
 bool printed_before(const char* name) {
-  for (const String& n : out.printed)
+  for (const String& n : out->printed)
     if (std::strcmp(n.Text(), name) == 0 || os::same_file(n.Text(), name)) return true;
   return false;
 }
@@ -127,18 +128,18 @@ int printer_file_open(const char* name) {
   }
   int handle = fh_open_plain(name, "c");
   if (handle <= 0) handle = fh_open_plain(name, "w");
-  if (handle > 0 && !printed_before(name)) out.printed.push_back(String(name));
+  if (handle > 0 && !printed_before(name)) out->printed.push_back(String(name));
   return handle;
 }
 
 // Opens a channel's file.
 void chan_open_file(int channel, const char* name) {
-  OutputChannel& c = out.channel[channel];
+  OutputChannel& c = out->channel[channel];
   int handle = printer_file_open(name);
   if (handle <= 0) rt_error(kErrPrinterAccess);
   c.handle = handle;
-  out.row = 0;
-  out.column = 0;
+  out->row = 0;
+  out->column = 0;
   if (prn_is_file(name)) chan_buffer(channel);
 }
 
@@ -153,11 +154,11 @@ String channel_file(const String& name, const char* ext) {
 }  // namespace
 
 void alt_close() {
-  if (out.altHandle != kNoFile) fh_close(out.altHandle);
-  out.altHandle = kNoFile;
+  if (out->altHandle != kNoFile) fh_close(out->altHandle);
+  out->altHandle = kNoFile;
 }
 
-void out_channels_reset() { out = Channels(); }
+void out_channels_reset() { *out = Channels(); }
 
 bool prn_is_file(const char* name) {
   for (const char* device : kDeviceNames)
@@ -165,12 +166,12 @@ bool prn_is_file(const char* name) {
   return true;
 }
 
-int prn_row() { return out.row; }
-int prn_column() { return out.column; }
-bool chan_open(int channel) { return out.channel[channel].handle != kNoFile; }
+int prn_row() { return out->row; }
+int prn_column() { return out->column; }
+bool chan_open(int channel) { return out->channel[channel].handle != kNoFile; }
 
 void chan_flush(int channel) {
-  OutputChannel& c = out.channel[channel];
+  OutputChannel& c = out->channel[channel];
   if (c.fill == 0) return;
   uint32_t written = fh_write(c.handle, uint32_t(c.fill), c.buffer);
   if (written != uint32_t(c.fill)) rt_error_text(kErrWrite, run_text(channel_name(channel)));
@@ -178,7 +179,7 @@ void chan_flush(int channel) {
 }
 
 void prn_open() {
-  if (out.channel[kPrinterChannel].handle == kNoFile)
+  if (out->channel[kPrinterChannel].handle == kNoFile)
     chan_open_file(kPrinterChannel, run_text(RunText::kPrinterTo));
 }
 
@@ -190,8 +191,8 @@ void prn_write(const char* bytes, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
     uint8_t c = uint8_t(bytes[i]);
     const TranslateEntry* rule = nullptr;
-    for (int t = 0; t < out.translateCount && rule == nullptr; ++t)
-      if (out.translate[t].character == c) rule = &out.translate[t];
+    for (int t = 0; t < out->translateCount && rule == nullptr; ++t)
+      if (out->translate[t].character == c) rule = &out->translate[t];
     if (rule == nullptr) {
       chan_putc(kPrinterChannel, c);
       continue;
@@ -203,22 +204,22 @@ void prn_write(const char* bytes, uint32_t n) {
 void prn_goto(int row, int column) { chan_goto(kPrinterChannel, row, column); }
 
 void alt_write(const char* bytes, uint32_t n) {
-  if (out.altHandle == kNoFile) return;
-  if (fh_write(out.altHandle, n, bytes) != n) rt_error(kErrWrite);
-  out.altColumn = uint8_t(out.altColumn + n);
+  if (out->altHandle == kNoFile) return;
+  if (fh_write(out->altHandle, n, bytes) != n) rt_error(kErrWrite);
+  out->altColumn = uint8_t(out->altColumn + n);
 }
 
 void alt_goto(bool newline, int column) {
-  if (out.altHandle == kNoFile) return;
+  if (out->altHandle == kNoFile) return;
   if (newline) {
     alt_write("\r\n", 2);
-    out.altColumn = 0;
+    out->altColumn = 0;
   }
-  while (out.altColumn > column) {
-    if (fh_write(out.altHandle, 1, "\b") != 1) rt_error(kErrWrite);
-    --out.altColumn;
+  while (out->altColumn > column) {
+    if (fh_write(out->altHandle, 1, "\b") != 1) rt_error(kErrWrite);
+    --out->altColumn;
   }
-  while (out.altColumn < column) alt_write(" ", 1);
+  while (out->altColumn < column) alt_write(" ", 1);
 }
 
 void print_route(const char* bytes, uint32_t n, int route) {
@@ -246,19 +247,19 @@ void print_newline() {
   }
   if (flags.print) {
     prn_open();
-    int row = out.row == 255 ? 0 : out.row;
+    int row = out->row == 255 ? 0 : out->row;
     prn_goto(row + 1, run_flag(RunFlag::kMargin));
   }
 }
 
 const TranslateEntry* translate_entries(int* count) {
-  *count = out.translateCount;
-  return out.translate;
+  *count = out->translateCount;
+  return out->translate;
 }
 
 VmWord kvn_prn_flushall(const VmWord*) {
   for (int channel : {kPrinterChannel, kDeviceChannel})
-    if (out.channel[channel].handle != kNoFile) chan_flush(channel);
+    if (out->channel[channel].handle != kNoFile) chan_flush(channel);
   return 0;
 }
 
@@ -271,8 +272,8 @@ VmWord setprc(const VmWord* words) {
     prn_open();
     prn_goto(row, column);
   } else {
-    out.row = uint8_t(row);
-    out.column = uint8_t(column);
+    out->row = uint8_t(row);
+    out->column = uint8_t(column);
   }
   stk_pushfalse();
   return 0;
@@ -285,8 +286,8 @@ VmWord cmd_ejec(const VmWord* words) {
   int64_t count = arg_int(words, 1, 1);
   prn_open();
   for (int64_t i = 0; i < count; ++i) chan_putc(kPrinterChannel, 12);
-  out.row = 0;
-  out.column = 0;
+  out->row = 0;
+  out->column = 0;
   return 0;
 }
 
@@ -306,7 +307,7 @@ VmWord cmd_tran(const VmWord* words) {
   } else if (item_text(item, text)) {
     if (text.IsEmpty()) {
       rpn_pop();
-      out.translateCount = 0;
+      out->translateCount = 0;
       return 0;
     }
     character = uint8_t(text.CharAt(0));
@@ -317,19 +318,19 @@ VmWord cmd_tran(const VmWord* words) {
   String replacement = arg_text(words[1]);
   int length = replacement.Length() < kTranslateBytes ? replacement.Length() : kTranslateBytes;
   int at = -1;
-  for (int t = 0; t < out.translateCount; ++t)
-    if (out.translate[t].character == character) at = t;
+  for (int t = 0; t < out->translateCount; ++t)
+    if (out->translate[t].character == character) at = t;
   if (length == 0) {
     if (at < 0) return 0;
-    std::memmove(&out.translate[at], &out.translate[at + 1], sizeof(TranslateEntry) * size_t(out.translateCount - at - 1));
-    --out.translateCount;
+    std::memmove(&out->translate[at], &out->translate[at + 1], sizeof(TranslateEntry) * size_t(out->translateCount - at - 1));
+    --out->translateCount;
     return 0;
   }
   if (at < 0) {
-    if (out.translateCount >= kTranslateEntries) rt_error(kErrTranslates);
-    at = out.translateCount++;
+    if (out->translateCount >= kTranslateEntries) rt_error(kErrTranslates);
+    at = out->translateCount++;
   }
-  TranslateEntry& e = out.translate[at];
+  TranslateEntry& e = out->translate[at];
   e.character = character;
   e.length = uint8_t(length);
   std::memcpy(e.bytes, replacement.Text(), size_t(length));
@@ -360,8 +361,8 @@ VmWord cmd_stalt(const VmWord* words) {
       created = true;
     }
   }
-  out.altHandle = handle;
-  out.altColumn = 0;
+  out->altHandle = handle;
+  out->altColumn = 0;
   run_settings().set_flag(RunFlag::kAlternateAdditive, additive && !created ? 1 : 0);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/grow_array.h"
+#include "base/lasting.h"
 #include "base/string.h"
 #include "compiler/core/code_object.h"
 #include "compiler/core/le_bytes.h"
@@ -25,13 +26,13 @@ namespace {
 
 constexpr uint8_t op(VmOpcode code) { return uint8_t(code); }
 
-GrowArray<String> deferred;
+Lasting<GrowArray<String>> deferred;
 
 // The CALLV operands of one link already given the module trampoline with
 // their PUSHRTN. Kept from link to link: a run-time error raised in the
 // middle of a link leaves the function without unwinding, and a list of its
 // own would be lost with it.
-std::vector<uint32_t> claimedCalls;
+Lasting<std::vector<uint32_t>> claimedCalls;
 
 // PUSHRTN of a routine: the CALLV that must follow it gets `trampoline`.
 // `operand` is PUSHRTN's operand.
@@ -111,7 +112,7 @@ void ldr_link(uint8_t* object, int32_t routine) {
   CodeObjectHeader h = obj_read_header(object);
   if (h.extern_offset == kObjNone) return;
   uint8_t* code = object + kObjHeaderSize;
-  std::vector<uint32_t>& claimed = claimedCalls;
+  std::vector<uint32_t>& claimed = *claimedCalls;
   claimed.clear();
   for (uint32_t i = 0; i < h.extern_count; ++i) {
     uint32_t at = le_get32(code + h.extern_offset + 4 * i);
@@ -197,18 +198,18 @@ void lnk_resolve(uint8_t* operand) {
 uint32_t lnk_trampoline() { return callable(vecall_tramp); }
 
 uint32_t dfr_add(const char* name) {
-  for (int i = 0; i < deferred.Count(); ++i)
-    if (std::strcmp(deferred.At(i).Text(), name) == 0) return uint32_t(i);
-  return uint32_t(deferred.Add(String(name)));
+  for (int i = 0; i < deferred->Count(); ++i)
+    if (std::strcmp(deferred->At(i).Text(), name) == 0) return uint32_t(i);
+  return uint32_t(deferred->Add(String(name)));
 }
 
 const char* dfr_name(uint32_t index) {
-  return index < uint32_t(deferred.Count()) ? deferred.At(int(index)).Text() : nullptr;
+  return index < uint32_t(deferred->Count()) ? deferred->At(int(index)).Text() : nullptr;
 }
 
-uint32_t dfr_count() { return uint32_t(deferred.Count()); }
+uint32_t dfr_count() { return uint32_t(deferred->Count()); }
 
-void dfr_reset() { deferred.Resize(0); }
+void dfr_reset() { deferred->Resize(0); }
 
 VmWord vecall_tramp(const VmWord* words) {
   vecall_push(reinterpret_cast<VmWord*>(words[0]));

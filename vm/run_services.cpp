@@ -2,6 +2,7 @@
 #include "vm/run_services.h"
 
 #include "base/language_file_search.h"
+#include "base/lasting.h"
 #include "vm/run_error.h"
 #include "vm/run_state.h"
 #include "vm/stack_results.h"
@@ -44,38 +45,38 @@ struct StandinSettings {
   int console, alternate, additive, print, device, margin, decimals;
   String defaultDir, printerTo, deviceTo, alternateTo;
 };
-StandinSettings record;
+Lasting<StandinSettings> record;
 
-const char* standin_default_dir() { return record.defaultDir.Text(); }
+const char* standin_default_dir() { return record->defaultDir.Text(); }
 const char* standin_path() { return ""; }
 
 void standin_start() {
-  record = {1, 0, 0, 0, 'S', 0, 2, "", "LPT1.DOS", "", ""};
+  *record = {1, 0, 0, 0, 'S', 0, 2, "", "LPT1.DOS", "", ""};
   depth = 0;
   fh_set_search({standin_default_dir, standin_path});
 }
 
 int* flag_slot(RunFlag f) {
   switch (f) {
-    case RunFlag::kConsole: return &record.console;
-    case RunFlag::kAlternate: return &record.alternate;
-    case RunFlag::kAlternateAdditive: return &record.additive;
-    case RunFlag::kPrint: return &record.print;
-    case RunFlag::kDevice: return &record.device;
-    case RunFlag::kMargin: return &record.margin;
-    case RunFlag::kDecimals: return &record.decimals;
+    case RunFlag::kConsole: return &record->console;
+    case RunFlag::kAlternate: return &record->alternate;
+    case RunFlag::kAlternateAdditive: return &record->additive;
+    case RunFlag::kPrint: return &record->print;
+    case RunFlag::kDevice: return &record->device;
+    case RunFlag::kMargin: return &record->margin;
+    case RunFlag::kDecimals: return &record->decimals;
   }
-  return &record.console;
+  return &record->console;
 }
 
 String* text_slot(RunText t) {
   switch (t) {
-    case RunText::kDefault: return &record.defaultDir;
-    case RunText::kPrinterTo: return &record.printerTo;
-    case RunText::kDeviceTo: return &record.deviceTo;
-    case RunText::kAlternateTo: return &record.alternateTo;
+    case RunText::kDefault: return &record->defaultDir;
+    case RunText::kPrinterTo: return &record->printerTo;
+    case RunText::kDeviceTo: return &record->deviceTo;
+    case RunText::kAlternateTo: return &record->alternateTo;
   }
-  return &record.defaultDir;
+  return &record->defaultDir;
 }
 
 int standin_flag(RunFlag f) { return *flag_slot(f); }
@@ -83,7 +84,7 @@ void standin_set_flag(RunFlag f, int value) { *flag_slot(f) = value; }
 const char* standin_text(RunText t) { return text_slot(t)->Text(); }
 void standin_set_text(RunText t, const char* value) { *text_slot(t) = value; }
 char standin_point() { return '.'; }
-RouteFlags standin_route() { return {record.console != 0, record.alternate != 0, record.print != 0}; }
+RouteFlags standin_route() { return {record->console != 0, record->alternate != 0, record->print != 0}; }
 
 constexpr RunSettings kStandinSettings = {standin_start,    standin_flag,  standin_set_flag, standin_text,
                                           standin_set_text, standin_point, standin_route};

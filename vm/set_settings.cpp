@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/language_file_search.h"
+#include "base/lasting.h"
 #include "base/text.h"
 #include "vm/fixed_point.h"
 
@@ -109,13 +110,13 @@ std::atomic<SetSettings*> madeRecord{nullptr};
 
 // The first read makes the record, at its start values.
 [[gnu::noinline]] SetSettings& first_record() {
-  static SetSettings record = [] {
+  static Lasting<SetSettings> record{[] {
     SetSettings s;
     set_settings_reset(s);
     return s;
-  }();
-  madeRecord.store(&record, std::memory_order_release);
-  return record;
+  }()};
+  madeRecord.store(&*record, std::memory_order_release);
+  return *record;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The CGI request: page selection, the request read and the form fields.
+// The CGI request: page selection, the request read and the form fields->
 #include "web/request.h"
 
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/lasting.h"
 #include "base/memory_block.h"
 #include "base/os_env.h"
 #include "base/path.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-QueryFields fields;
+Lasting<QueryFields> fields;
 // Bytes of the request body read from standard input so far.
 int64_t bodyRead = 0;
 
@@ -83,7 +84,7 @@ int read_post_body(int64_t n, MemoryBlock& body, String& errorText) {
 
 }  // namespace
 
-QueryFields& request_fields() { return fields; }
+QueryFields& request_fields() { return *fields; }
 
 const char* cgi_path_translated() {
   switch (page_variable()) {
@@ -123,9 +124,9 @@ int cgi_read_request(String& errorText) {
     }
     if (!read_post_body(length, body, errorText)) return 0;
   }
-  int known = body.Data() ? fields.SetQuery(std::move(body), int(length), method)
-                          : fields.SetQuery(query, int(length), method);
-  if (!known || !fields.Parse()) {
+  int known = body.Data() ? fields->SetQuery(std::move(body), int(length), method)
+                          : fields->SetQuery(query, int(length), method);
+  if (!known || !fields->Parse()) {
     errorText = "Invalid Query String";
     return 0;
   }

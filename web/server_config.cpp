@@ -2,6 +2,7 @@
 #include "web/server_config.h"
 
 #include "base/cfg_file.h"
+#include "base/lasting.h"
 #include "base/program_files.h"
 #include "web/html_escape.h"
 
@@ -12,11 +13,11 @@ constexpr int32_t kMemoryMaxKB = 10000;
 constexpr int64_t kTimeoutMin = 5;
 constexpr int64_t kTimeoutMax = 3600;
 
-CfgFile config;
+Lasting<CfgFile> config;
 
 // The key's text, or `zepDir` with `component` when it is missing or empty.
 void dir_or_default(Path& dir, const char* key, const Path& zepDir, const char* component) {
-  const char* value = config.GetText(key);
+  const char* value = config->GetText(key);
   if (value && *value) {
     dir.Assign(value);
     return;
@@ -26,17 +27,17 @@ void dir_or_default(Path& dir, const char* key, const Path& zepDir, const char* 
 }
 
 int32_t memory_kb() {
-  int kb = config.GetInt("Memory");
+  int kb = config->GetInt("Memory");
   if (kb < kMemoryMinKB) return kMemoryMinKB;
   if (kb > kMemoryMaxKB) return kMemoryMaxKB;
   return kb;
 }
 
 int64_t timeout_seconds() {
-  const char* value = config.GetText("Timeout");
+  const char* value = config->GetText("Timeout");
   // An empty value counts as a missing one.
   if (!value || !*value) return kTimeoutDefaultSeconds;
-  int64_t seconds = config.GetInt("Timeout");
+  int64_t seconds = config->GetInt("Timeout");
   if (seconds < 0) return kTimeoutDefaultSeconds;
   if (seconds < kTimeoutMin) return kTimeoutMin;
   if (seconds > kTimeoutMax) return kTimeoutMax;
@@ -49,11 +50,11 @@ std::string config_path(const char* programPath) { return beside_program(program
 
 int config_load(const char* fileName, ServerConfig& out, String& operand) {
   String error;
-  if (!config.Load(fileName, error)) {
+  if (!config->Load(fileName, error)) {
     operand = error + ": " + html_escape_markup(fileName);
     return 0;
   }
-  const char* zepDir = config.GetText("ZEPDir");
+  const char* zepDir = config->GetText("ZEPDir");
   if (!zepDir || !*zepDir) {
     operand = "ZEPDir not defined";
     return 0;
@@ -64,7 +65,7 @@ int config_load(const char* fileName, ServerConfig& out, String& operand) {
   dir_or_default(out.cacheDir, "CacheDir", out.zepDir, "cache");
   // The Cache key is accepted and has no effect.
   out.memoryKB = memory_kb();
-  out.logOn = config.GetBool("Log") != 0;
+  out.logOn = config->GetBool("Log") != 0;
   out.timeoutSeconds = timeout_seconds();
   dir_or_default(out.dataDir, "DataDir", out.zepDir, "data");
   out.compiler.Assign(out.zepDir);
@@ -73,4 +74,4 @@ int config_load(const char* fileName, ServerConfig& out, String& operand) {
   return 1;
 }
 
-const char* cfg_value(const char* key) { return config.GetText(key); }
+const char* cfg_value(const char* key) { return config->GetText(key); }
