@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/lasting.h"
 #include "base/os_look.h"
 
 namespace os {
@@ -93,30 +94,37 @@ size_t parent_as_written(const std::string& native, DirHandle& opened) {
 }
 
 // The directory below which names are exact: as given, and as it exists.
-std::string exactBelow;
-std::string exactBelowOnDisk;
+struct ExactDir {
+  std::string asGiven;
+  std::string onDisk;
+};
+Lasting<ExactDir> exactDir;
 
 // The exact name of `native` when it lies below that directory.
 bool exact_name(const std::string& native, std::string& out) {
-  if (exactBelow.empty() || native.size() <= exactBelow.size() ||
-      native.compare(0, exactBelow.size(), exactBelow) != 0 || native[exactBelow.size()] != '/')
+  const std::string& below = exactDir->asGiven;
+  if (below.empty() || native.size() <= below.size() || native.compare(0, below.size(), below) != 0 ||
+      native[below.size()] != '/')
     return false;
-  out = exactBelowOnDisk + native.substr(exactBelow.size());
+  const std::string& onDisk = exactDir->onDisk;
+  out.reserve(onDisk.size() + native.size() - below.size());
+  out.assign(onDisk);
+  out.append(native, below.size());
   return true;
 }
 
 }  // namespace
 
 void set_exact_names_below(std::string_view dir) {
-  exactBelow.clear();
-  exactBelowOnDisk.clear();
+  exactDir->asGiven.clear();
+  exactDir->onDisk.clear();
   std::string native = native_name(dir);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   std::string onDisk;
   if (native.empty() || !resolve_name(native, onDisk)) return;
   while (onDisk.size() > 1 && onDisk.back() == '/') onDisk.pop_back();
-  exactBelow = std::move(native);
-  exactBelowOnDisk = std::move(onDisk);
+  exactDir->asGiven = std::move(native);
+  exactDir->onDisk = std::move(onDisk);
 }
 
 std::string native_name(std::string_view name) {
@@ -132,7 +140,8 @@ std::string native_name(std::string_view name) {
 std::string name_as_written(std::string_view name) {
   std::string native = native_name(name);
   std::string exact;
-  return exact_name(native, exact) ? exact : native;
+  if (exact_name(native, exact)) return exact;
+  return native;
 }
 
 bool resolve_name(std::string_view name, std::string& out) {
