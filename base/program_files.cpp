@@ -20,7 +20,8 @@ bool ends_in_exe(std::string_view path) {
 
 std::string beside_program(std::string_view program, std::string_view extension) {
   if (ends_in_exe(program)) program.remove_suffix(4);
-  std::string path(program);
-  path += extension;
+  std::string path;
+  path.reserve(program.size() + extension.size());
+  path.append(program).append(extension);
   return path;
 }

@@ -6,7 +6,9 @@
 
 namespace {
 
-String tag("127.0.0.1");
+// The text is kept where the caller has it, not copied: it is the
+// request's environment, which stays in place for the whole process.
+const char* tag = "127.0.0.1";
 bool logOn = false;
 bool sessionStarted = false;
 
@@ -20,12 +22,15 @@ void trace_session_started() { sessionStarted = true; }
 
 void log_trace(const char* text) {
   if (!sessionStarted || !logOn) return;
-  String line = "<" + tag + "> : ";
+  String line("<");
+  line.Append(tag);
+  line.Append("> : ");
   line.Append(text ? text : "");
   log_write(line.Text());
 }
 
 void log_trace2(const char* first, const char* second) {
+  if (!sessionStarted || !logOn) return;
   String text(first);
   text.Append(" : ");
   text.Append(second ? second : "");

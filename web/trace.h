@@ -6,7 +6,8 @@
 // errors of the command line and the configuration are never logged.
 #pragma once
 
-// REMOTE_ADDR, or "127.0.0.1" when it is unset.
+// REMOTE_ADDR, or "127.0.0.1" when it is unset. The text must stay in place
+// while the process runs (the environment does).
 void trace_set_tag(const char* remoteAddress);
 void trace_set_log_on(bool on);
 // From now on the trace writes (while the Log key is on).
