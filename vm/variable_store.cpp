@@ -148,8 +148,11 @@ void var_init(uint32_t n) {
   varCore.entries[0] = {nullptr, -1};
   for (int32_t& head : varCore.levelHead) head = -1;
   // A capacity whose whole index could never be made fails here, as the
-  // index of the whole table would.
-  if (hidx_prime(n + n / 4) > kHidxMaxSlots) rt_error(kErrNoMemory);
+  // index of the whole table would. Up to half the limit there is always a
+  // prime between the slot count and twice it, so only a larger count needs
+  // the search.
+  uint32_t slots = n + n / 4;
+  if (slots > kHidxMaxSlots / 2 && hidx_prime(slots) > kHidxMaxSlots) rt_error(kErrNoMemory);
   build_hash(kFirstIndexedNames);
   text_store_open(n);
   scope_open();
