@@ -179,8 +179,10 @@ struct PictureText {
   }
 };
 
-// Bytes up to this many of one print are made on the stack.
-constexpr uint32_t kPrintRoom = 4096;
+// Bytes up to this many of one print are made on the stack: enough for the
+// escaped display text of any usual value, and small enough that a print
+// reaches no stack page below those the start of the program has touched.
+constexpr uint32_t kPrintRoom = 2048;
 
 // The bytes of one print on their way to the route: the text where it
 // lies, or its escaped form or its copy in the room when they fit there,
