@@ -76,6 +76,11 @@ const char* Path::FileName() {
   return nameScratch_.Text();
 }
 
+std::string_view path_filename(std::string_view text) {
+  int at = last_separator(text.data(), int(text.size()));
+  return at < 0 ? text : text.substr(size_t(at) + 1);
+}
+
 bool Path::HasExt() const { return extension_dot(Text(), Length()) >= 0; }
 
 bool Path::ExtIs(const char* ext) const {

@@ -4,6 +4,8 @@
 // letter and ":" at the very start; a ":" anywhere else is an ordinary
 // character). Joins write "/". The path text has no length limit.
 #pragma once
+#include <string_view>
+
 #include "base/string.h"
 
 class Path {
@@ -54,6 +56,9 @@ class Path {
   String nameScratch_;
 };
 
+// The text after the last separator at index 1 or later; the whole text when
+// none (what Path::FileName gives, without a copy).
+std::string_view path_filename(std::string_view text);
 // Scanning from the end, a "." comes before any separator.
 bool path_hasext(const char* text);
 // The path's last component without its extension: C:\web\shop\list.orbsp

@@ -41,8 +41,7 @@ int host_setmodule(int count, const char* const* vector) {
   context->modulePath = vector[1];
   // The same rule names a page's main procedure when it is compiled, so the
   // name found here is the one the module defines: a.b.zep runs as A.
-  Path module(vector[1]);
-  std::string_view file(module.FileName());
+  std::string_view file = path_filename(vector[1]);
   int n = int(std::min(file.find('.'), file.size()));
   char* name = context->entryName.SetLength(n);
   for (int i = 0; i < n; ++i) name[i] = char_upper(file[i]);

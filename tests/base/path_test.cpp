@@ -41,6 +41,7 @@ TEST(Path, TakesPathsApart) {
     EXPECT_STREQ(p.Directory(), c.directory);
     EXPECT_STREQ(p.DirNoDrive(), c.noDrive);
     EXPECT_STREQ(p.FileName(), c.fileName);
+    EXPECT_EQ(path_filename(c.text), c.fileName);
     EXPECT_EQ(p.HasExt(), c.hasExt);
     EXPECT_EQ(path_hasext(c.text), c.hasExt);
   }
