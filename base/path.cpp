@@ -107,9 +107,11 @@ void Path::Append(const char* component) {
 void Path::Prefix(const char* directory) {
   if (IsEmpty() || !directory || !*directory) return;
   int drive = drive_length(Text(), Length());
-  String joined(directory);
-  if (!is_slash(joined.Text()[joined.Length() - 1]) && !is_slash(Text()[drive]))
-    joined.Append(kJoin);
+  int dirLength = int(std::strlen(directory));
+  String joined;
+  joined.Reserve(dirLength + 1 + Length() - drive);
+  joined.Append(directory, dirLength);
+  if (!is_slash(directory[dirLength - 1]) && !is_slash(Text()[drive])) joined.Append(kJoin);
   joined.Append(Text() + drive, Length() - drive);
   text_ = std::move(joined);
 }

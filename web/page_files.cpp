@@ -1,6 +1,7 @@
 // PageFiles: the naming rules of the page cache and the currency test.
 #include "web/page_files.h"
 
+#include <cstring>
 #include <string>
 
 #include "base/file.h"
@@ -22,6 +23,14 @@ bool climbs(const char* text) {
   return false;
 }
 
+// The directory's length without the separators at its end: they would be a
+// second one before the source's path.
+int without_end_separators(const char* dir) {
+  int n = int(std::strlen(dir));
+  while (n > 1 && is_slash(dir[n - 1])) --n;
+  return n;
+}
+
 }  // namespace
 
 Path page_file_in(const char* dir, const char* source, const char* ext) {
@@ -32,11 +41,8 @@ Path page_file_in(const char* dir, const char* source, const char* ext) {
   return file;
 }
 
-PageFiles::PageFiles(const char* cacheDir) : cacheDir_(cacheDir ? cacheDir : "") {
-  // The separator at its end would be a second one before the source's path.
-  int n = cacheDir_.Length();
-  while (n > 1 && is_slash(cacheDir_.Text()[n - 1])) --n;
-  cacheDir_ = Path(cacheDir_.Text(), n);
+PageFiles::PageFiles(const char* cacheDir)
+    : cacheDir_(cacheDir ? cacheDir : "", without_end_separators(cacheDir ? cacheDir : "")) {
   // Modules are named by their page's exact name: a lookup in any case would
   // let TWIN.zep and twin.zep share one module.
   os::set_exact_names_below(cacheDir_.Text());
