@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "base/lasting.h"
+
 namespace os {
 
 namespace {
@@ -18,8 +20,8 @@ struct Held {
 // Few ranges are held at a time (a record, the file, a short engine lock),
 // so a list searched from end to end is enough.
 std::vector<Held>& held() {
-  static std::vector<Held> table;
-  return table;
+  static Lasting<std::vector<Held>> table;
+  return *table;
 }
 
 bool overlaps(const Held& h, int64_t start, int64_t end) { return h.start < end && start < h.end; }

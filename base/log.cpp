@@ -1,4 +1,5 @@
 // The log file writer.
+#include "base/lasting.h"
 #include "base/log.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr int kLockWaitMs = 100;
 constexpr size_t kTextLimit = 99;
 constexpr unsigned kLogMode = 0x3042;  // read and write, shared, open or create
 
-std::string log_file_path;
+Lasting<std::string> log_file_path;
 
 // The log stays open from the first line a process writes to its end (or
 // until the path changes): a request opens it once, and locks it per line.
@@ -27,16 +28,16 @@ File& log_file() {
   static File file;
   return file;
 }
-std::string open_path;
+Lasting<std::string> open_path;
 
 // The log file, opened when it is not open yet: null when it cannot be.
 File* open_log() {
   File& file = log_file();
-  if (file.IsOpen() && open_path == log_file_path) return &file;
+  if (file.IsOpen() && *open_path == *log_file_path) return &file;
   file.Close();
-  open_path.clear();
-  if (!file.Open(log_file_path.c_str(), kLogMode)) return nullptr;
-  open_path = log_file_path;
+  open_path->clear();
+  if (!file.Open(log_file_path->c_str(), kLogMode)) return nullptr;
+  *open_path = *log_file_path;
   return &file;
 }
 
@@ -47,14 +48,14 @@ void (*panic_writer)(const char*, size_t) = stdout_writer;
 }  // namespace
 
 void log_set_path(const char* path) {
-  log_file_path = path ? path : "";
-  if (open_path != log_file_path) {
+  *log_file_path = path ? path : "";
+  if (*open_path != *log_file_path) {
     log_file().Close();
-    open_path.clear();
+    open_path->clear();
   }
 }
 
-const char* log_path() { return log_file_path.c_str(); }
+const char* log_path() { return log_file_path->c_str(); }
 
 void log_set_panic_writer(void (*writer)(const char*, size_t)) {
   panic_writer = writer ? writer : stdout_writer;
@@ -68,7 +69,7 @@ void log_panic(const char* text) {
 
 void log_write(const char* text) {
   if (!text) text = "";
-  if (log_file_path.empty()) {
+  if (log_file_path->empty()) {
     log_panic(text);
     return;
   }

@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "base/lasting.h"
 #include "vm/run_error.h"
 
 namespace {
 
 bool running = false;
-std::string program;
+Lasting<std::string> program;
 
 }  // namespace
 
@@ -22,8 +23,8 @@ void vm_set_runmode(char mode) { vmRunMode = mode; }
 bool vm_running() { return running; }
 void vm_set_running(bool on) { running = on; }
 
-const char* vm_program() { return program.c_str(); }
-void vm_set_program(const char* path) { program = path != nullptr ? path : ""; }
+const char* vm_program() { return program->c_str(); }
+void vm_set_program(const char* path) { *program = path != nullptr ? path : ""; }
 
 
 VmRoutine vm_module_routine(uint32_t index) {

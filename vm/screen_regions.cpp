@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/lasting.h"
 #include "vm/console_layer.h"
 #include "vm/operand_access.h"
 #include "vm/stack_results.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr uint32_t kRegionBytes = 20000;
 
 // The reserved variable of SAVE SCREEN without a variable.
-std::string reserved;
+Lasting<std::string> reserved;
 bool reservedSet = false;
 
 // The variable argument: a reference, or null for the empty text that
@@ -32,7 +33,7 @@ const uint8_t* variable_of(VmWord word) {
 void store_region(VmWord word, const std::string& region) {
   const uint8_t* reference = variable_of(word);
   if (reference == nullptr) {
-    reserved = region;
+    *reserved = region;
     reservedSet = true;
     return;
   }
@@ -44,7 +45,7 @@ void restore_region(VmWord word) {
   const uint8_t* reference = variable_of(word);
   if (reference == nullptr) {
     // Nothing was ever saved there: nothing to restore.
-    if (reservedSet) scr_rest_region(reserved.data(), uint32_t(reserved.size()));
+    if (reservedSet) scr_rest_region(reserved->data(), uint32_t(reserved->size()));
     return;
   }
   uint32_t length = 0;
@@ -65,7 +66,7 @@ std::string scr_save_region() {
 void scr_rest_region(const char*, uint32_t) { restscr(); }
 
 void scr_reset_regions() {
-  reserved.clear();
+  reserved->clear();
   reservedSet = false;
 }
 
