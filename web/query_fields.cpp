@@ -5,11 +5,11 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "base/code_page.h"
 #include "base/string.h"
+#include "base/text.h"
 #include "web/url_form.h"
 
 namespace {
@@ -39,10 +39,8 @@ int QueryFields::SetQuery(MemoryBlock query, int length, const char* method) {
   buffer_ = query.Data() ? std::move(query) : MemoryBlock(1);
   buffer_.Data()[n] = 0;
   queryLength_ = n;
-  String known(method ? method : "");
-  known.ToUpper();
-  std::string_view upper(known.Text());
-  return upper == "POST" || upper == "GET";
+  const char* known = method ? method : "";
+  return ascii_iequal(known, "POST") || ascii_iequal(known, "GET");
 }
 
 int QueryFields::Parse() {
