@@ -83,11 +83,13 @@ std::string_view path_filename(std::string_view text) {
 
 bool Path::HasExt() const { return extension_dot(Text(), Length()) >= 0; }
 
-bool Path::ExtIs(const char* ext) const {
-  int dot = extension_dot(Text(), Length());
+bool Path::ExtIs(const char* ext) const { return path_ext_is({Text(), size_t(Length())}, ext); }
+
+bool path_ext_is(std::string_view text, const char* ext) {
+  int dot = extension_dot(text.data(), int(text.size()));
   if (dot < 0 || !ext) return false;
   if (*ext == '.') ++ext;
-  return ascii_iequal(Text() + dot + 1, ext);
+  return ascii_iequal(text.data() + dot + 1, ext);
 }
 
 void Path::SetExt(const char* ext) {

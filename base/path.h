@@ -59,6 +59,8 @@ class Path {
 // The text after the last separator at index 1 or later; the whole text when
 // none (what Path::FileName gives, without a copy).
 std::string_view path_filename(std::string_view text);
+// The last component's extension equals `ext`, as Path::ExtIs.
+bool path_ext_is(std::string_view text, const char* ext);
 // Scanning from the end, a "." comes before any separator.
 bool path_hasext(const char* text);
 // The path's last component without its extension: C:\web\shop\list.orbsp

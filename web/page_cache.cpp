@@ -56,7 +56,7 @@ WebPageCache::~WebPageCache() = default;
 int WebPageCache::Prepare(const char* sourcePath, const char* pathInfo) {
   pathInfo_ = pathInfo;
   log_trace2("Loading Page...", sourcePath);
-  if (!files_.Locate(Path(sourcePath ? sourcePath : ""))) return Fail(kSourceNotFound, kNotFound);
+  if (!files_.Locate(sourcePath ? sourcePath : "")) return Fail(kSourceNotFound, kNotFound);
   if (files_.IsCurrent()) {
     moduleId_ = files_.ModuleId();
   } else {
@@ -87,7 +87,7 @@ int WebPageCache::Rebuild() {
   }
   // The request that held the lock before may have built the module, and the
   // source may have changed while this one waited.
-  if (!files_.Locate(files_.Source())) return Fail(kSourceNotFound, kNotFound);
+  if (!files_.Locate(files_.Source().Text())) return Fail(kSourceNotFound, kNotFound);
   if (files_.IsCurrent()) return 1;
   return CompileLocked();
 }

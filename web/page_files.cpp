@@ -48,12 +48,12 @@ PageFiles::PageFiles(const char* cacheDir)
   os::set_exact_names_below(cacheDir_.Text());
 }
 
-int PageFiles::Locate(const Path& path) {
-  if (!path.ExtIs("zep") || climbs(path.Text())) return 0;
+int PageFiles::Locate(const char* path) {
+  if (!path_ext_is(path, "zep") || climbs(path)) return 0;
   // The page by the name it has on disk, whatever case the request wrote.
   std::string onDisk;
   os::PathStatus status;
-  if (!os::path_status(path.Text(), &status, &onDisk)) return 0;
+  if (!os::path_status(path, &status, &onDisk)) return 0;
   source_.Assign(onDisk.c_str());
   MakeModulePath(source_.Text());
   if (!status.exists) return 0;

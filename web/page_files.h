@@ -33,7 +33,7 @@ class PageFiles {
   // in any case, looked at before anything else) that exists; the name it
   // has on disk becomes the source, its module path is made and its
   // modification time kept. 0 otherwise.
-  int Locate(const Path& path);
+  int Locate(const char* path);
   // The module exists, is not empty and carries exactly the source's
   // modification time (nanoseconds since 1970); one look at the module,
   // which also keeps its identity (ModuleId).

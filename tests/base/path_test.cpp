@@ -71,8 +71,10 @@ TEST(Path, ExtIs) {
       {"a.b.orbsp", "orbsp", true}, {"page.", "", true},         {"page", "", false},
       {"", "zep", false},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(Path(c.text).ExtIs(c.ext), c.want) << c.text << " " << c.ext;
+    EXPECT_EQ(path_ext_is(c.text, c.ext), c.want) << c.text << " " << c.ext;
+  }
 }
 
 TEST(Path, SetExt) {

@@ -120,16 +120,16 @@ TEST(PageFiles, APageHasTheExtensionZepInAnyCaseAndExists) {
   for (const char* name : {"list.ZeP", "list.htm", "list.zep.bak", "zep", "other.zep"}) site.write_page(name, "x");
   touch_time(site.page("list.ZeP"), 1500000000);
   PageFiles files(site.cache().c_str());
-  ASSERT_EQ(files.Locate(Path(site.page("list.ZeP").c_str())), 1);
+  ASSERT_EQ(files.Locate(site.page("list.ZeP").c_str()), 1);
   EXPECT_EQ(files.SourceTime(), 1500000000 * kNanosPerSecond);
   EXPECT_EQ(files.Module().Text(), site.module("list.ZeP"));
   for (const char* name : {"list.htm", "list.zep.bak", "zep", "missing.zep"})
-    EXPECT_EQ(files.Locate(Path(site.page(name).c_str())), 0) << name;
+    EXPECT_EQ(files.Locate(site.page(name).c_str()), 0) << name;
   // A path that climbs out of its directories would put the module outside the cache.
   std::string climbing = site.file("www/sub/../other.zep");
   std::filesystem::create_directories(site.file("www/sub"));
   EXPECT_TRUE(file_exists(climbing));
-  EXPECT_EQ(files.Locate(Path(climbing.c_str())), 0);
+  EXPECT_EQ(files.Locate(climbing.c_str()), 0);
 }
 
 TEST(PageCache, RebuiltExactlyWhenTheTimesDiffer) {
