@@ -214,10 +214,15 @@ int64_t read_file_at(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err
   return read_fully(fd, buf, n, offset, err);
 }
 
-int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) {
+namespace {
+
+// Writes all n bytes at the file position (offset < 0) or at `offset`.
+int64_t write_fully(int fd, const void* buf, int64_t n, int64_t offset, uint32_t* err) {
   int64_t done = 0;
   while (done < n) {
-    ssize_t w = ::write(fd, static_cast<const char*>(buf) + done, size_t(n - done));
+    const char* from = static_cast<const char*>(buf) + done;
+    size_t count = size_t(n - done);
+    ssize_t w = offset < 0 ? ::write(fd, from, count) : ::pwrite(fd, from, count, off_t(offset + done));
     if (w < 0) {
       if (errno == EINTR) continue;
       fail_errno(err);
@@ -233,23 +238,16 @@ int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) {
   return done;
 }
 
+}  // namespace
+
+int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err) { return write_fully(fd, buf, n, -1, err); }
+
 int64_t write_file_at(int fd, const void* buf, int64_t n, int64_t offset, uint32_t* err) {
-  int64_t done = 0;
-  while (done < n) {
-    ssize_t w = ::pwrite(fd, static_cast<const char*>(buf) + done, size_t(n - done), off_t(offset + done));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      fail_errno(err);
-      return done;
-    }
-    if (w == 0) {
-      fail(err, kDiskFull);
-      return done;
-    }
-    done += w;
+  if (offset < 0) {
+    fail(err, kInvalidParameter);
+    return -1;
   }
-  ok(err);
-  return done;
+  return write_fully(fd, buf, n, offset, err);
 }
 
 int64_t seek_file(int fd, int64_t offset, Whence whence, uint32_t* err) {

@@ -41,7 +41,8 @@ int64_t read_file(int fd, void* buf, int64_t n, uint32_t* err);
 int64_t read_file_at(int fd, void* buf, int64_t n, int64_t offset, uint32_t* err);
 // Writes all n bytes unless the device refuses; a short count stores 112.
 int64_t write_file(int fd, const void* buf, int64_t n, uint32_t* err);
-// The same at a given offset, the file position left as it is.
+// The same at a given offset, the file position left as it is; a negative
+// offset is refused (-1, error 87).
 int64_t write_file_at(int fd, const void* buf, int64_t n, int64_t offset, uint32_t* err);
 int64_t seek_file(int fd, int64_t offset, Whence whence, uint32_t* err);
 int64_t file_size(int fd, uint32_t* err);
