@@ -56,7 +56,10 @@ class Marks {
   std::unique_ptr<uint8_t[]> more_;
 };
 
+// Made by its constructor alone: the marks' room is cleared by open, for
+// the length of the code, not as a whole when the walk starts.
 struct Walk {
+  explicit Walk(const CodeLimits* l) : limits(l) {}
   const CodeLimits* limits;
   const char* why = nullptr;
   Marks marks;
@@ -361,7 +364,7 @@ bool verify(Walk& w, const uint8_t* obj, uint64_t available, const DataArea* inh
 }  // namespace
 
 bool code_verify(const uint8_t* object, uint32_t available, const CodeLimits& limits, const char** why) {
-  Walk w{&limits, nullptr, {}};
+  Walk w(&limits);
   bool ok = verify(w, object, available, nullptr, 0, 0, kUnlisted, nullptr, kObjNone);
   if (why != nullptr) *why = ok ? "" : w.why;
   return ok;

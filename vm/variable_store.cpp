@@ -134,7 +134,11 @@ void var_init(uint32_t n) {
   if (n == 0) n = 1;
   if (st.hash >= 0) hidx_free(st.hash);
   st = Store();
-  varCore = VarStoreCore();
+  // Field by field: the level heads are set to -1 once, not cleared first.
+  varCore.used = 0;
+  varCore.cellsUsed = 0;
+  varCore.freeHead = -1;
+  for (int32_t& head : varCore.levelHead) head = -1;
   ++varEpoch;
   st.capacity = n;
   varCore.cellCapacity = int32_t(n);
@@ -146,7 +150,6 @@ void var_init(uint32_t n) {
   // Entries past `used` are never read: each is written when it is handed
   // out, so a start touches none of the table's memory but the probe's.
   varCore.entries[0] = {nullptr, -1};
-  for (int32_t& head : varCore.levelHead) head = -1;
   // A capacity whose whole index could never be made fails here, as the
   // index of the whole table would. Up to half the limit there is always a
   // prime between the slot count and twice it, so only a larger count needs
