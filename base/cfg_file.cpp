@@ -76,6 +76,9 @@ size_t index_size(size_t keys) {
   return size;
 }
 
+// The lines whose entries and index the loaded text's block has room for.
+constexpr size_t kLinesInPlace = 8;
+
 size_t trimmed(const char* text, size_t n) {
   while (n > 0 && text[n - 1] == ' ') --n;
   return n;
@@ -97,12 +100,11 @@ int CfgFile::Load(const char* fileName, String& errorText) {
     errorText.Assign("Read Error");
     return 0;
   }
-  // One block for the text, then the entries and their index, with room
-  // for a key on every line however many lines there are; only what the
-  // lines need of it is ever touched.
+  // One block for the text, then room for the entries and the index of a
+  // file of a few lines; a file of more lines has its entries and its index
+  // in blocks of their own, each sized for its lines.
   size_t textRoom = (size_t(size) + 8) & ~size_t(7);
-  size_t mostLines = size_t(size) + 1;
-  loaded_ = MemoryBlock(textRoom + mostLines * sizeof(Slot) + index_size(mostLines) * sizeof(int));
+  loaded_ = MemoryBlock(textRoom + kLinesInPlace * sizeof(Slot) + index_size(kLinesInPlace) * sizeof(int));
   text_ = loaded_.Data();
   if (size > 0 && file.Read(text_, size) != size) {
     errorText.Assign("Read Error");
@@ -116,10 +118,18 @@ int CfgFile::Load(const char* fileName, String& errorText) {
   const void* nul = std::memchr(text_, 0, size_t(size));
   int end = nul ? static_cast<int>(static_cast<const char*>(nul) - text_) : static_cast<int>(size);
   int lines = line_count(text_, end);
-  entries_ = reinterpret_cast<Slot*>(text_ + textRoom);
-  entryRoom_ = lines;
   indexSize_ = index_size(size_t(lines));
-  index_ = reinterpret_cast<int*>(text_ + textRoom + size_t(lines) * sizeof(Slot));
+  if (size_t(lines) <= kLinesInPlace) {
+    entryRoom_ = int(kLinesInPlace);
+    entries_ = reinterpret_cast<Slot*>(text_ + textRoom);
+    index_ = reinterpret_cast<int*>(text_ + textRoom + kLinesInPlace * sizeof(Slot));
+  } else {
+    entryRoom_ = lines;
+    entryStore_ = MemoryBlock(size_t(lines) * sizeof(Slot));
+    entries_ = reinterpret_cast<Slot*>(entryStore_.Data());
+    indexStore_ = MemoryBlock(indexSize_ * sizeof(int));
+    index_ = reinterpret_cast<int*>(indexStore_.Data());
+  }
   std::memset(index_, 0, indexSize_ * sizeof(int));
   return LoadEntries(size, end, errorText);
 }

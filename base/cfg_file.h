@@ -83,10 +83,11 @@ class CfgFile {
 
   int dirty_ = 0;
   String fileName_;
-  // The loaded text, then room for an entry on each of its lines and for
-  // their index: one block, so a long file is read with few page faults.
+  // The loaded text, then room for the entries and the index of a few
+  // lines: one block for a short file.
   MemoryBlock loaded_;
-  // The entries and the index once they outgrow their room in the block.
+  // The entries and the index of a file of more lines, or once they
+  // outgrow their room.
   MemoryBlock entryStore_;
   MemoryBlock indexStore_;
   char* text_ = nullptr;

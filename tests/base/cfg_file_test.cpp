@@ -145,6 +145,20 @@ TEST_F(CfgFileTest, ManyKeysKeepOrderAndCase) {
   EXPECT_EQ(cfg.Find("a"), 0);
 }
 
+TEST_F(CfgFileTest, ShortFileTakesMoreKeysThanItsLines) {
+  // The entries of a short file sit in the room its load made for a few
+  // lines; keys set past that room are found as the loaded ones are.
+  CfgFile cfg;
+  String error;
+  ASSERT_EQ(cfg.Load(Write("short.cfg", "A=1\nB=2\n").c_str(), error), 1);
+  for (int i = 0; i < 30; ++i) cfg.SetInt(("K" + std::to_string(i)).c_str(), i);
+  EXPECT_EQ(cfg.Count(), 32);
+  EXPECT_STREQ(cfg.GetText("a"), "1");
+  EXPECT_STREQ(cfg.GetText("b"), "2");
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(cfg.Find(("k" + std::to_string(i)).c_str()), i + 2) << i;
+  EXPECT_STREQ(cfg.Entry(31).key, "K29");
+}
+
 TEST_F(CfgFileTest, SetSaveAndRename) {
   std::string first = dir_ + "/first.cfg", second = dir_ + "/second.cfg";
   CfgFile cfg;
