@@ -89,13 +89,19 @@ size_t encode(uint32_t character, char* out) {
 size_t cp860_to_utf8(const char* bytes, size_t n, char* out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   char* start = out;
-  for (size_t i = 0; i < n; ++i) {
-    size_t ascii = ascii_run(p + i, n - i);
-    std::memcpy(out, bytes + i, ascii);
-    out += ascii;
-    i += ascii;
+  size_t i = 0;
+  while (i < n) {
+    // ASCII is copied as it is found, eight bytes at a time while they last.
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    for (uint64_t word; i + 8 <= n; i += 8, out += 8) {
+      std::memcpy(&word, p + i, 8);
+      if (word & kHighBits) break;
+      std::memcpy(out, &word, 8);
+    }
+    for (; i < n && p[i] < 0x80; ++i) *out++ = char(p[i]);
     if (i == n) break;
     out += encode(kCp860Upper[p[i] - 0x80], out);
+    ++i;
   }
   return size_t(out - start);
 }
