@@ -570,12 +570,24 @@ FAST_INLINE const ProcFrame* parameters_frame(uint32_t names) {
 
   DISPATCH();
 
+  // The words of a call come as a run of pushes (a constant's word is its
+  // address): pushed one after another here, with no dispatch between them.
 push_word:
-  vstk_push(d->a.w);
-  NEXT();
-push_data:
-  vstk_push(item_word(d->a.p));
-  NEXT();
+push_data: {
+  ArgStackCore& s = vstk_core();
+  int height = s.height;
+  do {
+    if (height >= kArgWords) {
+      s.height = height;
+      vstk_overflow();
+    }
+    s.words[kArgWords - 1 - height] = d->a.w;
+    ++height;
+    ++d;
+  } while (d->run == &&push_word || d->run == &&push_data);
+  s.height = height;
+  DISPATCH();
+}
   // Every call out of the run may change what the fast paths rely on.
 #define CALL_OUT(call) \
   do {                 \
