@@ -83,8 +83,9 @@ void display_set_hooks(const DisplayHooks& h, bool (*leaves)(uint8_t kind)) {
   hookLeaves = h.write != nullptr ? leaves : nullptr;
 }
 
-bool display_own_kind(uint8_t kind) {
-  return kind != kItemDateTime && (hooks.write == nullptr || (hookLeaves != nullptr && hookLeaves(kind)));
+bool display_own_kind(uint8_t kind, bool (*left)(uint8_t kind)) {
+  return kind != kItemDateTime &&
+         (hooks.write == nullptr || (hookLeaves != nullptr && (hookLeaves == left || hookLeaves(kind))));
 }
 
 int display_own_text(const StackItem* item, char* room, const char** text) {

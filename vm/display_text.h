@@ -38,5 +38,7 @@ void val_text(const StackItem* item, String& out);
 // (kDisplayTextRoom bytes) or is a constant. Returns the length and sets
 // *text.
 inline constexpr int kDisplayTextRoom = 10 + kFixedTextSize;
-bool display_own_kind(uint8_t kind);
+// `left`, when given, has already said that it leaves the kind: when it is
+// the hook's own `leaves`, it is not asked again.
+bool display_own_kind(uint8_t kind, bool (*left)(uint8_t kind) = nullptr);
 int display_own_text(const StackItem* item, char* room, const char** text);

@@ -226,11 +226,12 @@ class PrintBytes {
 // text as display_own_text writes it: print_text's writer (if any) applies
 // no picture to the kind, and the display text asks no hook.
 bool own_text_serves(uint8_t kind, uint32_t pictureLength) {
+  PictureLeaves leaves = nullptr;
   if (run_picture_writer() != nullptr) {
-    PictureLeaves leaves = run_picture_leaves();
+    leaves = run_picture_leaves();
     if (pictureLength != 0 || leaves == nullptr || !leaves(kind)) return false;
   }
-  return display_own_kind(kind);
+  return display_own_kind(kind, leaves);
 }
 
 void printer_newline() {
@@ -351,7 +352,16 @@ VmWord cmd_prin(const VmWord* words) {
     if (k > 0) print_route(" ", 1, kRoutePage);
     each_value(
         word_item(words[kFirstItem + k]),
-        [&](const uint8_t* value) { print_value(value, picture.chars, picture.length, kRoutePage, !html); },
+        [&](const uint8_t* value) {
+          // Most prints are the text constants of a page's markup, HTML:
+          // written where they lie, as print_value would write them.
+          const char* chars = nullptr;
+          uint32_t n = 0;
+          if (html && constant_text(value, &chars, &n) && own_text_serves(kItemText, picture.length))
+            print_route(chars, n, kRoutePage);
+          else
+            print_value(value, picture.chars, picture.length, kRoutePage, !html);
+        },
         print_newline);
     if (tags) out_text(tags->close.Text());
   }
