@@ -90,13 +90,24 @@ size_t cp860_to_utf8(const char* bytes, size_t n, char* out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   char* start = out;
   size_t i = 0;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
   while (i < n) {
     // ASCII is copied as it is found, eight bytes at a time while they last.
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
     for (uint64_t word; i + 8 <= n; i += 8, out += 8) {
       std::memcpy(&word, p + i, 8);
       if (word & kHighBits) break;
       std::memcpy(out, &word, 8);
+    }
+    // Fewer than eight left: when the last eight bytes are ASCII they are
+    // copied as one word, the few before the rest written again as they are.
+    if (i + 8 > n && n >= 8 && i < n) {
+      uint64_t word;
+      std::memcpy(&word, p + n - 8, 8);
+      if ((word & kHighBits) == 0) {
+        std::memcpy(out - (i - (n - 8)), &word, 8);
+        out += n - i;
+        break;
+      }
     }
     for (; i < n && p[i] < 0x80; ++i) *out++ = char(p[i]);
     if (i == n) break;

@@ -54,6 +54,13 @@ bool put_text(const char* bytes, int64_t n) {
   return !refused;
 }
 
+// response_write for the header's first write, long texts and a full buffer.
+[[gnu::noinline]] int write_any(const char* bytes, int64_t n) {
+  response_header();
+  if (n <= 0) return !refused;
+  return put_text(bytes, n) ? 1 : 0;
+}
+
 const char* reason(int code) {
   switch (code) {
     case kHttpBadRequest: return "Bad Request";
@@ -85,15 +92,13 @@ void response_header() {
 bool response_header_sent() { return headerSent; }
 
 int response_write(const char* bytes, int64_t n) {
-  if (!headerSent) response_header();
   // The usual few bytes of a print: converted into the room left, one
   // conversion with no chunking.
-  if (n > 0 && n <= kChunk && n * int64_t(kUtf8PerCp860) <= kBufferSize - buffered && !refused) {
+  if (headerSent && n > 0 && n <= kChunk && n * int64_t(kUtf8PerCp860) <= kBufferSize - buffered && !refused) {
     buffered += int64_t(cp860_to_utf8(bytes, size_t(n), buffer + buffered));
     return 1;
   }
-  if (n <= 0) return !refused;
-  return put_text(bytes, n) ? 1 : 0;
+  return write_any(bytes, n);
 }
 
 void response_flush() {
