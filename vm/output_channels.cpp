@@ -223,18 +223,22 @@ void alt_goto(bool newline, int column) {
 }
 
 void print_route(const char* bytes, uint32_t n, int route) {
-  if (route == kRouteResult) {
-    stk_pushstrn(bytes, n);
-    return;
-  }
   if (route == kRoutePage) {
     // Writing the bytes changes none of the flags: they are read at once.
     RouteFlags flags = run_route_flags();
+    // The page alone, as for almost every print.
+    if (flags.console && !flags.alternate && !flags.print) {
+      out_bytes(bytes, n);
+      return;
+    }
     if (flags.console) {
       out_bytes(bytes, n);
       if (flags.alternate) alt_write(bytes, n);
     }
     if (!flags.print) return;
+  } else if (route == kRouteResult) {
+    stk_pushstrn(bytes, n);
+    return;
   }
   prn_write(bytes, n);
 }
